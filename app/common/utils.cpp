@@ -1,0 +1,236 @@
+#include "app/common/utils.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+namespace zendri::common {
+
+namespace {
+
+bool is_ascii_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+struct Cursor {
+  std::string_view s;
+  size_t i = 0;
+  void skip_spaces() {
+    while (i < s.size() && is_ascii_space(s[i])) ++i;
+  }
+  bool eat(char c) {
+    if (i < s.size() && s[i] == c) {
+      ++i;
+      return true;
+    }
+    return false;
+  }
+  bool eat_letter(char upper) {
+    return eat(upper) || eat(static_cast<char>(upper - 'A' + 'a'));
+  }
+  // Optional "L spaces :" label. Consumes nothing when absent.
+  bool optional_label(char upper) {
+    const size_t start = i;
+    if (!eat_letter(upper)) return true;
+    skip_spaces();
+    if (eat(':')) return true;
+    i = start;  // the letter without a colon is no label: the value must follow
+    return true;
+  }
+  std::optional<int32_t> value() {
+    const size_t start = i;
+    bool negative = eat('-');
+    const size_t digits_start = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    if (i == digits_start) {
+      i = start;
+      return std::nullopt;
+    }
+    int64_t v = 0;
+    for (size_t k = digits_start; k < i; ++k) {
+      v = v * 10 + (s[k] - '0');
+      if (v > static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1) return std::nullopt;
+    }
+    if (negative) v = -v;
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+      return std::nullopt;
+    }
+    return static_cast<int32_t>(v);
+  }
+};
+
+// Decodes one UTF-8 code point at s[i]; returns its length (1 for invalid bytes).
+size_t decode(std::string_view s, size_t i, char32_t& cp) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  size_t len = 1;
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  }
+  if ((b & 0xE0) == 0xC0) {
+    len = 2;
+    cp = b & 0x1F;
+  } else if ((b & 0xF0) == 0xE0) {
+    len = 3;
+    cp = b & 0x0F;
+  } else if ((b & 0xF8) == 0xF0) {
+    len = 4;
+    cp = b & 0x07;
+  } else {
+    cp = 0xFFFD;
+    return 1;
+  }
+  if (i + len > s.size()) {
+    cp = 0xFFFD;
+    return 1;
+  }
+  for (size_t k = 1; k < len; ++k) {
+    const auto c = static_cast<unsigned char>(s[i + k]);
+    if ((c & 0xC0) != 0x80) {
+      cp = 0xFFFD;
+      return 1;
+    }
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  return len;
+}
+
+bool is_unicode_space(char32_t cp) {
+  if (cp < 0x80) return is_ascii_space(static_cast<char>(cp)) || (cp >= 0x1C && cp <= 0x1F);
+  switch (cp) {
+    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
+    case 0x202F: case 0x205F: case 0x3000:
+      return true;
+    default:
+      return cp >= 0x2000 && cp <= 0x200A;
+  }
+}
+
+template <typename Json>
+std::string text_form(const Json& value) {
+  if (value.is_string()) return value.template get<std::string>();
+  if (value.is_number_float()) return format_real(value.template get<double>());
+  if (value.is_number_integer() || value.is_number_unsigned()) return value.dump();
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::optional<CoordinatePair> parse_coordinate_pair(std::string_view text) {
+  Cursor c{text};
+  c.skip_spaces();
+  c.optional_label('X');
+  c.skip_spaces();
+  auto x = c.value();
+  if (!x) return std::nullopt;
+  c.skip_spaces();
+  if (!c.eat(',')) return std::nullopt;
+  c.skip_spaces();
+  c.optional_label('Y');
+  c.skip_spaces();
+  auto y = c.value();
+  if (!y) return std::nullopt;
+  c.skip_spaces();
+  if (c.i != text.size()) return std::nullopt;
+  return CoordinatePair{*x, *y};
+}
+
+std::optional<CoordinatePair> parse_coordinate_value(const nlohmann::ordered_json& value) {
+  if (value.is_null()) return std::nullopt;
+  return parse_coordinate_pair(std::string_view(json_text_form(value)));
+}
+
+std::string format_coordinate_stored(int32_t x, int32_t y) {
+  return std::to_string(x) + "," + std::to_string(y);
+}
+
+std::string format_coordinate_display(int32_t x, int32_t y) {
+  return "X:" + std::to_string(x) + ", Y:" + std::to_string(y);
+}
+
+std::string_view trim_whitespace(std::string_view text) {
+  size_t begin = 0;
+  while (begin < text.size()) {
+    char32_t cp;
+    const size_t len = decode(text, begin, cp);
+    if (!is_unicode_space(cp)) break;
+    begin += len;
+  }
+  size_t end = text.size();
+  while (end > begin) {
+    // Step back to the start of the last code point.
+    size_t start = end - 1;
+    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    char32_t cp;
+    const size_t len = decode(text, start, cp);
+    if (start + len != end || !is_unicode_space(cp)) break;
+    end = start;
+  }
+  return text.substr(begin, end - begin);
+}
+
+std::string format_real(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  // Shortest round-trip digits in scientific form, then laid out as the usual
+  // repr does: positional for exponents -4..15, scientific otherwise.
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  std::string sci(buf, res.ptr);
+  const size_t epos = sci.find('e');
+  std::string mantissa = sci.substr(0, epos);
+  const int exp = std::stoi(sci.substr(epos + 1));
+  bool negative = false;
+  if (!mantissa.empty() && mantissa[0] == '-') {
+    negative = true;
+    mantissa.erase(0, 1);
+  }
+  std::string digits;
+  for (char ch : mantissa) {
+    if (ch != '.') digits += ch;
+  }
+  std::string out;
+  if (exp >= -4 && exp < 16) {
+    if (exp < 0) {
+      out = "0." + std::string(static_cast<size_t>(-exp - 1), '0') + digits;
+    } else if (static_cast<size_t>(exp) + 1 >= digits.size()) {
+      out = digits + std::string(static_cast<size_t>(exp) + 1 - digits.size(), '0') + ".0";
+    } else {
+      out = digits.substr(0, static_cast<size_t>(exp) + 1) + "." + digits.substr(static_cast<size_t>(exp) + 1);
+    }
+  } else {
+    out = digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    char ebuf[16];
+    std::snprintf(ebuf, sizeof ebuf, "e%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
+    out += ebuf;
+  }
+  return negative ? "-" + out : out;
+}
+
+std::string json_text_form(const nlohmann::json& value) { return text_form(value); }
+std::string json_text_form(const nlohmann::ordered_json& value) { return text_form(value); }
+
+size_t utf8_length(std::string_view text) {
+  size_t n = 0;
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp;
+    i += decode(text, i, cp);
+    ++n;
+  }
+  return n;
+}
+
+std::string utf8_prefix(std::string_view text, size_t n) {
+  size_t i = 0;
+  for (size_t k = 0; k < n && i < text.size(); ++k) {
+    char32_t cp;
+    i += decode(text, i, cp);
+  }
+  return std::string(text.substr(0, i));
+}
+
+}  // namespace zendri::common
