@@ -150,6 +150,7 @@ class SheetGrid : public QTableView {
   // Starts editing the current cell; with `text`, the cell's text is replaced by it
   // as when the user starts typing.
   void start_editing(const QString* replacement = nullptr);
+  bool is_editing() const { return state() == QAbstractItemView::EditingState; }
   // Called by the delegate: an edit was committed.
   void commit_edit(int row, int column, const QString& text);
   // Called by the delegate: move the current cell after an edit.
