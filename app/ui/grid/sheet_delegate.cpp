@@ -5,6 +5,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/grid/sheet_style.hpp"
@@ -74,6 +75,24 @@ void CellEditor::keyPressEvent(QKeyEvent* event) {
 
 SheetDelegate::SheetDelegate(SheetGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
+const QStaticText& SheetDelegate::static_line(const QString& line, const QFont& font) const {
+  constexpr qsizetype MAX_CACHED_LINES = 8192;
+  const bool same_font = font.isCopyOf(cache_font_) || font == cache_font_;
+  if (line_cache_.size() > MAX_CACHED_LINES || !same_font) {
+    line_cache_.clear();
+    cache_font_ = font;
+  }
+  auto it = line_cache_.find(line);
+  if (it == line_cache_.end()) {
+    QStaticText text(line);
+    text.setTextFormat(Qt::PlainText);
+    text.setPerformanceHint(QStaticText::AggressiveCaching);
+    text.prepare(QTransform(), font);
+    it = line_cache_.insert(line, text);
+  }
+  return it.value();
+}
+
 void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const {
   const SheetModel* model = grid_->sheet_model();
@@ -85,9 +104,9 @@ void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 
   painter->fillRect(rect, selected ? sheet_style::SELECT_BG
                                    : (note ? model->note_row_background() : sheet_style::SURFACE));
-  painter->setPen(sheet_style::GRID_LINE);
-  painter->drawLine(rect.topRight(), rect.bottomRight());
-  painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+  // Grid lines on the right and bottom edges (solid fills: much cheaper than lines).
+  painter->fillRect(rect.right(), rect.top(), 1, rect.height(), sheet_style::GRID_LINE);
+  painter->fillRect(rect.left(), rect.bottom(), rect.width(), 1, sheet_style::GRID_LINE);
 
   const std::string& raw = model->text(row, column);
   if (!raw.empty()) {
@@ -101,11 +120,15 @@ void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const int pad = sheet_style::TEXT_SIDE_PADDING;
     const int avail = rect.width() - 2 * pad;
 
-    int widest = 0;
+    painter->setFont(option.font);
+    std::vector<const QStaticText*> texts(lines.size());
     std::vector<int> widths(lines.size());
+    int widest = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-      widths[static_cast<size_t>(i)] = fm.horizontalAdvance(lines[i]);
-      widest = std::max(widest, widths[static_cast<size_t>(i)]);
+      const auto k = static_cast<size_t>(i);
+      texts[k] = &static_line(lines[i], option.font);
+      widths[k] = static_cast<int>(std::ceil(texts[k]->size().width()));
+      widest = std::max(widest, widths[k]);
     }
     const bool clip = widest > avail || top + n * line > rect.bottom() + 1;
     if (clip) {
@@ -114,16 +137,19 @@ void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     }
     painter->setPen(note && !selected ? model->note_row_foreground() : sheet_style::TEXT);
     for (int i = 0; i < n; ++i) {
-      const int w = widths[static_cast<size_t>(i)];
+      const auto k = static_cast<size_t>(i);
+      const int w = widths[k];
       int x = rect.left() + pad;
       if (align == CellAlignment::Right) {
         x = rect.right() + 1 - pad - w;
       } else if (align == CellAlignment::Center) {
         x = rect.left() + (rect.width() - w) / 2;
       }
-      const int baseline = top + i * line + fm.ascent();
-      if (baseline - fm.ascent() > rect.bottom()) break;
-      painter->drawText(QPoint(x, baseline), lines[i]);
+      // QStaticText is placed by the top of its line box, which starts at the
+      // font's leading above the ascent.
+      const int line_top = top + i * line;
+      if (line_top > rect.bottom()) break;
+      painter->drawStaticText(QPoint(x, line_top), *texts[k]);
     }
     if (clip) painter->restore();
   }

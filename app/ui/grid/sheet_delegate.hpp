@@ -2,8 +2,10 @@
 // one or more lines, the current-cell outline) and edits them in place.
 #pragma once
 
+#include <QHash>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 namespace zendri::ui {
@@ -52,8 +54,14 @@ class SheetDelegate : public QStyledItemDelegate {
   bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
+  // Laid-out lines, so that repainting the visible cells does not shape their
+  // texts again. Bounded: emptied when it grows past a few screens of cells.
+  const QStaticText& static_line(const QString& line, const QFont& font) const;
+
   SheetGrid* grid_;
   mutable QPointer<CellEditor> editor_;
+  mutable QHash<QString, QStaticText> line_cache_;
+  mutable QFont cache_font_;
 };
 
 }  // namespace zendri::ui

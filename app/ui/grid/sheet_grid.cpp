@@ -1,5 +1,6 @@
 #include "app/ui/grid/sheet_grid.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
@@ -85,11 +86,19 @@ void SheetGrid::setup_look() {
   const QString bars = sheet_style::scroll_bar_style_sheet();
   horizontalScrollBar()->setStyleSheet(bars);
   verticalScrollBar()->setStyleSheet(bars);
-  // Top-left corner and the square between the scroll bars.
-  setStyleSheet(QStringLiteral(
-      "QTableCornerButton::section { background: #F8F9FA; border: 0px;"
-      " border-right: 1px solid #E1E3E6; border-bottom: 1px solid #E1E3E6; }"
-      "QAbstractScrollArea::corner { background: #F8F9FA; border: 0px; }"));
+  // Top-left corner and the square between the scroll bars. Styled one by one:
+  // a style sheet on the table itself would slow down every cell it paints.
+  if (auto* corner = findChild<QAbstractButton*>(); corner != nullptr) {
+    corner->setStyleSheet(QStringLiteral(
+        "QAbstractButton { background: #F8F9FA; border: 0px;"
+        " border-right: 1px solid #E1E3E6; border-bottom: 1px solid #E1E3E6; }"));
+  }
+  auto* scroll_corner = new QWidget(this);
+  scroll_corner->setAutoFillBackground(true);
+  QPalette corner_pal = scroll_corner->palette();
+  corner_pal.setColor(QPalette::Window, sheet_style::HEADER_BG);
+  scroll_corner->setPalette(corner_pal);
+  setCornerWidget(scroll_corner);
 }
 
 // --- Texts ----------------------------------------------------------------------

@@ -30,7 +30,7 @@ inline constexpr int SCROLL_BAR_THICKNESS = 12;
 inline const QString FONT_FAMILY = QStringLiteral("맑은 고딕");
 inline constexpr int FONT_POINT_SIZE = 10;
 
-// "맑은 고딕" 10 pt, normal; the system's sans serif takes over where it is missing.
+// "맑은 고딕" 10 pt, normal; a Korean sans serif takes over where it is missing.
 QFont sheet_font();
 
 // Flat scroll bars: trough and thumb only.
