@@ -34,6 +34,23 @@ CellEditor::CellEditor(QWidget* parent) : QPlainTextEdit(parent) {
   document()->setDocumentMargin(2);
   setStyleSheet(QStringLiteral(
       "QPlainTextEdit { background: #FFFFFF; color: #202124; border: 2px solid #1A73E8; }"));
+  connect(this, &QPlainTextEdit::textChanged, this, &CellEditor::fit_height);
+}
+
+void CellEditor::set_cell_rect(const QRect& rect) {
+  cell_rect_ = rect;
+  fit_height();
+}
+
+void CellEditor::fit_height() {
+  if (!cell_rect_.isValid()) return;
+  const int lines = std::max(1, document()->blockCount());
+  const int needed = lines * std::max(1, fontMetrics().lineSpacing()) + 10;
+  QRect rect = cell_rect_;
+  if (needed > rect.height() && parentWidget() != nullptr) {
+    rect.setHeight(std::min(needed, std::max(rect.height(), parentWidget()->height() - rect.top())));
+  }
+  if (rect != geometry()) setGeometry(rect);
 }
 
 bool CellEditor::event(QEvent* event) {
@@ -147,8 +164,9 @@ void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
       }
       // QStaticText is placed by the top of its line box, which starts at the
       // font's leading above the ascent.
+      // Lines that do not fit whole are left out (the first is always drawn).
       const int line_top = top + i * line;
-      if (line_top > rect.bottom()) break;
+      if (i > 0 && line_top + line > rect.bottom() + 1) break;
       painter->drawStaticText(QPoint(x, line_top), *texts[k]);
     }
     if (clip) painter->restore();
@@ -207,17 +225,11 @@ void SheetDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QMo
 
 void SheetDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                          const QModelIndex&) const {
-  auto* e = qobject_cast<CellEditor*>(editor);
-  QRect rect = option.rect;
-  if (e != nullptr) {
-    // A text of several lines gets room for all of them, within the table area.
-    const int lines = std::max(1, e->document()->blockCount());
-    const int needed = lines * std::max(1, e->fontMetrics().lineSpacing()) + 10;
-    if (needed > rect.height()) {
-      rect.setHeight(std::min(needed, std::max(rect.height(), editor->parentWidget()->height() - rect.top())));
-    }
+  if (auto* e = qobject_cast<CellEditor*>(editor); e != nullptr) {
+    e->set_cell_rect(option.rect);
+  } else {
+    editor->setGeometry(option.rect);
   }
-  editor->setGeometry(rect);
 }
 
 bool SheetDelegate::eventFilter(QObject* object, QEvent* event) {

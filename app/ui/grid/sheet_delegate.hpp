@@ -19,6 +19,9 @@ class CellEditor : public QPlainTextEdit {
 
  public:
   explicit CellEditor(QWidget* parent);
+  // The cell's rectangle; the editor grows downwards from it while a text of
+  // several lines needs more room, within the table area.
+  void set_cell_rect(const QRect& rect);
 
  signals:
   // row_step / column_step: where the current cell goes after committing.
@@ -28,6 +31,10 @@ class CellEditor : public QPlainTextEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
+
+ private:
+  void fit_height();
+  QRect cell_rect_;
 };
 
 class SheetDelegate : public QStyledItemDelegate {
