@@ -93,6 +93,17 @@ std::string comparable_form(const fs::path& path, bool case_insensitive) {
 #endif
 }
 
+// Whether anything (a file, a folder, even a dangling link) is at the path. A path
+// that is simply absent is no error.
+bool entry_exists(const fs::path& path, std::error_code& ec) {
+  fs::file_status status = fs::symlink_status(path, ec);
+  if (status.type() == fs::file_type::not_found) {
+    ec.clear();
+    return false;
+  }
+  return !ec && fs::exists(status);
+}
+
 fs::path under_app_folders(const fs::path& base) {
   return base / path_from_utf8(APP_FOLDER_NAME) / path_from_utf8(DATA_FOLDER_NAME);
 }
@@ -242,13 +253,13 @@ void _migrate_legacy_file(const fs::path& new_path, const fs::path& legacy_path,
   const std::string failure_prefix =
       "파일 이동 실패 (" + path_to_utf8(legacy_path) + " -> " + path_to_utf8(new_path) + "): ";
   std::error_code ec;
-  const bool target_exists = fs::exists(fs::symlink_status(new_path, ec));
+  const bool target_exists = entry_exists(new_path, ec);
   if (ec) {
     emit(report, failure_prefix + ec.message());
     return;
   }
   if (target_exists) return;
-  const bool legacy_exists = fs::exists(fs::symlink_status(legacy_path, ec));
+  const bool legacy_exists = entry_exists(legacy_path, ec);
   if (ec) {
     emit(report, failure_prefix + ec.message());
     return;
@@ -266,7 +277,7 @@ void _migrate_legacy_file(const fs::path& new_path, const fs::path& legacy_path,
     if (!copy_ec) fs::remove_all(legacy_path, copy_ec);
     if (copy_ec) {
       std::error_code cleanup_ec;
-      if (fs::exists(fs::symlink_status(legacy_path, cleanup_ec))) fs::remove_all(new_path, cleanup_ec);
+      if (entry_exists(legacy_path, cleanup_ec)) fs::remove_all(new_path, cleanup_ec);
       ec = copy_ec;
     } else {
       ec.clear();
