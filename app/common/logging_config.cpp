@@ -1,6 +1,7 @@
 #include "app/common/logging_config.hpp"
 
 #include <cctype>
+#include <cerrno>
 #include <ctime>
 #include <cstdlib>
 #include <map>

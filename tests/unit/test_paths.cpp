@@ -84,23 +84,46 @@ TEST(DataFolder, CandidateWalk) {
   }
 }
 
+// Sets environment variables for one scope and puts the old values back.
+class ScopedEnv {
+ public:
+  void set(const char* name, const std::string& value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) {
+        setenv(it->first, it->second->c_str(), 1);
+      } else {
+        unsetenv(it->first);
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
 TEST(DataFolder, EnvironmentIsReadFromTheProcess) {
   TempFolder root;
-  const char* saved = std::getenv("LOCALAPPDATA");
-  const std::optional<std::string> restore = saved ? std::optional<std::string>(saved) : std::nullopt;
-  setenv("LOCALAPPDATA", path_to_utf8(root.path()).c_str(), 1);
-  setenv("APPDATA", "", 1);
-  PathEnvironment env = PathEnvironment::from_process();
-  unsetenv("APPDATA");
-  if (restore) {
-    setenv("LOCALAPPDATA", restore->c_str(), 1);
-  } else {
-    unsetenv("LOCALAPPDATA");
+  PathEnvironment env;
+  {
+    ScopedEnv scoped;
+    scoped.set("LOCALAPPDATA", path_to_utf8(root.path()));
+    scoped.set("APPDATA", "");
+    scoped.set("XDG_DATA_HOME", path_to_utf8(root / "xdg"));
+    env = PathEnvironment::from_process();
   }
   EXPECT_EQ(env.local_app_data, path_to_utf8(root.path()));
   EXPECT_EQ(env.app_data, std::nullopt);
   EXPECT_TRUE(fs::exists(env.runtime_dir / "zendri_unit_tests"));
-  EXPECT_EQ(data_directory_candidates(env).front(), root.path() / kUnderApp);
+  const auto candidates = data_directory_candidates(env);
+  ASSERT_GE(candidates.size(), 3u);
+  EXPECT_EQ(candidates[0], root.path() / kUnderApp);
+  EXPECT_EQ(candidates[1], root / "xdg" / kUnderApp);
+  EXPECT_EQ(candidates.back(), env.runtime_dir / kDataName);
 }
 
 TEST(DataFolder, SameFolderComparison) {
