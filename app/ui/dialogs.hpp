@@ -55,7 +55,8 @@ class ScriptedDialogs final : public Dialogs {
 
   std::vector<Shown> shown;
   std::deque<bool> yes_no_answers;
-  std::deque<std::optional<QString>> file_answers;
+  // Answers of the file choosers; an empty text is a cancel.
+  std::deque<QString> file_answers;
   // Called while a box or question is "open", before it returns; lets a test look
   // at the window or feed the queue at that moment.
   std::function<void(const Shown&)> while_open;
@@ -93,9 +94,10 @@ class ScriptedDialogs final : public Dialogs {
   }
   std::optional<QString> next_file() {
     if (file_answers.empty()) return std::nullopt;
-    auto answer = file_answers.front();
+    const QString answer = file_answers.front();
     file_answers.pop_front();
-    return answer;
+    if (answer.isEmpty()) return std::nullopt;
+    return std::make_optional(answer);
   }
 };
 

@@ -110,15 +110,6 @@ QComboBox, QAbstractSpinBox {
 }
 QComboBox:focus, QAbstractSpinBox:focus { border-color: @ACCENT; }
 QComboBox:disabled, QAbstractSpinBox:disabled { background: @DISABLED_BG; color: @TEXT_FAINT; }
-QComboBox::drop-down {
-  subcontrol-origin: padding; subcontrol-position: center right; width: 16px; border: none;
-  background: transparent;
-}
-QAbstractSpinBox::up-button, QAbstractSpinBox::down-button {
-  subcontrol-origin: border; width: 14px; border: none; background: transparent;
-}
-QAbstractSpinBox::up-button { subcontrol-position: top right; }
-QAbstractSpinBox::down-button { subcontrol-position: bottom right; }
 
 QComboBox QAbstractItemView {
   background: @SURFACE; color: @TEXT; border: 1px solid @BORDER; outline: 0;
@@ -158,13 +149,39 @@ class FlatArrowStyle : public QProxyStyle {
       QProxyStyle::drawPrimitive(element, option, painter, widget);
       return;
     }
+    draw_chevron(painter, option->rect, down, option->state);
+  }
+
+  // The style sheet draws the fields of combo and spin boxes and leaves only their
+  // arrow parts to this style.
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override {
+    if (control == CC_ComboBox && option->subControls == SC_ComboBoxArrow) {
+      const QRect r = subControlRect(control, option, SC_ComboBoxArrow, widget);
+      draw_chevron(painter, r, true, option->state);
+      return;
+    }
+    if (control == CC_SpinBox && (option->subControls & ~(SC_SpinBoxUp | SC_SpinBoxDown)) == 0 &&
+        option->subControls != 0) {
+      for (const auto part : {SC_SpinBoxUp, SC_SpinBoxDown}) {
+        if (!(option->subControls & part)) continue;
+        const QRect r = subControlRect(control, option, part, widget);
+        draw_chevron(painter, r, part == SC_SpinBoxDown, option->state);
+      }
+      return;
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+  }
+
+ private:
+  static void draw_chevron(QPainter* painter, const QRect& rect, bool down, State state) {
     QColor colour = theme_color(Theme::TEXT_MUTED);
-    if (!(option->state & State_Enabled)) {
+    if (!(state & State_Enabled)) {
       colour = theme_color(Theme::TEXT_FAINT);
-    } else if (option->state & State_MouseOver) {
+    } else if (state & State_MouseOver) {
       colour = theme_color(Theme::ACCENT);
     }
-    const QRectF r = option->rect;
+    const QRectF r = rect;
     const qreal half = std::min<qreal>(4.0, std::min(r.width(), r.height()) / 2.5);
     const QPointF c = r.center();
     const qreal h = half / 2.0;

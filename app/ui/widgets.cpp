@@ -9,10 +9,8 @@ namespace zendri::ui {
 
 Panel::Panel(QWidget* parent, const char* background, const char* border)
     : QWidget(parent), background_(theme_color(background)) {
-  if (border != nullptr) {
-    border_ = theme_color(border);
-    setContentsMargins(1, 1, 1, 1);
-  }
+  // The layout inside leaves the 1-pixel outline free.
+  if (border != nullptr) border_ = theme_color(border);
   setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
