@@ -44,6 +44,14 @@ QString entry_style(const char* background, int vertical_padding) {
 // are measured.
 int char_width(const QFont& font, int n) { return QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) * n; }
 
+// The run log's text box: its inner margins lie inside the scroll bar, which stays
+// at the right edge of the frame.
+class RunLogText : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+  using QPlainTextEdit::setViewportMargins;
+};
+
 void setup_styles_once() {
   static bool done = false;
   if (done) return;
@@ -434,7 +442,9 @@ void SpreadsheetApp::_build_run_log_card(QWidget* parent, QVBoxLayout* column) {
   auto* frame = new Panel(body, Theme::CONSOLE_BG);
   auto* frame_box = new QHBoxLayout(frame);
   frame_box->setContentsMargins(0, 0, 0, 0);
-  debug_text = new QPlainTextEdit(frame);
+  auto* log_text = new RunLogText(frame);
+  log_text->setViewportMargins(8, 6, 8, 6);
+  debug_text = log_text;
   debug_text->setFont(console_font(9));
   debug_text->setFrameShape(QFrame::NoFrame);
   debug_text->setReadOnly(true);
@@ -444,7 +454,7 @@ void SpreadsheetApp::_build_run_log_card(QWidget* parent, QVBoxLayout* column) {
   debug_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   debug_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   debug_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: none;"
-                                           " padding: 6px 8px; selection-background-color: %3;"
+                                           " selection-background-color: %3;"
                                            " selection-color: %4; }")
                                 .arg(QLatin1String(Theme::CONSOLE_BG), QLatin1String(Theme::CONSOLE_FG),
                                      QLatin1String(Theme::CONSOLE_SELECT_BG), QLatin1String(Theme::TEXT)));

@@ -10,6 +10,8 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTemporaryDir>
+#include <QImage>
 #include <QVariant>
 #include <QWidget>
 
@@ -129,6 +131,8 @@ QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 
 // Draws the small arrows of combo and spin boxes as chevrons in TEXT_MUTED, ACCENT
 // under the pointer, and leaves everything else to the base style.
+void draw_chevron(QPainter* painter, const QRectF& r, bool down, const QColor& colour);
+
 class FlatArrowStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
@@ -149,39 +153,17 @@ class FlatArrowStyle : public QProxyStyle {
       QProxyStyle::drawPrimitive(element, option, painter, widget);
       return;
     }
-    draw_chevron(painter, option->rect, down, option->state);
-  }
-
-  // The style sheet draws the fields of combo and spin boxes and leaves only their
-  // arrow parts to this style.
-  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
-                          const QWidget* widget) const override {
-    if (control == CC_ComboBox && option->subControls == SC_ComboBoxArrow) {
-      const QRect r = subControlRect(control, option, SC_ComboBoxArrow, widget);
-      draw_chevron(painter, r, true, option->state);
-      return;
-    }
-    if (control == CC_SpinBox && (option->subControls & ~(SC_SpinBoxUp | SC_SpinBoxDown)) == 0 &&
-        option->subControls != 0) {
-      for (const auto part : {SC_SpinBoxUp, SC_SpinBoxDown}) {
-        if (!(option->subControls & part)) continue;
-        const QRect r = subControlRect(control, option, part, widget);
-        draw_chevron(painter, r, part == SC_SpinBoxDown, option->state);
-      }
-      return;
-    }
-    QProxyStyle::drawComplexControl(control, option, painter, widget);
-  }
-
- private:
-  static void draw_chevron(QPainter* painter, const QRect& rect, bool down, State state) {
     QColor colour = theme_color(Theme::TEXT_MUTED);
-    if (!(state & State_Enabled)) {
+    if (!(option->state & State_Enabled)) {
       colour = theme_color(Theme::TEXT_FAINT);
-    } else if (state & State_MouseOver) {
+    } else if (option->state & State_MouseOver) {
       colour = theme_color(Theme::ACCENT);
     }
-    const QRectF r = rect;
+    draw_chevron(painter, option->rect, down, colour);
+  }
+};
+
+void draw_chevron(QPainter* painter, const QRectF& r, bool down, const QColor& colour) {
     const qreal half = std::min<qreal>(4.0, std::min(r.width(), r.height()) / 2.5);
     const QPointF c = r.center();
     const qreal h = half / 2.0;
@@ -201,8 +183,50 @@ class FlatArrowStyle : public QProxyStyle {
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(path);
     painter->restore();
+}
+
+// Arrow images for the style sheet, written once per process.
+QString arrow_image(const QString& folder, const QString& name, bool down, const char* colour) {
+  QImage image(20, 12, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(2.0);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    draw_chevron(&p, QRectF(0, 0, 10, 6), down, theme_color(colour));
   }
-};
+  const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+  image.save(path);
+  return path;
+}
+
+QString arrow_rules() {
+  static QTemporaryDir folder;
+  if (!folder.isValid()) return {};
+  const QString dir = folder.path();
+  const QString rules = QStringLiteral(R"(
+QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 18px;
+  border: none; background: transparent; }
+QComboBox::down-arrow { image: url(%1); width: 10px; height: 6px; }
+QComboBox::down-arrow:hover { image: url(%2); }
+QComboBox::down-arrow:disabled { image: url(%3); }
+QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { subcontrol-origin: border; width: 16px;
+  border: none; background: transparent; }
+QAbstractSpinBox::up-button { subcontrol-position: top right; }
+QAbstractSpinBox::down-button { subcontrol-position: bottom right; }
+QAbstractSpinBox::up-arrow { image: url(%4); width: 10px; height: 6px; }
+QAbstractSpinBox::up-arrow:hover { image: url(%5); }
+QAbstractSpinBox::up-arrow:disabled { image: url(%6); }
+QAbstractSpinBox::down-arrow { image: url(%1); width: 10px; height: 6px; }
+QAbstractSpinBox::down-arrow:hover { image: url(%2); }
+QAbstractSpinBox::down-arrow:disabled { image: url(%3); }
+)");
+  return rules.arg(arrow_image(dir, QStringLiteral("down"), true, Theme::TEXT_MUTED),
+                   arrow_image(dir, QStringLiteral("down_active"), true, Theme::ACCENT),
+                   arrow_image(dir, QStringLiteral("down_disabled"), true, Theme::TEXT_FAINT),
+                   arrow_image(dir, QStringLiteral("up"), false, Theme::TEXT_MUTED),
+                   arrow_image(dir, QStringLiteral("up_active"), false, Theme::ACCENT),
+                   arrow_image(dir, QStringLiteral("up_disabled"), false, Theme::TEXT_FAINT));
+}
 
 }  // namespace
 
@@ -245,7 +269,7 @@ void setup_application_styles(QApplication& app) {
   }
   app.setPalette(pal);
 
-  app.setStyleSheet(application_style_sheet());
+  app.setStyleSheet(application_style_sheet() + arrow_rules());
 }
 
 }  // namespace zendri::ui
