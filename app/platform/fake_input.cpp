@@ -93,6 +93,12 @@ uint16_t FakeInput::get_async_key_state(uint8_t virtual_key) {
   for (const auto& p : presses_) {
     if (p.key == virtual_key && t >= p.from && t < p.to) down = true;
   }
+  if (synthetic_visible_) {
+    auto has_button = [&](uint32_t f) { return std::find(buttons_down_.begin(), buttons_down_.end(), f) != buttons_down_.end(); };
+    if (std::find(keys_down_.begin(), keys_down_.end(), virtual_key) != keys_down_.end()) down = true;
+    if (virtual_key == vk::LBUTTON && has_button(MOUSE_LEFTDOWN)) down = true;
+    if (virtual_key == vk::RBUTTON && has_button(MOUSE_RIGHTDOWN)) down = true;
+  }
   return down ? KEY_STATE_DOWN : 0;
 }
 
@@ -118,6 +124,11 @@ void FakeInput::set_physical_down(uint8_t virtual_key, bool down) {
 void FakeInput::add_physical_press(uint8_t virtual_key, double from, double to) {
   std::lock_guard lock(mutex_);
   presses_.push_back({virtual_key, from, to});
+}
+
+void FakeInput::set_synthetic_visible(bool visible) {
+  std::lock_guard lock(mutex_);
+  synthetic_visible_ = visible;
 }
 
 void FakeInput::record(std::string text) {

@@ -38,6 +38,9 @@ class FakeInput : public InputBackend {
   // [from, to) of the time source.
   void set_physical_down(uint8_t virtual_key, bool down);
   void add_physical_press(uint8_t virtual_key, double from, double to);
+  // Whether get_async_key_state also sees the keys and buttons this fake was told
+  // to press, as the real systems do (on by default).
+  void set_synthetic_visible(bool visible);
   // Records a free-form line into the same log (the fake clipboard uses it).
   void record(std::string text);
 
@@ -63,6 +66,7 @@ class FakeInput : public InputBackend {
   TimeSource now_;
   std::vector<RecordedCall> calls_;
   bool cursor_fails_ = false;
+  bool synthetic_visible_ = true;
   std::optional<ScreenPoint> cursor_;
   std::vector<uint8_t> fixed_down_;
   std::vector<Press> presses_;
