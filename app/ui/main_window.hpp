@@ -49,6 +49,10 @@ namespace zendri::automation {
 class AutomationEngine;
 }
 
+namespace zendri::platform {
+class InputBackend;
+}
+
 namespace zendri::ui {
 
 class Panel;
@@ -73,6 +77,9 @@ struct WindowOptions {
   std::function<bool(const QUrl&)> open_url;
   // Whether the constructor shows the window and brings it to the front.
   bool show = true;
+  // The input backend of the runs; the platform's own when empty (tests pass a
+  // recording fake).
+  std::function<std::unique_ptr<platform::InputBackend>()> make_backend;
 };
 
 class SpreadsheetApp : public QMainWindow {

@@ -12,6 +12,9 @@
 
 #include "app/ui/main_window.hpp"
 
+#include "app/automation/engine.hpp"
+#include "app/common/logging_config.hpp"
+
 namespace zendri::ui {
 
 void SpreadsheetApp::setup_keyboard_shortcuts() {
@@ -22,8 +25,11 @@ void SpreadsheetApp::setup_keyboard_shortcuts() {
 }
 
 void SpreadsheetApp::_request_automation_stop() {
-  // The engine's stop flag and the release of held input join here with the
-  // engine; until then no run can be going on.
+  if (!automation_engine) return;
+  // The flag first (it wakes every wait of the run), then the held input, at once
+  // and from here: the worker's own release follows when it notices the stop.
+  automation_engine->set_automation_stop_requested(true);
+  automation_engine->release_all_inputs();
 }
 
 void SpreadsheetApp::force_stop_automation() {
@@ -42,13 +48,12 @@ void SpreadsheetApp::on_escape_key() {
 
 void SpreadsheetApp::_close_logger() {
   if (!logger) return;
+  // The file is closed now; a worker that is still ending and logs through its
+  // own copy of the logger writes nowhere.
   try {
-    logger->flush();
-    spdlog::drop(logger->name());
+    common::close_logger(logger->name());
   } catch (...) {
   }
-  // A worker that still logs keeps its own reference; the file closes with the
-  // last one.
   logger.reset();
 }
 
