@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -108,44 +109,176 @@ size_t utf8_sequence(const unsigned char* p, size_t n, size_t i) {
   throw Utf8DecodeError(buf);
 }
 
-// One pass over the text: strict UTF-8 (Utf8DecodeError), then nesting depth and a
-// leading byte-order mark (JsonParseError), which the JSON reader would otherwise
-// overflow on or skip.
+// Strict UTF-8 over the whole text (Utf8DecodeError), then a leading byte-order
+// mark, which the JSON reader would otherwise skip (JsonParseError).
 void check_json_text(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
-  size_t depth = 0;
-  bool too_deep = false;
-  bool in_string = false;
-  for (size_t i = 0; i < n;) {
-    const unsigned char c = p[i];
-    if (c >= 0x80) {
-      const size_t len = utf8_sequence(p, n, i);
-      if (len == 0) throw_bad_utf8(p, i);
-      i += len;
+  size_t i = 0;
+  while (i < n) {
+    // ASCII runs eight bytes at a time.
+    while (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if (word & 0x8080808080808080ULL) break;
+      i += 8;
+    }
+    if (i >= n) break;
+    if (p[i] < 0x80) {
+      ++i;
       continue;
     }
-    if (in_string) {
-      if (c == '"') {
-        in_string = false;
-      } else if (c == '\\' && i + 1 < n && p[i + 1] < 0x80) {
-        i += 2;
-        continue;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > MAX_JSON_NESTING) too_deep = true;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-    ++i;
+    const size_t len = utf8_sequence(p, n, i);
+    if (len == 0) throw_bad_utf8(p, i);
+    i += len;
   }
   if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
     throw JsonParseError("JSON 텍스트 앞에 바이트 순서 표시(BOM)가 있습니다: line 1 column 1 (char 0)");
   }
-  if (too_deep) throw JsonParseError("JSON 중첩이 너무 깊습니다.");
 }
+
+[[noreturn]] void throw_too_deep() { throw JsonParseError("JSON 중첩이 너무 깊습니다."); }
+
+// Builds the ordered document straight from the reader's events. Members are
+// appended without the per-key search of the ordered map (which makes large objects
+// quadratic); duplicates are resolved when an object closes, the way JSON readers
+// usually do: the first position, the last value.
+class DocumentBuilder {
+ public:
+  using string_t = Json::string_t;
+  using Members = Json::object_t::Container;
+
+  explicit DocumentBuilder(Json& root) : root_(root) {}
+
+  bool null() { return place(Json(nullptr)); }
+  bool boolean(bool v) { return place(Json(v)); }
+  bool number_integer(Json::number_integer_t v) { return place(Json(v)); }
+  bool number_unsigned(Json::number_unsigned_t v) { return place(Json(v)); }
+  bool number_float(Json::number_float_t v, const string_t&) { return place(Json(v)); }
+  bool string(string_t& v) { return place(Json(std::move(v))); }
+  bool binary(Json::binary_t&) { return false; }  // not produced by JSON text
+
+  bool start_object(std::size_t) { return open(Json::value_t::object); }
+  bool start_array(std::size_t) { return open(Json::value_t::array); }
+  bool end_array() {
+    stack_.pop_back();
+    return true;
+  }
+  bool end_object() {
+    remove_duplicates(stack_.back()->get_ref<Json::object_t&>());
+    stack_.pop_back();
+    return true;
+  }
+  bool key(string_t& k) {
+    Members& members = stack_.back()->get_ref<Json::object_t&>();
+    members.emplace_back(std::move(k), nullptr);
+    pending_ = &members.back().second;
+    return true;
+  }
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& ex) {
+    throw JsonParseError(ex.what());
+  }
+
+ private:
+  Json* store(Json&& v) {
+    if (stack_.empty()) {
+      root_ = std::move(v);
+      return &root_;
+    }
+    Json* top = stack_.back();
+    if (top->is_array()) {
+      auto& items = top->get_ref<Json::array_t&>();
+      items.emplace_back(std::move(v));
+      return &items.back();
+    }
+    *pending_ = std::move(v);
+    return pending_;
+  }
+  bool place(Json&& v) {
+    store(std::move(v));
+    return true;
+  }
+  bool open(Json::value_t kind) {
+    if (stack_.size() >= MAX_JSON_NESTING) throw_too_deep();
+    stack_.push_back(store(Json(kind)));
+    return true;
+  }
+
+  void remove_duplicates(Members& members) {
+    const size_t n = members.size();
+    if (n < 2) return;
+    // Keys that rise in (length, text) order, as column and row numbers written in
+    // order do, cannot repeat: no sort needed.
+    bool rising = true;
+    for (size_t i = 1; i < n && rising; ++i) {
+      const std::string& a = members[i - 1].first;
+      const std::string& b = members[i].first;
+      rising = a.size() < b.size() || (a.size() == b.size() && a < b);
+    }
+    if (rising) return;
+    order_.resize(n);
+    for (size_t i = 0; i < n; ++i) order_[i] = i;
+    std::sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
+      const int c = members[a].first.compare(members[b].first);
+      return c < 0 || (c == 0 && a < b);
+    });
+    bool duplicates = false;
+    for (size_t i = 1; i < n && !duplicates; ++i) duplicates = members[order_[i]].first == members[order_[i - 1]].first;
+    if (!duplicates) return;
+    // For every key: kept at its first index, with the value of its last one.
+    std::vector<size_t> source(n, n);
+    for (size_t i = 0; i < n;) {
+      size_t j = i;
+      while (j + 1 < n && members[order_[j + 1]].first == members[order_[i]].first) ++j;
+      source[order_[i]] = order_[j];
+      i = j + 1;
+    }
+    Members kept;
+    kept.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+      if (source[i] != n) kept.emplace_back(members[i].first, std::move(members[source[i]].second));
+    }
+    members.swap(kept);
+  }
+
+  Json& root_;
+  std::vector<Json*> stack_;
+  Json* pending_ = nullptr;
+  std::vector<size_t> order_;
+};
+
+// Checks JSON text without building anything: true when it parses, nests no deeper
+// than the reader allows and its top level is an object.
+class ObjectTextChecker {
+ public:
+  using string_t = Json::string_t;
+  bool null() { return first_value(false); }
+  bool boolean(bool) { return first_value(false); }
+  bool number_integer(Json::number_integer_t) { return first_value(false); }
+  bool number_unsigned(Json::number_unsigned_t) { return first_value(false); }
+  bool number_float(Json::number_float_t, const string_t&) { return first_value(false); }
+  bool string(string_t&) { return first_value(false); }
+  bool binary(Json::binary_t&) { return false; }
+  bool start_object(std::size_t) { return first_value(true) && ++depth_ <= MAX_JSON_NESTING; }
+  bool start_array(std::size_t) { return first_value(false) && ++depth_ <= MAX_JSON_NESTING; }
+  bool end_object() { return --depth_, true; }
+  bool end_array() { return --depth_, true; }
+  bool key(string_t&) { return true; }
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception&) {
+    return false;
+  }
+
+ private:
+  bool first_value(bool is_object) {
+    if (seen_) return true;
+    seen_ = true;
+    return is_object;
+  }
+  size_t depth_ = 0;
+  bool seen_ = false;
+};
 
 // ---------------------------------------------------------------------------
 // Writing JSON text
@@ -364,12 +497,11 @@ bool store_needs_keeping(const fs::path& store) {
   try {
     text = read_file(store);
     check_json_text(text);
+    ObjectTextChecker checker;
+    return !Json::sax_parse(text.begin(), text.end(), &checker, nlohmann::detail::input_format_t::json, true, false);
   } catch (const std::exception&) {
     return true;
   }
-  if (!Json::accept(text)) return true;
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  return first == std::string::npos || text[first] != '{';
 }
 
 // Moves an unreadable store aside under a name that is not taken; returns its path.
@@ -397,11 +529,14 @@ struct ZipFileCloser {
 
 Json _parse_json_text(std::string_view text) {
   check_json_text(text);
+  Json document;
+  DocumentBuilder builder(document);
   try {
-    return Json::parse(text.begin(), text.end(), nullptr, true, false);
-  } catch (const Json::parse_error& e) {
+    Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true, false);
+  } catch (const Json::exception& e) {
     throw JsonParseError(e.what());
   }
+  return document;
 }
 
 std::string _dump_json_text(const Json& value) {
