@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -154,7 +155,11 @@ class DocumentBuilder {
   bool boolean(bool v) { return place(Json(v)); }
   bool number_integer(Json::number_integer_t v) { return place(Json(v)); }
   bool number_unsigned(Json::number_unsigned_t v) { return place(Json(v)); }
-  bool number_float(Json::number_float_t v, const string_t&) { return place(Json(v)); }
+  bool number_float(Json::number_float_t v, const string_t& text) {
+    // 1e400 and the like: no value that could be written back as JSON.
+    if (!std::isfinite(v)) throw JsonParseError("JSON 숫자가 너무 큽니다: " + text);
+    return place(Json(v));
+  }
   bool string(string_t& v) { return place(Json(std::move(v))); }
   bool binary(Json::binary_t&) { return false; }  // not produced by JSON text
 
@@ -257,7 +262,7 @@ class ObjectTextChecker {
   bool boolean(bool) { return first_value(false); }
   bool number_integer(Json::number_integer_t) { return first_value(false); }
   bool number_unsigned(Json::number_unsigned_t) { return first_value(false); }
-  bool number_float(Json::number_float_t, const string_t&) { return first_value(false); }
+  bool number_float(Json::number_float_t v, const string_t&) { return std::isfinite(v) && first_value(false); }
   bool string(string_t&) { return first_value(false); }
   bool binary(Json::binary_t&) { return false; }
   bool start_object(std::size_t) { return first_value(true) && ++depth_ <= MAX_JSON_NESTING; }
@@ -337,9 +342,12 @@ class Writer {
       case Json::value_t::number_unsigned:
         integer(v.get<uint64_t>());
         return;
-      case Json::value_t::number_float:
-        out_ += common::format_real(v.get<double>());
+      case Json::value_t::number_float: {
+        const double d = v.get<double>();
+        if (!std::isfinite(d)) throw std::invalid_argument("JSON으로 쓸 수 없는 숫자입니다: " + common::format_real(d));
+        out_ += common::format_real(d);
         return;
+      }
       default:  // null (and the library's internal kinds, which records never hold)
         out_ += "null";
         return;

@@ -283,7 +283,9 @@ void validate_record(const Json& p) {
   for (std::string_view map_name : kColumnMaps) {
     const Json* map = mapping(member(p, map_name), map_name);
     if (!map) continue;
-    for (const auto& [col_str, value] : map->items()) {
+    for (auto it_col_str = map->begin(); it_col_str != map->end(); ++it_col_str) {
+      const std::string& col_str = it_col_str.key();
+      const Json& value = it_col_str.value();
       check_index(col_str, 1, max_cols, [&] { return column_label(map_name); });
       const std::string_view col = col_str;
       if (map_name == "headers") {
@@ -324,7 +326,9 @@ void validate_record(const Json& p) {
   }
 
   if (const Json* heights = mapping(member(p, "row_heights"), "row_heights")) {
-    for (const auto& [row_str, value] : heights->items()) {
+    for (auto it_row_str = heights->begin(); it_row_str != heights->end(); ++it_row_str) {
+      const std::string& row_str = it_row_str.key();
+      const Json& value = it_row_str.value();
       check_index(row_str, 1, max_rows, [] { return std::string("row_heights 행 번호"); });
       const double h = check_real(value, [&] { return cat({row_str, "행 높이"}); });
       if (!(h >= 10.0 && h <= 1000.0)) {
@@ -334,12 +338,16 @@ void validate_record(const Json& p) {
   }
 
   if (const Json* sheet = mapping(member(p, "sheet_data"), "sheet_data")) {
-    for (const auto& [row_str, row_value] : sheet->items()) {
+    for (auto it_row_str = sheet->begin(); it_row_str != sheet->end(); ++it_row_str) {
+      const std::string& row_str = it_row_str.key();
+      const Json& row_value = it_row_str.value();
       const std::string_view row = row_str;
       check_index(row, 1, max_rows, [] { return std::string("sheet_data 행 번호"); });
       const Json* cells = _validate_mapping(row_value, cat({row, "행 데이터"}));
       if (!cells) continue;
-      for (const auto& [col_str, cell] : cells->items()) {
+      for (auto it_col_str = cells->begin(); it_col_str != cells->end(); ++it_col_str) {
+      const std::string& col_str = it_col_str.key();
+      const Json& cell = it_col_str.value();
         const std::string_view col = col_str;
         check_index(col, 1, max_cols, [&] { return cat({row, "행 열 번호"}); });
         check_text(cell, [&] { return cat({row, "행 ", col, "열"}); });
@@ -358,21 +366,27 @@ void validate_record(const Json& p) {
 
   if (const Json* alignments = mapping(member(p, "alignments"), "alignments")) {
     if (const Json* rows = mapping(member(*alignments, "rows"), "alignments.rows")) {
-      for (const auto& [key, value] : rows->items()) {
+      for (auto it_key = rows->begin(); it_key != rows->end(); ++it_key) {
+      const std::string& key = it_key.key();
+      const Json& value = it_key.value();
         const std::string_view row = key;
         check_index(row, 0, max_rows - 1, [] { return std::string("정렬 행 번호"); });
         check_alignment(value, [&] { return cat({row, "행 정렬"}); });
       }
     }
     if (const Json* cols = mapping(member(*alignments, "columns"), "alignments.columns")) {
-      for (const auto& [key, value] : cols->items()) {
+      for (auto it_key = cols->begin(); it_key != cols->end(); ++it_key) {
+      const std::string& key = it_key.key();
+      const Json& value = it_key.value();
         const std::string_view col = key;
         check_index(col, 0, max_cols - 1, [] { return std::string("정렬 열 번호"); });
         check_alignment(value, [&] { return cat({col, "열 정렬"}); });
       }
     }
     if (const Json* cells = mapping(member(*alignments, "cells"), "alignments.cells")) {
-      for (const auto& [key, value] : cells->items()) {
+      for (auto it_key = cells->begin(); it_key != cells->end(); ++it_key) {
+      const std::string& key = it_key.key();
+      const Json& value = it_key.value();
         const std::string_view cell_key = key;
         const size_t comma = cell_key.find(',');
         if (comma == std::string_view::npos) fail(cat({"셀 정렬 키 형식이 올바르지 않습니다: ", cell_key}));

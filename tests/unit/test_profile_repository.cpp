@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -105,6 +106,7 @@ TEST(ProfileJsonText, RealsIntegersAndEscapes) {
   };
   for (const auto& c : cases) EXPECT_EQ(_dump_json_text(c.value), c.text) << c.text;
   EXPECT_THROW(_dump_json_text(Json("\xff")), Utf8DecodeError);
+  EXPECT_THROW(_dump_json_text(Json(std::numeric_limits<double>::infinity())), std::invalid_argument);
 }
 
 // ---------------------------------------------------------------------------
@@ -119,6 +121,7 @@ TEST_F(ProfileFiles, LoadingTroubledStores) {
       {"{\"A\": ", true},                  // cut short
       {"", true},
       {std::string(600, '[') + std::string(600, ']'), true},  // nested deeper than the reader goes
+      {"{\"A\": {\"x\": -1e400}}", true},                      // no finite number
   };
   EXPECT_EQ(load_profiles(store_), Json::object());  // missing file
   for (const auto& c : cases) {
@@ -221,7 +224,8 @@ TEST_F(ProfileFiles, FailedWriteLeavesOldStoreAndNoTemporaryFile) {
 }
 
 TEST_F(ProfileFiles, UnreadableStoreIsKeptAsideBeforeTheFirstWrite) {
-  const std::string cases[] = {"{\"A\": {\"max_rows\": ", "[1, 2]", "\xEF\xBB\xBF{}", "{\"A\": \"\xff\"}"};
+  const std::string cases[] = {"{\"A\": {\"max_rows\": ", "[1, 2]", "\xEF\xBB\xBF{}", "{\"A\": \"\xff\"}",
+                               "{\"A\": 1e999}", std::string(600, '[') + std::string(600, ']')};
   ProfileStore s = Json::object();
   s["new"] = Json::parse(kRecordA);
   for (const auto& old : cases) {
