@@ -16,6 +16,9 @@
 #include <vector>
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <io.h>
 #include <windows.h>
 #else
@@ -50,6 +53,10 @@ constexpr std::array<std::string_view, 16> kProfileKeys = {
     "max_rows",        "max_cols", "coordinates", "events",     "delays",        "repeat_modes",
     "repeat_counts",   "increment_modes", "modes", "headers",   "sheet_data",    "alignments",
     "column_widths",   "row_heights",     "start_coordinate",   "start_event"};
+
+fs::path path_from_text(const std::string& text) {
+  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(text.data()), text.size()));
+}
 
 std::string path_text(const fs::path& p) {
   const auto u8 = p.u8string();
@@ -515,8 +522,8 @@ bool store_needs_keeping(const fs::path& store) {
 // Moves an unreadable store aside under a name that is not taken; returns its path.
 fs::path keep_aside(const fs::path& store) {
   const std::string base = path_text(store.filename()) + ".unreadable-" + local_time_text("%Y%m%d-%H%M%S");
-  fs::path aside = store.parent_path() / fs::u8path(base);
-  for (int i = 2; fs::exists(aside); ++i) aside = store.parent_path() / fs::u8path(base + "-" + std::to_string(i));
+  fs::path aside = store.parent_path() / path_from_text(base);
+  for (int i = 2; fs::exists(aside); ++i) aside = store.parent_path() / path_from_text(base + "-" + std::to_string(i));
   replace_file(store, aside);
   return aside;
 }
@@ -636,7 +643,7 @@ bool save_profiles(const fs::path& store_path, const ProfileStore& profiles) {
     std::error_code ignored;
     fs::remove(tmp, ignored);
     if (!renamed && !aside.empty() && !fs::exists(store_path, ignored)) {
-      std::rename(aside.c_str(), store_path.c_str());  // best effort: put it back
+      fs::rename(aside, store_path, ignored);  // best effort: put it back
     }
     throw;
   }

@@ -346,8 +346,8 @@ void validate_record(const Json& p) {
       const Json* cells = _validate_mapping(row_value, cat({row, "행 데이터"}));
       if (!cells) continue;
       for (auto it_col_str = cells->begin(); it_col_str != cells->end(); ++it_col_str) {
-      const std::string& col_str = it_col_str.key();
-      const Json& cell = it_col_str.value();
+        const std::string& col_str = it_col_str.key();
+        const Json& cell = it_col_str.value();
         const std::string_view col = col_str;
         check_index(col, 1, max_cols, [&] { return cat({row, "행 열 번호"}); });
         check_text(cell, [&] { return cat({row, "행 ", col, "열"}); });
@@ -367,8 +367,8 @@ void validate_record(const Json& p) {
   if (const Json* alignments = mapping(member(p, "alignments"), "alignments")) {
     if (const Json* rows = mapping(member(*alignments, "rows"), "alignments.rows")) {
       for (auto it_key = rows->begin(); it_key != rows->end(); ++it_key) {
-      const std::string& key = it_key.key();
-      const Json& value = it_key.value();
+        const std::string& key = it_key.key();
+        const Json& value = it_key.value();
         const std::string_view row = key;
         check_index(row, 0, max_rows - 1, [] { return std::string("정렬 행 번호"); });
         check_alignment(value, [&] { return cat({row, "행 정렬"}); });
@@ -376,8 +376,8 @@ void validate_record(const Json& p) {
     }
     if (const Json* cols = mapping(member(*alignments, "columns"), "alignments.columns")) {
       for (auto it_key = cols->begin(); it_key != cols->end(); ++it_key) {
-      const std::string& key = it_key.key();
-      const Json& value = it_key.value();
+        const std::string& key = it_key.key();
+        const Json& value = it_key.value();
         const std::string_view col = key;
         check_index(col, 0, max_cols - 1, [] { return std::string("정렬 열 번호"); });
         check_alignment(value, [&] { return cat({col, "열 정렬"}); });
@@ -385,8 +385,8 @@ void validate_record(const Json& p) {
     }
     if (const Json* cells = mapping(member(*alignments, "cells"), "alignments.cells")) {
       for (auto it_key = cells->begin(); it_key != cells->end(); ++it_key) {
-      const std::string& key = it_key.key();
-      const Json& value = it_key.value();
+        const std::string& key = it_key.key();
+        const Json& value = it_key.value();
         const std::string_view cell_key = key;
         const size_t comma = cell_key.find(',');
         if (comma == std::string_view::npos) fail(cat({"셀 정렬 키 형식이 올바르지 않습니다: ", cell_key}));
