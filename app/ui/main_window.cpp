@@ -120,8 +120,9 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   // 7. Icon, second time, now that the native window exists.
   _set_window_icon();
 
-  // 8. Layout.
+  // 8. Layout, then the grid inside it.
   create_widgets();
+  create_grid();
 
   // 9. ESC and the close request (closeEvent).
   setup_keyboard_shortcuts();

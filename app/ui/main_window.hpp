@@ -5,6 +5,9 @@
 //   main_window_icon.cpp      the window icon procedure
 //   main_window_feedback.cpp  UI queue drain, status bar, progress bar, run log, buttons
 //   main_window_run.cpp       stop requests, ESC and closing
+//   main_window_grid.cpp      the grid: creation, bindings, note row, clearing
+//   main_window_alignment.cpp text alignment and the alignment maps
+//   main_window_sizes.cpp     size caches, resize handlers, header sync
 #pragma once
 
 #include <QIcon>
@@ -57,6 +60,7 @@ namespace zendri::ui {
 
 class Panel;
 class ProgressCanvas;
+class SheetGrid;
 
 // The address the footer's contact link opens: the maker's support chat.
 inline constexpr const char* SUPPORT_CHAT_URL = "https://open.kakao.com/o/zendri";
@@ -151,6 +155,40 @@ class SpreadsheetApp : public QMainWindow {
   bool wait_for_worker(std::chrono::milliseconds bound) const;
 
   // ---------------------------------------------------------------------------
+  // The grid (main_window_grid.cpp)
+  void create_grid();
+  void apply_note_row_display();
+  void on_rows_moved();
+  void clear_all();
+
+  // ---------------------------------------------------------------------------
+  // Text alignment (main_window_alignment.cpp). Grid indices from 0.
+  void apply_text_alignment(const QString& align);
+  // Shows exactly the three maps in the grid (entries inside the grid only).
+  void _apply_alignment_cache();
+  void _shift_alignments_for_column_insert(int index, int count);
+  void _shift_alignments_for_column_delete(int index, int count);
+  void _shift_alignments_for_row_insert(int index, int count);
+  void _shift_alignments_for_row_delete(int index, int count);
+
+  // ---------------------------------------------------------------------------
+  // Sizes and header sync (main_window_sizes.cpp)
+  std::vector<int> _get_sheet_column_widths() const;
+  std::vector<int> _get_sheet_row_heights() const;
+  void _sync_sheet_dimension_cache();
+  void _apply_sheet_dimensions();
+  void _on_column_resized(int column, int width);
+  void _on_row_resized(int row, int height);
+  void _finish_column_resize();
+  void _finish_row_resize();
+  void _apply_width_to_selected_columns(int column);
+  void _apply_height_to_selected_rows(int row);
+  void sync_header_widths();
+  void sync_header_scroll();
+  void _queue_header_scroll_sync();
+  static constexpr int RESIZE_CHECK_MS = 60;
+
+  // ---------------------------------------------------------------------------
   // Thread and reporting channel
   std::thread::id _main_thread;
   // Shared with the engine and the worker, which may outlive the window.
@@ -194,6 +232,12 @@ class SpreadsheetApp : public QMainWindow {
   std::optional<std::pair<int, int>> ctrl_shift_selection_anchor;
   std::optional<std::pair<int, int>> ctrl_shift_selection_focus;
   QTimer* _header_scroll_job = nullptr;
+  // Pending resizes: the column (row) whose size waits to be given to the
+  // selection, and the timer that waits for the end of the drag.
+  std::optional<int> _pending_column_resize;
+  std::optional<int> _pending_row_resize;
+  QTimer* _column_resize_job = nullptr;
+  QTimer* _row_resize_job = nullptr;
   std::map<int, QString> _column_label_cache;
 
   // Window icon
@@ -221,6 +265,9 @@ class SpreadsheetApp : public QMainWindow {
   QWidget* header_scroll_container = nullptr;
   QWidget* header_frame = nullptr;
   Panel* sheet_container = nullptr;
+  SheetGrid* sheet = nullptr;
+  // Column number -> that column's cell of the configuration header.
+  std::map<int, QWidget*> column_containers;
   // status bar
   QLabel* status_label = nullptr;
   // run control
