@@ -5,15 +5,17 @@
 #include <QFont>
 #include <QString>
 
+#include "app/ui/theme.hpp"
+
 namespace zendri::ui::sheet_style {
 
-inline const QColor SURFACE{0xFF, 0xFF, 0xFF};
-inline const QColor TEXT{0x20, 0x21, 0x24};
-inline const QColor GRID_LINE{0xE1, 0xE3, 0xE6};
-inline const QColor HEADER_BG{0xF8, 0xF9, 0xFA};
-inline const QColor HEADER_FG{0x5F, 0x63, 0x68};
-inline const QColor SELECT_BG{0xE8, 0xF0, 0xFE};
-inline const QColor CURRENT_OUTLINE{0x1A, 0x73, 0xE8};
+inline const QColor SURFACE{Theme::SURFACE};
+inline const QColor TEXT{Theme::TEXT};
+inline const QColor GRID_LINE{Theme::SHEET_GRID};
+inline const QColor HEADER_BG{Theme::SHEET_HEADER_BG};
+inline const QColor HEADER_FG{Theme::SHEET_HEADER_FG};
+inline const QColor SELECT_BG{Theme::SHEET_SELECT_BG};
+inline const QColor CURRENT_OUTLINE{Theme::ACCENT};
 inline const QColor NOTE_ROW_BG{0xFE, 0xF7, 0xE0};
 inline const QColor NOTE_ROW_FG{0x20, 0x21, 0x24};
 
@@ -27,7 +29,7 @@ inline constexpr int TEXT_TOP_PADDING = 3;
 inline constexpr int TEXT_SIDE_PADDING = 5;
 inline constexpr int SCROLL_BAR_THICKNESS = 12;
 
-inline const QString FONT_FAMILY = QStringLiteral("맑은 고딕");
+inline const QString FONT_FAMILY = QString::fromUtf8(Theme::FONT_FAMILY);
 inline constexpr int FONT_POINT_SIZE = 10;
 
 // "맑은 고딕" 10 pt, normal; a Korean sans serif takes over where it is missing.
