@@ -1,0 +1,364 @@
+#include "app/automation/engine.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <spdlog/logger.h>
+
+#include "app/common/constants.hpp"
+#include "app/common/utils.hpp"
+
+namespace zendri::automation {
+
+namespace {
+
+// Events that are one stroke of a key of the key table.
+bool is_key_event(std::string_view event) {
+  static constexpr std::string_view KEY_EVENTS[] = {"ESC", "End",  "Tab", "Home", "Enter", "Delete",  "Backspace",
+                                                    "←",   "↑",    "→",   "↓",    "Page Up", "Page Down", "Space bar"};
+  return std::find(std::begin(KEY_EVENTS), std::end(KEY_EVENTS), event) != std::end(KEY_EVENTS);
+}
+
+std::string xy_text(int32_t x, int32_t y) { return "(X:" + std::to_string(x) + ", Y:" + std::to_string(y) + ")"; }
+
+bool row_has_value(const std::vector<std::string>& cells) {
+  return std::any_of(cells.begin(), cells.end(), [](const std::string& c) { return common::has_cell_value(c); });
+}
+
+}  // namespace
+
+std::string format_duration(double seconds) {
+  if (!(seconds >= 0)) seconds = 0;  // negative or NaN never shows
+  const double m = std::floor(seconds / 60.0);
+  const long long s = static_cast<long long>(std::fmod(seconds, 60.0));
+  char buf[64];
+  if (m > 0) {
+    std::snprintf(buf, sizeof buf, "%.0f:%02lld", m, s);
+  } else {
+    std::snprintf(buf, sizeof buf, "%lld초", s);
+  }
+  return buf;
+}
+
+std::string value_preview(std::string_view text) {
+  if (common::utf8_length(text) <= VALUE_PREVIEW_CHARS) return std::string(text);
+  return common::utf8_prefix(text, VALUE_PREVIEW_CHARS) + "...";
+}
+
+AutomationEngine::AutomationEngine(UiQueue& queue, std::shared_ptr<spdlog::logger> log, InputController& controller)
+    : ui_queue(queue), logger(std::move(log)), controller_(controller) {}
+
+bool AutomationEngine::automation_stop_requested() {
+  if (_automation_stop_requested.load()) return true;
+  if (automation_running.load() && !controller_._sending_esc_event) {
+    try {
+      if (controller_.backend().get_async_key_state(platform::vk::ESCAPE) & platform::KEY_STATE_DOWN) {
+        _automation_stop_requested.store(true);
+        return true;
+      }
+    } catch (...) {
+      // The key state could not be read: no stop signal.
+    }
+  }
+  return false;
+}
+
+void AutomationEngine::set_automation_stop_requested(bool value) {
+  _automation_stop_requested.store(value);
+  if (value) controller_.clock().wake();
+}
+
+void AutomationEngine::connect_input_controller() {
+  controller_.cancel_check_callback = [this] { return automation_stop_requested(); };
+}
+
+void AutomationEngine::check_cancelled() {
+  if (automation_stop_requested()) throw AutomationCancelled();
+}
+
+void AutomationEngine::update_status(const std::string& text) { ui_queue.put("status", text); }
+
+void AutomationEngine::add_debug_message(const std::string& text) {
+  if (logger) {
+    try {
+      logger->info("{}", text);
+    } catch (...) {
+      // A failing log file does not stop a run.
+    }
+  }
+  ui_queue.put("debug", text);
+}
+
+void AutomationEngine::update_progress_bar(double value, double maximum, const std::string& text) {
+  ui_queue.put("progress", ProgressPayload{value, maximum, text});
+}
+
+void AutomationEngine::_set_buttons_state(bool running) { ui_queue.put("buttons_state", running); }
+
+void AutomationEngine::release_all_inputs() { controller_.release_all_inputs(); }
+
+int AutomationEngine::repeat_count_for(const AutomationSettings& settings, int col, int display_row) {
+  auto flag = [col](const std::map<int, bool>& m) {
+    auto it = m.find(col);
+    return it != m.end() && it->second;
+  };
+  if (flag(settings.repeat_mode)) {
+    auto it = settings.repeat_count.find(col);
+    return it != settings.repeat_count.end() ? it->second : 1;
+  }
+  if (flag(settings.increment_mode)) return display_row;
+  return 1;
+}
+
+double AutomationEngine::delay_for(const AutomationSettings& settings, int col) {
+  auto it = settings.delays.find(col);
+  return it != settings.delays.end() ? it->second : DEFAULT_DELAY_SECONDS;
+}
+
+void AutomationEngine::_execute_action(const PlanEntry& entry, const std::string& cell_text,
+                                       std::optional<int32_t> current_x, std::optional<int32_t> current_y,
+                                       const std::string& cell_ref) {
+  const std::string& event = entry.event;
+  auto& c = controller_;
+  const bool has_coord = current_x.has_value() && current_y.has_value();
+  auto coord_text = [&] { return "(" + std::to_string(*current_x) + "," + std::to_string(*current_y) + ")"; };
+
+  if (is_key_event(event)) {
+    c.press_key(event);
+    add_debug_message(cell_ref + ": 키 " + event);
+  } else if (event == "(+)Shift") {
+    c.press_shift();
+  } else if (event == "(-)Shift") {
+    c.release_shift();
+  } else if (event == "(+)Ctrl") {
+    c.press_ctrl();
+  } else if (event == "(-)Ctrl") {
+    c.release_ctrl();
+  } else if (event == "복사") {
+    c.perform_copy_key();
+    add_debug_message(cell_ref + ": 복사 (Ctrl+C)");
+  } else if (event == "붙여넣기") {
+    c.perform_paste_key();
+    add_debug_message(cell_ref + ": 붙여넣기 (Ctrl+V)");
+  } else if (event == "클릭") {
+    if (!has_coord) throw InputError("클릭 좌표가 없습니다.");
+    c.click_at_position(*current_x, *current_y);
+    add_debug_message(cell_ref + ": 클릭 " + coord_text());
+  } else if (event == "우클릭") {
+    if (has_coord) {
+      c.right_click_at_position(*current_x, *current_y);
+      add_debug_message(cell_ref + ": 우클릭 " + coord_text());
+    } else {
+      const auto pos = c.backend().get_cursor_pos();
+      if (!pos) throw InputError("현재 마우스 위치를 읽을 수 없습니다 (GetCursorPos 실패)");
+      c.right_click_at_position(pos->first, pos->second);
+      add_debug_message(cell_ref + ": 우클릭 (현재위치 " + std::to_string(pos->first) + "," +
+                        std::to_string(pos->second) + ")");
+    }
+  } else if (event == "더블클릭") {
+    if (!has_coord) throw InputError("더블클릭 좌표가 없습니다.");
+    c.double_click_at_position(*current_x, *current_y);
+    add_debug_message(cell_ref + ": 더블클릭 " + coord_text());
+  } else if (common::is_cell_copy_paste_event(event)) {
+    if (cell_text.empty()) {
+      add_debug_message(cell_ref + ": 붙여넣기 데이터 없음");
+      return;
+    }
+    if (has_coord) {
+      c.click_at_position(*current_x, *current_y);
+      c.smart_sleep(CELL_CLICK_GAP_SECONDS);
+    }
+    c.paste_text(cell_text, [this](const std::string& line) { add_debug_message(line); });
+    add_debug_message(cell_ref + ": 붙여넣기 '" + value_preview(cell_text) + "'");
+  }
+  // Any other name does nothing.
+}
+
+void AutomationEngine::_perform_start_action(int32_t x, int32_t y) {
+  auto& c = controller_;
+  const std::string event = common::normalize_event_name(start_event);
+  if (event.empty()) {
+    update_status("첫 시작 좌표로 이동: " + xy_text(x, y));
+    c.click_at_position(x, y);
+  } else if (event == "클릭" || common::is_cell_copy_paste_event(event)) {
+    update_status("첫 시작: 클릭 " + xy_text(x, y));
+    c.click_at_position(x, y);
+  } else if (event == "우클릭") {
+    update_status("첫 시작: 우클릭 " + xy_text(x, y));
+    c.right_click_at_position(x, y);
+  } else if (event == "더블클릭") {
+    update_status("첫 시작: 더블클릭 " + xy_text(x, y));
+    c.double_click_at_position(x, y);
+  } else if (is_key_event(event)) {
+    update_status("첫 시작: " + event + " " + xy_text(x, y));
+    c.click_at_position(x, y);
+    c.smart_sleep(START_KEY_GAP_SECONDS);
+    c.press_key(event);
+  } else if (event == "복사") {
+    update_status("첫 시작: 복사 (Ctrl+C) " + xy_text(x, y));
+    c.click_at_position(x, y);
+    c.smart_sleep(START_KEY_GAP_SECONDS);
+    c.perform_copy_key();
+  } else if (event == "붙여넣기") {
+    update_status("첫 시작: 붙여넣기 (Ctrl+V) " + xy_text(x, y));
+    c.click_at_position(x, y);
+    c.smart_sleep(START_KEY_GAP_SECONDS);
+    c.perform_paste_key();
+  }
+  // Held modifiers and any other name: no start action.
+}
+
+std::string progress_text(int64_t completed_events, int64_t total_events, double estimated_seconds,
+                          double elapsed_seconds) {
+  const double total = static_cast<double>(total_events);
+  const double completed = static_cast<double>(completed_events);
+  const double a = std::max(0.1, elapsed_seconds);
+  long long percent = 100;
+  double remaining = 0.0;
+  if (total_events > 0) {
+    percent = static_cast<long long>(completed / total * 100.0);
+    remaining = completed > 0 ? (total - completed) * (a / completed) : 0.0;
+    if (percent < 10) {
+      const double g = std::max(0.0, estimated_seconds - a);
+      const double w = static_cast<double>(percent) / 10.0;
+      remaining = g * (1.0 - w) + remaining * w;
+    }
+  }
+  return std::to_string(percent) + "% (" + std::to_string(completed_events) + "/" + std::to_string(total_events) +
+         ") 남음: " + format_duration(remaining);
+}
+
+void AutomationEngine::_report_progress() {
+  update_progress_bar(static_cast<double>(completed_events), static_cast<double>(total_events),
+                      progress_text(completed_events, total_events, total_estimated_seconds,
+                                    controller_.clock().now() - automation_start_time));
+}
+
+void AutomationEngine::run_automation(const RowData& data, const std::vector<PlanEntry>& plan, bool has_data_event,
+                                      const AutomationSettings& settings, const std::string& start_coord,
+                                      const std::string& start_evt) {
+  // 1.
+  automation_running.store(true);
+  set_automation_stop_requested(false);
+  _set_buttons_state(true);
+  connect_input_controller();
+  start_coordinate = start_coord;
+  start_event = start_evt;
+
+  // 2.-5.
+  int success_count = 0;
+  int error_count = 0;
+  int64_t total = 0;
+  double estimate = 0.0;
+  for (const auto& [grid_row, cells] : data) {
+    const int display_row = grid_row - 1;
+    for (const auto& entry : plan) {
+      const int count = repeat_count_for(settings, entry.col, display_row);
+      total += count;
+      estimate += count * delay_for(settings, entry.col);
+    }
+  }
+  completed_events = 0;
+  total_events = total;
+  total_estimated_seconds = estimate;
+  update_progress_bar(0, static_cast<double>(total_events), "준비 중 (예상: " + format_duration(estimate) + ")");
+
+  auto& c = controller_;
+  try {
+    // 6.
+    update_status("3초 후 시작됩니다... (ESC 또는 강제 종료 버튼으로 중단)");
+    c.smart_sleep(LEAD_IN_SECONDS);
+    // 7.
+    automation_start_time = c.clock().now();
+    // 8.
+    if (!start_coordinate.empty()) {
+      check_cancelled();
+      if (const auto xy = common::parse_coordinate_pair(start_coordinate)) {
+        _perform_start_action(xy->first, xy->second);
+        c.smart_sleep(AFTER_START_ACTION_SECONDS);
+      }
+    }
+    // 9.
+    const int n = static_cast<int>(data.size());
+    for (const auto& [grid_row, cells] : data) {
+      const int display_row_idx = grid_row - 1;
+      const std::string row_text = std::to_string(display_row_idx);
+      check_cancelled();
+      if (has_data_event && !row_has_value(cells)) {
+        int64_t skipped = 0;
+        for (const auto& entry : plan) skipped += repeat_count_for(settings, entry.col, display_row_idx);
+        total_events = std::max<int64_t>(0, total_events - skipped);
+        add_debug_message("행 " + row_text + ": 빈 행 건너뜀");
+        continue;
+      }
+      try {
+        for (const auto& entry : plan) {
+          check_cancelled();
+          const size_t idx = static_cast<size_t>(entry.col - 1);
+          const std::string cell_text =
+              (entry.col >= 1 && idx < cells.size() && common::has_cell_value(cells[idx])) ? cells[idx] : "";
+          std::optional<int32_t> cx, cy;
+          if (entry.mode == "coord" && entry.x && entry.y) {
+            cx = entry.x;
+            cy = entry.y;
+          }
+          const std::string cell_ref = entry.col_label + row_text;
+          const int count = repeat_count_for(settings, entry.col, display_row_idx);
+          const double delay = delay_for(settings, entry.col);
+          for (int rep = 0; rep < count; ++rep) {
+            check_cancelled();
+            _execute_action(entry, cell_text, cx, cy, cell_ref);
+            ++completed_events;
+            _report_progress();
+            if (rep < count - 1) c.smart_sleep(delay);
+          }
+          c.smart_sleep(delay);
+        }
+        ++success_count;
+        update_status("진행 중: " + row_text + "행 완료 (" + std::to_string(success_count) + "/" +
+                      std::to_string(n) + ") - ESC: 중단");
+        add_debug_message("행 " + row_text + " 완료");
+      } catch (const AutomationCancelled&) {
+        throw;
+      } catch (const std::exception& e) {
+        ++error_count;
+        update_status("오류 발생 (행 " + row_text + "): " + e.what());
+        add_debug_message("행 " + row_text + " 오류: " + common::utf8_prefix(e.what(), ROW_ERROR_LOG_CHARS));
+        c.smart_sleep(AFTER_ROW_ERROR_SECONDS);
+      }
+    }
+    // 10.
+    update_progress_bar(static_cast<double>(total_events), static_cast<double>(total_events),
+                        "100% 완료! (" + std::to_string(total_events) + "/" + std::to_string(total_events) + ")");
+    ui_queue.put("showinfo", TitledText{"완료", "Zendri 실행 완료!\n성공: " + std::to_string(success_count) +
+                                                    "행\n오류: " + std::to_string(error_count) + "행"});
+    update_status("Zendri 실행 완료: " + std::to_string(success_count) + "행 성공, " + std::to_string(error_count) +
+                  "행 오류");
+    add_debug_message("완료: 성공 " + std::to_string(success_count) + ", 오류 " + std::to_string(error_count));
+  } catch (const AutomationCancelled&) {
+    // 11.
+    update_status("⚠️ 자동화 중단됨 - " + std::to_string(success_count) + "행 완료");
+    ui_queue.put("showinfo", TitledText{"중단됨", "자동화가 중단되었습니다.\n\n완료: " + std::to_string(success_count) +
+                                                       "행\n오류: " + std::to_string(error_count) + "행"});
+  } catch (const std::exception& e) {
+    // 12.
+    const std::string text = e.what();
+    update_status("오류로 자동화 종료: " + text);
+    add_debug_message("오류: " + text);
+    ui_queue.put("showerror", TitledText{"오류", "자동화 실행 중 오류가 발생했습니다:\n" + text});
+  } catch (...) {
+    const std::string text = "알 수 없는 오류";
+    update_status("오류로 자동화 종료: " + text);
+    add_debug_message("오류: " + text);
+    ui_queue.put("showerror", TitledText{"오류", "자동화 실행 중 오류가 발생했습니다:\n" + text});
+  }
+  // 13.
+  automation_running.store(false);
+  set_automation_stop_requested(false);
+  release_all_inputs();
+  _set_buttons_state(false);
+  update_progress_bar(0, 100, "대기 중");
+}
+
+}  // namespace zendri::automation

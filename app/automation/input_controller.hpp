@@ -1,0 +1,120 @@
+// The input controller: turns one action of a run into synthetic input (pointer
+// moves and clicks, key strokes, held modifiers, copy and paste shortcuts,
+// clipboard text). Every operation tests for a stop between its steps and releases
+// whatever it pressed before a stop or an error leaves it. The keys and buttons it
+// holds are recorded so that a stop can release them all, from any thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "app/automation/clock.hpp"
+#include "app/platform/clipboard.hpp"
+#include "app/platform/input_backend.hpp"
+
+namespace zendri::automation {
+
+inline constexpr const char* AUTOMATION_CANCELLED_TEXT = "자동화가 중단되었습니다.";
+
+// A cancelled run.
+class AutomationCancelled : public std::runtime_error {
+ public:
+  AutomationCancelled() : std::runtime_error(AUTOMATION_CANCELLED_TEXT) {}
+};
+
+// A failed input operation (the pointer could not be moved, the clipboard is busy).
+class InputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct KeyInfo {
+  uint8_t virtual_key;
+  bool extended;
+};
+// The key table: a key name of the event catalogue to its virtual key, or nullptr.
+const KeyInfo* find_key(std::string_view key_name);
+
+// Fixed pauses of the input operations, in seconds.
+inline constexpr double POINTER_SETTLE_PAUSE = 0.1;
+inline constexpr double BUTTON_HOLD_PAUSE = 0.05;
+inline constexpr double DOUBLE_CLICK_GAP = 0.05;
+inline constexpr double KEY_HOLD_PAUSE = 0.05;
+inline constexpr double AFTER_ACTION_PAUSE = 0.1;
+inline constexpr double MODIFIER_PAUSE = 0.05;
+inline constexpr double ESC_SETTLE_PAUSE = 0.05;
+inline constexpr double SMART_SLEEP_STEP = 0.01;
+inline constexpr int CLIPBOARD_ATTEMPTS = 10;
+inline constexpr double CLIPBOARD_RETRY_PAUSE = 0.05;
+
+class InputController {
+ public:
+  using Report = std::function<void(const std::string&)>;
+
+  InputController(platform::InputBackend& backend, Clock& clock, platform::Clipboard* clipboard = nullptr);
+
+  // The clipboard may be supplied after construction (the window brings its own);
+  // set it before a run starts.
+  void set_clipboard(platform::Clipboard* clipboard) { clipboard_ = clipboard; }
+
+  // The stop test; the engine installs its own at the start of every run. Worker
+  // thread only. Also asked during every pause, which ends early when it answers
+  // true (the next test then raises).
+  std::function<bool()> cancel_check_callback;
+  // True while the controller itself is sending an ESC stroke. Written by the
+  // worker; atomic so that a stop test asked from another thread stays sound.
+  std::atomic<bool> _sending_esc_event{false};
+
+  void check_cancelled();
+  void smart_sleep(double seconds);
+  void click_at_position(int32_t x, int32_t y);
+  void right_click_at_position(int32_t x, int32_t y);
+  void double_click_at_position(int32_t x, int32_t y);
+  void press_key(std::string_view key_name);
+  void press_shift();
+  void release_shift();
+  void press_ctrl();
+  void release_ctrl();
+  void perform_copy_key();
+  void perform_paste_key();
+  void set_clipboard_text(std::string_view text, int attempts = CLIPBOARD_ATTEMPTS,
+                          double pause_seconds = CLIPBOARD_RETRY_PAUSE);
+  void paste_text(std::string_view text, const Report& report = {});
+  // Releases every recorded key and button; never fails; callable from any thread.
+  void release_all_inputs() noexcept;
+
+  // Snapshots of the records of held keys and buttons.
+  std::set<uint8_t> pressed_keys() const;
+  std::set<uint32_t> pressed_mouse_buttons() const;
+
+  Clock& clock() { return clock_; }
+  platform::InputBackend& backend() { return backend_; }
+
+ private:
+  void pause(double seconds);
+  void move_pointer(int32_t x, int32_t y);
+  void button_cycle(uint32_t down_flag, uint32_t up_flag);
+  void hold_modifier(uint8_t virtual_key);
+  void release_modifier(uint8_t virtual_key);
+  void shortcut(uint8_t letter);
+  void record_key(uint8_t virtual_key);
+  void forget_key(uint8_t virtual_key);
+  void key_up(uint8_t virtual_key, uint32_t flags) noexcept;
+  void button_up(uint32_t down_flag, uint32_t up_flag) noexcept;
+
+  platform::InputBackend& backend_;
+  Clock& clock_;
+  platform::Clipboard* clipboard_;
+
+  mutable std::mutex records_mutex_;  // guards both records; never held during a pause
+  std::set<uint8_t> pressed_keys_;
+  std::set<uint32_t> pressed_mouse_buttons_;
+};
+
+}  // namespace zendri::automation

@@ -1,0 +1,203 @@
+#include "app/platform/fake_input.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace zendri::platform {
+
+namespace {
+
+std::string hex_key(uint8_t key) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%02X", static_cast<unsigned>(key));
+  return buf;
+}
+
+template <typename T>
+void erase_value(std::vector<T>& v, T value) {
+  v.erase(std::remove(v.begin(), v.end(), value), v.end());
+}
+
+template <typename T>
+void add_value(std::vector<T>& v, T value) {
+  if (std::find(v.begin(), v.end(), value) == v.end()) v.push_back(value);
+}
+
+}  // namespace
+
+FakeInput::FakeInput(TimeSource now) : now_(std::move(now)) {}
+
+double FakeInput::now_locked() const { return now_ ? now_() : 0.0; }
+
+std::string FakeInput::mouse_flag_name(uint32_t flags) {
+  struct Name {
+    uint32_t flag;
+    const char* name;
+  };
+  static const Name names[] = {{MOUSE_LEFTDOWN, "LEFTDOWN"},     {MOUSE_LEFTUP, "LEFTUP"},
+                               {MOUSE_RIGHTDOWN, "RIGHTDOWN"},   {MOUSE_RIGHTUP, "RIGHTUP"},
+                               {MOUSE_MIDDLEDOWN, "MIDDLEDOWN"}, {MOUSE_MIDDLEUP, "MIDDLEUP"}};
+  std::string out;
+  for (const auto& n : names) {
+    if (flags & n.flag) {
+      if (!out.empty()) out += '|';
+      out += n.name;
+    }
+  }
+  return out.empty() ? "0" : out;
+}
+
+bool FakeInput::set_cursor_pos(int32_t x, int32_t y) {
+  std::lock_guard lock(mutex_);
+  calls_.push_back({now_locked(), "move " + std::to_string(x) + "," + std::to_string(y)});
+  if (cursor_fails_) return false;
+  cursor_ = ScreenPoint{x, y};
+  return true;
+}
+
+std::optional<ScreenPoint> FakeInput::get_cursor_pos() {
+  std::lock_guard lock(mutex_);
+  calls_.push_back({now_locked(), "get_cursor"});
+  return cursor_;
+}
+
+void FakeInput::mouse_event(uint32_t flags) {
+  std::lock_guard lock(mutex_);
+  calls_.push_back({now_locked(), "mouse " + mouse_flag_name(flags)});
+  if (flags & MOUSE_LEFTDOWN) add_value(buttons_down_, MOUSE_LEFTDOWN);
+  if (flags & MOUSE_RIGHTDOWN) add_value(buttons_down_, MOUSE_RIGHTDOWN);
+  if (flags & MOUSE_MIDDLEDOWN) add_value(buttons_down_, MOUSE_MIDDLEDOWN);
+  if (flags & MOUSE_LEFTUP) erase_value(buttons_down_, MOUSE_LEFTDOWN);
+  if (flags & MOUSE_RIGHTUP) erase_value(buttons_down_, MOUSE_RIGHTDOWN);
+  if (flags & MOUSE_MIDDLEUP) erase_value(buttons_down_, MOUSE_MIDDLEDOWN);
+}
+
+void FakeInput::keybd_event(uint8_t virtual_key, uint32_t flags) {
+  std::lock_guard lock(mutex_);
+  const bool up = (flags & KEY_UP) != 0;
+  std::string text = "key " + hex_key(virtual_key) + (up ? " up" : " down");
+  if (flags & KEY_EXTENDED) text += " ext";
+  calls_.push_back({now_locked(), std::move(text)});
+  if (up) {
+    erase_value(keys_down_, virtual_key);
+  } else {
+    add_value(keys_down_, virtual_key);
+  }
+}
+
+uint16_t FakeInput::get_async_key_state(uint8_t virtual_key) {
+  std::lock_guard lock(mutex_);
+  const double t = now_locked();
+  calls_.push_back({t, "key_state " + hex_key(virtual_key)});
+  bool down = std::find(fixed_down_.begin(), fixed_down_.end(), virtual_key) != fixed_down_.end();
+  for (const auto& p : presses_) {
+    if (p.key == virtual_key && t >= p.from && t < p.to) down = true;
+  }
+  if (synthetic_visible_) {
+    auto has_button = [&](uint32_t f) { return std::find(buttons_down_.begin(), buttons_down_.end(), f) != buttons_down_.end(); };
+    if (std::find(keys_down_.begin(), keys_down_.end(), virtual_key) != keys_down_.end()) down = true;
+    if (virtual_key == vk::LBUTTON && has_button(MOUSE_LEFTDOWN)) down = true;
+    if (virtual_key == vk::RBUTTON && has_button(MOUSE_RIGHTDOWN)) down = true;
+  }
+  return down ? KEY_STATE_DOWN : 0;
+}
+
+void FakeInput::set_cursor_fails(bool fails) {
+  std::lock_guard lock(mutex_);
+  cursor_fails_ = fails;
+}
+
+void FakeInput::set_cursor_pos_reading(std::optional<ScreenPoint> pos) {
+  std::lock_guard lock(mutex_);
+  cursor_ = pos;
+}
+
+void FakeInput::set_physical_down(uint8_t virtual_key, bool down) {
+  std::lock_guard lock(mutex_);
+  if (down) {
+    add_value(fixed_down_, virtual_key);
+  } else {
+    erase_value(fixed_down_, virtual_key);
+  }
+}
+
+void FakeInput::add_physical_press(uint8_t virtual_key, double from, double to) {
+  std::lock_guard lock(mutex_);
+  presses_.push_back({virtual_key, from, to});
+}
+
+void FakeInput::set_synthetic_visible(bool visible) {
+  std::lock_guard lock(mutex_);
+  synthetic_visible_ = visible;
+}
+
+void FakeInput::record(std::string text) {
+  std::lock_guard lock(mutex_);
+  calls_.push_back({now_locked(), std::move(text)});
+}
+
+std::vector<RecordedCall> FakeInput::calls() const {
+  std::lock_guard lock(mutex_);
+  return calls_;
+}
+
+std::vector<std::string> FakeInput::texts(bool with_key_state_reads) const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (const auto& c : calls_) {
+    if (!with_key_state_reads && c.text.rfind("key_state ", 0) == 0) continue;
+    out.push_back(c.text);
+  }
+  return out;
+}
+
+void FakeInput::clear() {
+  std::lock_guard lock(mutex_);
+  calls_.clear();
+}
+
+std::vector<uint8_t> FakeInput::keys_down() const {
+  std::lock_guard lock(mutex_);
+  return keys_down_;
+}
+
+std::vector<uint32_t> FakeInput::buttons_down() const {
+  std::lock_guard lock(mutex_);
+  return buttons_down_;
+}
+
+FakeClipboard::FakeClipboard(FakeInput* log) : log_(log) {}
+
+std::optional<std::string> FakeClipboard::set_text(std::string_view text) {
+  std::optional<std::string> result;
+  {
+    std::lock_guard lock(mutex_);
+    ++attempts_;
+    if (busy_ != 0) {
+      if (busy_ > 0) --busy_;
+      result = error_;
+    } else {
+      text_ = std::string(text);
+    }
+  }
+  if (log_ != nullptr) log_->record(result ? "clipboard busy" : "clipboard " + std::string(text));
+  return result;
+}
+
+void FakeClipboard::set_busy(int attempts, std::string error) {
+  std::lock_guard lock(mutex_);
+  busy_ = attempts;
+  error_ = std::move(error);
+}
+
+std::string FakeClipboard::text() const {
+  std::lock_guard lock(mutex_);
+  return text_;
+}
+
+int FakeClipboard::attempts() const {
+  std::lock_guard lock(mutex_);
+  return attempts_;
+}
+
+}  // namespace zendri::platform

@@ -1,0 +1,101 @@
+// A recording input backend and clipboard for tests and benchmarks: no input
+// reaches the system, every call is logged with the time it was made.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/platform/clipboard.hpp"
+#include "app/platform/input_backend.hpp"
+
+namespace zendri::platform {
+
+struct RecordedCall {
+  double time = 0;   // seconds, from the time source given to the fake
+  std::string text;  // "move 10,20", "mouse LEFTDOWN", "key 0x26 down ext", ...
+};
+
+class FakeInput : public InputBackend {
+ public:
+  using TimeSource = std::function<double()>;
+  explicit FakeInput(TimeSource now = {});
+
+  bool set_cursor_pos(int32_t x, int32_t y) override;
+  std::optional<ScreenPoint> get_cursor_pos() override;
+  void mouse_event(uint32_t flags) override;
+  void keybd_event(uint8_t virtual_key, uint32_t flags) override;
+  uint16_t get_async_key_state(uint8_t virtual_key) override;
+
+  // --- control -------------------------------------------------------------
+  // Makes set_cursor_pos report failure (the call is still recorded).
+  void set_cursor_fails(bool fails);
+  // Where get_cursor_pos says the pointer is when nothing moved it yet; nullopt
+  // makes get_cursor_pos fail.
+  void set_cursor_pos_reading(std::optional<ScreenPoint> pos);
+  // The physical state of a key or button: a fixed state, or down during
+  // [from, to) of the time source.
+  void set_physical_down(uint8_t virtual_key, bool down);
+  void add_physical_press(uint8_t virtual_key, double from, double to);
+  // Whether get_async_key_state also sees the keys and buttons this fake was told
+  // to press, as the real systems do (on by default).
+  void set_synthetic_visible(bool visible);
+  // Records a free-form line into the same log (the fake clipboard uses it).
+  void record(std::string text);
+
+  // --- inspection ------------------------------------------------------------
+  std::vector<RecordedCall> calls() const;
+  // Only the texts, optionally without the key-state reads.
+  std::vector<std::string> texts(bool with_key_state_reads = false) const;
+  void clear();
+  // Keys and buttons that are down according to the recorded events.
+  std::vector<uint8_t> keys_down() const;
+  std::vector<uint32_t> buttons_down() const;
+
+  static std::string mouse_flag_name(uint32_t flags);
+
+ private:
+  struct Press {
+    uint8_t key;
+    double from, to;
+  };
+  double now_locked() const;
+
+  mutable std::mutex mutex_;
+  TimeSource now_;
+  std::vector<RecordedCall> calls_;
+  bool cursor_fails_ = false;
+  bool synthetic_visible_ = true;
+  std::optional<ScreenPoint> cursor_;
+  std::vector<uint8_t> fixed_down_;
+  std::vector<Press> presses_;
+  std::vector<uint8_t> keys_down_;
+  std::vector<uint32_t> buttons_down_;
+};
+
+// A clipboard that remembers what was put on it and can play "held open by
+// another program" for a number of attempts (or for ever).
+class FakeClipboard : public Clipboard {
+ public:
+  // Log lines "clipboard <text>" / "clipboard busy" go to `log` when given.
+  explicit FakeClipboard(FakeInput* log = nullptr);
+
+  std::optional<std::string> set_text(std::string_view text) override;
+
+  // The next `attempts` calls fail (-1: every call) with `error`.
+  void set_busy(int attempts, std::string error = "OpenClipboard: 액세스가 거부되었습니다.");
+
+  std::string text() const;
+  int attempts() const;  // calls so far, failed ones included
+
+ private:
+  mutable std::mutex mutex_;
+  FakeInput* log_;
+  int busy_ = 0;
+  std::string error_;
+  std::string text_;
+  int attempts_ = 0;
+};
+
+}  // namespace zendri::platform

@@ -1,0 +1,153 @@
+// The X11 input backend: XTest for the pointer, buttons and keys, XQueryKeymap and
+// XQueryPointer for the physical state. Every thread gets its own connection to
+// the display, and every event is synchronised with the server before the call
+// returns, so the event has really been sent.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <mutex>
+#include <stdexcept>
+
+#include "app/platform/clipboard.hpp"
+#include "app/platform/input_backend.hpp"
+
+namespace zendri::platform {
+
+namespace {
+
+KeySym keysym_for(uint8_t virtual_key) {
+  switch (virtual_key) {
+    case vk::UP: return XK_Up;
+    case vk::DOWN: return XK_Down;
+    case vk::LEFT: return XK_Left;
+    case vk::RIGHT: return XK_Right;
+    case vk::TAB: return XK_Tab;
+    case vk::RETURN: return XK_Return;
+    case vk::SPACE: return XK_space;
+    case vk::BACK: return XK_BackSpace;
+    case vk::DEL: return XK_Delete;
+    case vk::ESCAPE: return XK_Escape;
+    case vk::HOME: return XK_Home;
+    case vk::END: return XK_End;
+    case vk::PRIOR: return XK_Prior;
+    case vk::NEXT: return XK_Next;
+    case vk::SHIFT: return XK_Shift_L;
+    case vk::CONTROL: return XK_Control_L;
+    case vk::KEY_C: return XK_c;
+    case vk::KEY_V: return XK_v;
+    default: return NoSymbol;
+  }
+}
+
+// One display connection per thread, closed when the thread ends.
+class ThreadDisplay {
+ public:
+  ~ThreadDisplay() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  Display* get() {
+    if (display_ == nullptr && !tried_) {
+      tried_ = true;
+      static std::once_flag threads_once;
+      std::call_once(threads_once, [] { XInitThreads(); });
+      display_ = XOpenDisplay(nullptr);
+    }
+    return display_;
+  }
+
+ private:
+  Display* display_ = nullptr;
+  bool tried_ = false;
+};
+
+Display* thread_display() {
+  thread_local ThreadDisplay td;
+  return td.get();
+}
+
+class X11Input : public InputBackend {
+ public:
+  bool set_cursor_pos(int32_t x, int32_t y) override {
+    Display* d = thread_display();
+    if (d == nullptr) return false;
+    // Screen -1: the screen the pointer is on, in root coordinates.
+    if (XTestFakeMotionEvent(d, -1, x, y, CurrentTime) == 0) return false;
+    return XSync(d, False) != 0;
+  }
+
+  std::optional<ScreenPoint> get_cursor_pos() override {
+    Display* d = thread_display();
+    if (d == nullptr) return std::nullopt;
+    Window root_return = 0, child = 0;
+    int root_x = 0, root_y = 0, win_x = 0, win_y = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(d, DefaultRootWindow(d), &root_return, &child, &root_x, &root_y, &win_x, &win_y,
+                       &mask)) {
+      return std::nullopt;
+    }
+    return ScreenPoint{root_x, root_y};
+  }
+
+  void mouse_event(uint32_t flags) override {
+    Display* d = thread_display();
+    if (d == nullptr) return;
+    struct Map {
+      uint32_t flag;
+      unsigned button;
+      bool press;
+    };
+    static const Map maps[] = {{MOUSE_LEFTDOWN, 1, true},   {MOUSE_LEFTUP, 1, false},
+                               {MOUSE_RIGHTDOWN, 3, true},  {MOUSE_RIGHTUP, 3, false},
+                               {MOUSE_MIDDLEDOWN, 2, true}, {MOUSE_MIDDLEUP, 2, false}};
+    bool sent = false;
+    for (const auto& m : maps) {
+      if (flags & m.flag) {
+        XTestFakeButtonEvent(d, m.button, m.press ? True : False, CurrentTime);
+        sent = true;
+      }
+    }
+    if (sent) XSync(d, False);
+  }
+
+  void keybd_event(uint8_t virtual_key, uint32_t flags) override {
+    Display* d = thread_display();
+    if (d == nullptr) return;
+    const KeySym sym = keysym_for(virtual_key);
+    if (sym == NoSymbol) return;
+    const KeyCode code = XKeysymToKeycode(d, sym);
+    if (code == 0) return;
+    // The extended flag has no meaning on X: the keysym already tells the key.
+    XTestFakeKeyEvent(d, code, (flags & KEY_UP) ? False : True, CurrentTime);
+    XSync(d, False);
+  }
+
+  uint16_t get_async_key_state(uint8_t virtual_key) override {
+    Display* d = thread_display();
+    if (d == nullptr) throw std::runtime_error("X 디스플레이에 연결할 수 없습니다.");
+    if (virtual_key == vk::LBUTTON || virtual_key == vk::RBUTTON) {
+      Window root_return = 0, child = 0;
+      int rx = 0, ry = 0, wx = 0, wy = 0;
+      unsigned int mask = 0;
+      if (!XQueryPointer(d, DefaultRootWindow(d), &root_return, &child, &rx, &ry, &wx, &wy, &mask)) return 0;
+      const unsigned int want = virtual_key == vk::LBUTTON ? Button1Mask : Button3Mask;
+      return (mask & want) ? KEY_STATE_DOWN : 0;
+    }
+    const KeySym sym = keysym_for(virtual_key);
+    if (sym == NoSymbol) return 0;
+    const KeyCode code = XKeysymToKeycode(d, sym);
+    if (code == 0) return 0;
+    char keys[32] = {};
+    XQueryKeymap(d, keys);
+    return (keys[code / 8] & (1 << (code % 8))) ? KEY_STATE_DOWN : 0;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<InputBackend> make_default_backend() { return std::make_unique<X11Input>(); }
+
+// On X11 the clipboard belongs to the GUI toolkit; the window supplies it.
+std::unique_ptr<Clipboard> make_default_clipboard() { return nullptr; }
+
+}  // namespace zendri::platform

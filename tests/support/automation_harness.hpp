@@ -1,0 +1,68 @@
+// A run replayed in virtual time: virtual clock, recording input backend and
+// clipboard, input controller, UI queue and engine, plus readable dumps of what
+// was sent and reported.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/automation/clock.hpp"
+#include "app/automation/engine.hpp"
+#include "app/automation/input_controller.hpp"
+#include "app/automation/ui_queue.hpp"
+#include "app/platform/fake_input.hpp"
+
+namespace zendri::test_support {
+
+// "text@ms", times in whole milliseconds of virtual time.
+inline std::vector<std::string> timed_calls(const platform::FakeInput& input, bool with_key_state_reads = false) {
+  std::vector<std::string> out;
+  for (const auto& c : input.calls()) {
+    if (!with_key_state_reads && c.text.rfind("key_state ", 0) == 0) continue;
+    char ms[32];
+    std::snprintf(ms, sizeof ms, "@%.0f", c.time * 1000.0);
+    out.push_back(c.text + ms);
+  }
+  return out;
+}
+
+// "kind: payload" for every message on the queue, taking them off.
+inline std::vector<std::string> drain_messages(automation::UiQueue& queue) {
+  std::vector<std::string> out;
+  while (auto m = queue.try_get()) {
+    std::string text = m->kind + ": ";
+    if (auto* s = std::get_if<std::string>(&m->payload)) {
+      text += *s;
+    } else if (auto* p = std::get_if<automation::ProgressPayload>(&m->payload)) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%g/%g ", p->value, p->maximum);
+      text += buf + p->text;
+    } else if (auto* b = std::get_if<bool>(&m->payload)) {
+      text += *b ? "true" : "false";
+    } else if (auto* t = std::get_if<automation::TitledText>(&m->payload)) {
+      text += t->title + " | " + t->text;
+    }
+    out.push_back(text);
+  }
+  return out;
+}
+
+struct VirtualRun {
+  automation::VirtualClock clock;
+  platform::FakeInput input{[this] { return clock.now(); }};
+  platform::FakeClipboard clipboard{&input};
+  automation::InputController controller{input, clock, &clipboard};
+  automation::UiQueue queue;
+  automation::AutomationEngine engine{queue, nullptr, controller};
+
+  // Requests a stop the way the window does, at virtual time t.
+  void stop_at(double t) {
+    clock.schedule(t, [this] {
+      engine.set_automation_stop_requested(true);
+      engine.release_all_inputs();
+    });
+  }
+};
+
+}  // namespace zendri::test_support
