@@ -1,0 +1,104 @@
+// Message boxes and file dialogs of the windows, behind one small interface so that
+// tests can answer them.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <QString>
+#include <vector>
+
+class QWidget;
+
+namespace zendri::ui {
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // Modal message boxes; they return when the user has closed them.
+  virtual void show_info(QWidget* parent, const QString& title, const QString& text) = 0;
+  virtual void show_error(QWidget* parent, const QString& title, const QString& text) = 0;
+  virtual void show_warning(QWidget* parent, const QString& title, const QString& text) = 0;
+  // A yes/no question; true for yes.
+  virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) = 0;
+  // File choosers; nullopt when the user cancels. `filter` uses Qt's filter syntax,
+  // e.g. "JSON 파일 (*.json);;모든 파일 (*)".
+  virtual std::optional<QString> open_file(QWidget* parent, const QString& title,
+                                           const QString& filter) = 0;
+  virtual std::optional<QString> save_file(QWidget* parent, const QString& title,
+                                           const QString& suggested_name, const QString& filter) = 0;
+};
+
+// The real thing: QMessageBox and QFileDialog.
+class QtDialogs final : public Dialogs {
+ public:
+  void show_info(QWidget* parent, const QString& title, const QString& text) override;
+  void show_error(QWidget* parent, const QString& title, const QString& text) override;
+  void show_warning(QWidget* parent, const QString& title, const QString& text) override;
+  bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override;
+  std::optional<QString> open_file(QWidget* parent, const QString& title, const QString& filter) override;
+  std::optional<QString> save_file(QWidget* parent, const QString& title, const QString& suggested_name,
+                                   const QString& filter) override;
+};
+
+// For tests: records every box and question and answers from queues. A question
+// with no queued answer gets "no" / cancel.
+class ScriptedDialogs final : public Dialogs {
+ public:
+  enum class Kind { Info, Error, Warning, YesNo, OpenFile, SaveFile };
+  struct Shown {
+    Kind kind;
+    QString title;
+    QString text;  // the file filter for the file choosers
+  };
+
+  std::vector<Shown> shown;
+  std::deque<bool> yes_no_answers;
+  // Answers of the file choosers; an empty text is a cancel.
+  std::deque<QString> file_answers;
+  // Called while a box or question is "open", before it returns; lets a test look
+  // at the window or feed the queue at that moment.
+  std::function<void(const Shown&)> while_open;
+
+  void show_info(QWidget*, const QString& title, const QString& text) override {
+    record(Kind::Info, title, text);
+  }
+  void show_error(QWidget*, const QString& title, const QString& text) override {
+    record(Kind::Error, title, text);
+  }
+  void show_warning(QWidget*, const QString& title, const QString& text) override {
+    record(Kind::Warning, title, text);
+  }
+  bool ask_yes_no(QWidget*, const QString& title, const QString& text) override {
+    record(Kind::YesNo, title, text);
+    if (yes_no_answers.empty()) return false;
+    const bool answer = yes_no_answers.front();
+    yes_no_answers.pop_front();
+    return answer;
+  }
+  std::optional<QString> open_file(QWidget*, const QString& title, const QString& filter) override {
+    record(Kind::OpenFile, title, filter);
+    return next_file();
+  }
+  std::optional<QString> save_file(QWidget*, const QString& title, const QString&,
+                                   const QString& filter) override {
+    record(Kind::SaveFile, title, filter);
+    return next_file();
+  }
+
+ private:
+  void record(Kind kind, const QString& title, const QString& text) {
+    shown.push_back({kind, title, text});
+    if (while_open) while_open(shown.back());
+  }
+  std::optional<QString> next_file() {
+    if (file_answers.empty()) return std::nullopt;
+    const QString answer = file_answers.front();
+    file_answers.pop_front();
+    if (answer.isEmpty()) return std::nullopt;
+    return std::make_optional(answer);
+  }
+};
+
+}  // namespace zendri::ui

@@ -1,0 +1,508 @@
+// Construction of the main window: its fields, in their order, and the layout.
+#include "app/ui/main_window.hpp"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <spdlog/logger.h>
+
+#include "app/ui/progress_canvas.hpp"
+#include "app/ui/startup.hpp"
+#include "app/ui/theme.hpp"
+#include "app/ui/widgets.hpp"
+
+namespace zendri::ui {
+
+namespace {
+
+// The look of the profile name entry and the start coordinate entry: flat, a
+// 1-pixel outline that turns ACCENT while focused.
+QString entry_style(const char* background, int vertical_padding) {
+  return QStringLiteral(
+             "QLineEdit { background: %1; color: %2; border: 1px solid %3; padding: %4px 3px;"
+             " selection-background-color: %5; selection-color: %2; }"
+             "QLineEdit:focus { border-color: %6; }")
+      .arg(QLatin1String(background), QLatin1String(Theme::TEXT), QLatin1String(Theme::BORDER_STRONG))
+      .arg(vertical_padding)
+      .arg(QLatin1String(Theme::ACCENT_SOFT), QLatin1String(Theme::ACCENT));
+}
+
+// Width of n average characters ("0") of a font, the way character-sized widgets
+// are measured.
+int char_width(const QFont& font, int n) { return QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) * n; }
+
+// The run log's text box: its inner margins lie inside the scroll bar, which stays
+// at the right edge of the frame.
+class RunLogText : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+  using QPlainTextEdit::setViewportMargins;
+};
+
+void setup_styles_once() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) setup_application_styles(*app);
+}
+
+}  // namespace
+
+SpreadsheetApp::SpreadsheetApp(WindowOptions options)
+    : QMainWindow(nullptr),
+      dialogs_(options.dialogs ? options.dialogs : std::make_shared<QtDialogs>()),
+      open_url_(options.open_url ? options.open_url
+                                 : [](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
+  // 1. Main thread, queue, root window and title.
+  _main_thread = std::this_thread::get_id();
+  _ui_queue = std::make_shared<automation::UiQueue>();
+  root = this;
+  setWindowTitle(QStringLiteral("Zendri"));
+
+  // 2. Icon, first time.
+  _set_window_icon();
+
+  // 3. Size and background.
+  resize(INITIAL_WIDTH, INITIAL_HEIGHT);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, theme_color(Theme::BG));
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  // 4. Process-wide widget styles, before any widget exists.
+  setup_styles_once();
+
+  // 5. Editor state.
+  for (int c = 1; c <= max_cols; ++c) column_widths[c] = default_column_width;
+  for (int r = 1; r <= max_rows; ++r) row_heights[r] = default_row_height;
+  config_header_height = config_header_row_height * 4;
+  profiles_file = options.data_dir / "event_profiles.json";
+  logger = options.logger;
+  automation_running = false;
+  _debug_line_count = 0;
+  start_coordinate.clear();
+  start_event.clear();
+  event_options.clear();
+  for (const auto& option : common::EVENT_OPTIONS) {
+    event_options.push_back(QString::fromUtf8(option.data(), static_cast<qsizetype>(option.size())));
+  }
+  _status_reset_job = new QTimer(this);
+  _status_reset_job->setSingleShot(true);
+  connect(_status_reset_job, &QTimer::timeout, this,
+          [this] { if (status_label) status_label->setText(QString::fromUtf8(STATUS_HINT)); });
+  ui_poll_timer_ = new QTimer(this);
+  ui_poll_timer_->setSingleShot(true);
+  connect(ui_poll_timer_, &QTimer::timeout, this, &SpreadsheetApp::_poll_ui_queue);
+
+  // 6. The native window exists from here on (it is shown only once built).
+  (void)winId();
+
+  // 7. Icon, second time, now that the native window exists.
+  _set_window_icon();
+
+  // 8. Layout.
+  create_widgets();
+
+  // 9. ESC and the close request (closeEvent).
+  setup_keyboard_shortcuts();
+
+  // 10. To the front once.
+  install_first_frame_mark(this);
+  if (options.show) _bring_to_front();
+
+  // 11. Icon, third time.
+  QTimer::singleShot(300, this, [this] { _set_window_icon(); });
+
+  // 12. Drain the UI queue now and every 50 ms from here on.
+  _poll_ui_queue();
+}
+
+SpreadsheetApp::~SpreadsheetApp() = default;
+
+void SpreadsheetApp::_bring_to_front() {
+  show();
+  raise();
+  activateWindow();
+  // On top once, then an ordinary window again at the next idle moment.
+  if (QWindow* handle = windowHandle()) {
+    const Qt::WindowFlags normal = handle->flags();
+    handle->setFlags(normal | Qt::WindowStaysOnTopHint);
+    QTimer::singleShot(0, this, [this, normal] {
+      if (QWindow* h = windowHandle()) h->setFlags(normal & ~Qt::WindowStaysOnTopHint);
+    });
+  }
+}
+
+void SpreadsheetApp::create_widgets() {
+  main_container = new QWidget(this);
+  main_container->setObjectName(QStringLiteral("main_container"));
+  setCentralWidget(main_container);
+  auto* grid = new QGridLayout(main_container);
+  grid->setContentsMargins(OUTER_MARGIN, OUTER_MARGIN, OUTER_MARGIN, OUTER_MARGIN);
+  grid->setHorizontalSpacing(12);  // the right column's margin to its left
+  grid->setVerticalSpacing(0);
+
+  // Left column: toolbar, content card, status bar.
+  left_side = new QWidget(main_container);
+  auto* left = new QVBoxLayout(left_side);
+  left->setContentsMargins(0, 0, 0, 0);
+  left->setSpacing(0);
+  _build_toolbar(left_side, left);
+  left->addSpacing(10);
+  _build_content_card(left_side, left);
+  left->addSpacing(8);
+  _build_status_bar(left_side, left);
+
+  // Right column, fixed width.
+  right_side = new QWidget(main_container);
+  right_side->setFixedWidth(RIGHT_COLUMN_WIDTH);
+  auto* right = new QVBoxLayout(right_side);
+  right->setContentsMargins(0, 0, 0, 0);
+  right->setSpacing(0);
+  _build_run_control_card(right_side, right);
+  right->addSpacing(12);
+  _build_profile_card(right_side, right);
+  right->addSpacing(12);
+  _build_run_log_card(right_side, right);
+  right->addSpacing(2);
+  _build_footer(right_side, right);
+
+  grid->addWidget(left_side, 0, 0);
+  grid->addWidget(right_side, 0, 1);
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 0);
+  grid->setColumnMinimumWidth(1, RIGHT_COLUMN_WIDTH);
+  grid->setRowStretch(0, 1);
+}
+
+void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
+  auto* toolbar = new QHBoxLayout();
+  toolbar->setContentsMargins(0, 0, 0, 0);
+  toolbar->setSpacing(8);
+
+  const auto tool_group = [parent](int left_right) {
+    auto* group = new Panel(parent, Theme::SURFACE, Theme::BORDER);
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(1 + left_right, 1 + 5, 1 + left_right, 1 + 5);
+    row->setSpacing(0);
+    return std::make_pair(group, row);
+  };
+  const auto tool_button = [](QWidget* owner, const QString& text) {
+    auto* b = new QPushButton(text, owner);
+    b->setProperty(ROLE_PROPERTY, QLatin1String(ROLE_TOOL));
+    b->setFont(ui_font(9));
+    return b;
+  };
+
+  // First group: sheet commands.
+  auto [edit_group, edit_row] = tool_group(6);
+  clear_all_button = tool_button(edit_group, QStringLiteral("시트 초기화"));
+  clear_coordinates_button = tool_button(edit_group, QStringLiteral("이벤트 초기화"));
+  add_column_button = tool_button(edit_group, QStringLiteral("＋ 열 추가"));
+  add_rows_button = tool_button(edit_group, QStringLiteral("＋ 행 추가"));
+  auto* separator = new Panel(edit_group, Theme::BORDER);
+  separator->setFixedWidth(1);
+  edit_row->addWidget(clear_all_button);
+  edit_row->addWidget(clear_coordinates_button);
+  edit_row->addSpacing(5);
+  {
+    auto* sep_box = new QVBoxLayout();
+    sep_box->setContentsMargins(0, 3, 0, 3);
+    sep_box->addWidget(separator);
+    edit_row->addLayout(sep_box);
+  }
+  edit_row->addSpacing(5);
+  edit_row->addWidget(add_column_button);
+  edit_row->addWidget(add_rows_button);
+
+  // Alignment group.
+  auto [align_group, align_row] = tool_group(6);
+  auto* align_label = make_label(align_group, QStringLiteral("정렬"), 9, false, Theme::TEXT_MUTED);
+  align_row->addSpacing(4);
+  align_row->addWidget(align_label);
+  align_row->addSpacing(5);
+  const QFont align_font = ui_font(12, true);
+  for (const char* where : {"left", "center", "right"}) {
+    auto* b = new QPushButton(QStringLiteral("≡"), align_group);
+    b->setObjectName(QStringLiteral("align_%1").arg(QLatin1String(where)));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFont(align_font);
+    b->setFixedWidth(char_width(align_font, 3) + 4);
+    set_button_base_style(b, QStringLiteral("font-size: 12pt; font-weight: bold; border: 1px solid %1;"
+                                            " padding: 1px; margin: 2px; text-align: %2;")
+                                 .arg(QLatin1String(Theme::BORDER), QLatin1String(where)));
+    set_button_colours(b, {QLatin1String(Theme::SURFACE_ALT), QLatin1String(Theme::TEXT_MUTED),
+                           QLatin1String(Theme::ACCENT_SOFT), QLatin1String(Theme::ACCENT_ACTIVE), {}});
+    _add_hover(b, Theme::SURFACE_ALT, Theme::ACCENT_FAINT);
+    alignment_buttons.push_back(b);
+    align_row->addWidget(b);
+  }
+
+  // Start group: the start coordinate and its event.
+  auto [start_group, start_row] = tool_group(10);
+  auto* start_label = make_label(start_group, QStringLiteral("첫 시작 좌표"), 9, true, Theme::TEXT);
+  start_row->addWidget(start_label, 0, Qt::AlignVCenter | Qt::AlignLeft);
+  start_row->addSpacing(6);
+  start_coord_entry = new QLineEdit(start_group);
+  start_coord_entry->setFont(ui_font(9));
+  start_coord_entry->setStyleSheet(entry_style(Theme::WHITE, 3));
+  start_coord_entry->setProperty(HIDE_CURSOR_PROPERTY, true);
+  start_coord_entry->setFixedWidth(char_width(start_coord_entry->font(), 11) + 8);
+  start_coord_entry->setText(start_coordinate);
+  start_row->addWidget(start_coord_entry, 0, Qt::AlignVCenter | Qt::AlignLeft);
+  start_row->addSpacing(6);
+  start_event_combo = new QComboBox(start_group);
+  start_event_combo->setFont(ui_font(9));
+  start_event_combo->setEditable(false);
+  for (const auto& option : event_options) start_event_combo->addItem(option);
+  start_event_combo->setMaxVisibleItems(static_cast<int>(event_options.size()));
+  start_event_combo->setFixedWidth(char_width(start_event_combo->font(), 13) + 24);
+  {
+    const QString normalised = QString::fromStdString(common::normalize_event_name(start_event.toStdString()));
+    const int index = start_event_combo->findText(normalised);
+    start_event_combo->setCurrentIndex(index >= 0 ? index : 0);
+  }
+  start_row->addWidget(start_event_combo, 0, Qt::AlignVCenter | Qt::AlignLeft);
+
+  toolbar->addWidget(edit_group);
+  toolbar->addWidget(align_group);
+  toolbar->addWidget(start_group);
+  toolbar->addStretch(1);
+  column->addLayout(toolbar);
+}
+
+void SpreadsheetApp::_build_content_card(QWidget* parent, QVBoxLayout* column) {
+  content_card = new Panel(parent, Theme::SURFACE, Theme::BORDER);
+  auto* card = new QVBoxLayout(content_card);
+  card->setContentsMargins(1, 1, 1, 1);
+  card->setSpacing(0);
+
+  header_outer_frame = new QWidget(content_card);
+  header_outer_frame->setObjectName(QStringLiteral("header_outer_frame"));
+  header_outer_frame->setFixedHeight(config_header_height);
+  header_outer_frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  auto* header = new QHBoxLayout(header_outer_frame);
+  header->setContentsMargins(0, 0, 0, 0);
+  header->setSpacing(0);
+  header_index_frame = new Panel(header_outer_frame, Theme::SURFACE_ALT);
+  header_index_frame->setFixedSize(50, config_header_height);
+  header_scroll_container = new Panel(header_outer_frame, Theme::SURFACE);
+  header_scroll_container->setObjectName(QStringLiteral("header_scroll_container"));
+  header_scroll_container->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  // Placed at the clipping area's top-left, sized by its own contents, moved
+  // sideways with the grid.
+  header_frame = new Panel(header_scroll_container, Theme::SURFACE);
+  header_frame->setObjectName(QStringLiteral("header_frame"));
+  header_frame->move(0, 0);
+  header_frame->resize(0, config_header_height);
+  header->addWidget(header_index_frame);
+  header->addWidget(header_scroll_container, 1);
+  card->addWidget(header_outer_frame);
+
+  auto* line = new Panel(content_card, Theme::SHEET_GRID);
+  line->setFixedHeight(1);
+  card->addWidget(line);
+
+  sheet_container = new Panel(content_card, Theme::SURFACE);
+  sheet_container->setObjectName(QStringLiteral("sheet_container"));
+  sheet_container->setLayout(new QVBoxLayout());
+  sheet_container->layout()->setContentsMargins(0, 0, 0, 0);
+  card->addWidget(sheet_container, 1);
+
+  column->addWidget(content_card, 1);
+}
+
+void SpreadsheetApp::_build_status_bar(QWidget* parent, QVBoxLayout* column) {
+  auto* bar = new Panel(parent, Theme::SURFACE, Theme::BORDER);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(1, 1, 1, 1);
+  row->setSpacing(0);
+  auto* dot = make_label(bar, QStringLiteral("●"), 8, false, Theme::ACCENT);
+  dot->setContentsMargins(8, 4, 4, 4);
+  status_label = make_label(bar, QStringLiteral("준비 완료"), 9, false, Theme::TEXT_MUTED);
+  status_label->setContentsMargins(0, 4, 0, 4);
+  status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // A long status never widens the window.
+  status_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  status_label->setMinimumWidth(0);
+  row->addWidget(dot);
+  row->addWidget(status_label, 1);
+  column->addWidget(bar);
+}
+
+void SpreadsheetApp::_build_run_control_card(QWidget* parent, QVBoxLayout* column) {
+  auto [card, body] = _create_card(parent, QStringLiteral("실행 제어"));
+  auto* box = new QVBoxLayout(body);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+
+  // The commands of both buttons come with the run launch; stopping works already.
+  execute_button = _make_action_button(body, QStringLiteral("▶  자동화 시작"), [] {}, Theme::ACCENT,
+                                       Theme::ACCENT_HOVER);
+  stop_button = _make_action_button(body, QStringLiteral("■  강제 중단 (ESC)"),
+                                    [this] { force_stop_automation(); }, Theme::BTN_DISABLED_BG,
+                                    Theme::BTN_DISABLED_BG);
+  box->addSpacing(2);
+  box->addWidget(execute_button);
+  box->addSpacing(4 + 4);
+  box->addWidget(stop_button);
+  box->addSpacing(2);
+  _set_automation_buttons_state(false);
+
+  progress_canvas = new ProgressCanvas(body);
+  progress_canvas->set_fill_right(0);
+  progress_canvas->set_text(QStringLiteral("대기 중"));
+  progress_canvas->set_text_position(QPoint(0, ProgressCanvas::HEIGHT / 2));
+  connect(progress_canvas, &ProgressCanvas::resized, this, &SpreadsheetApp::_update_progress_text_position);
+  box->addSpacing(10 + 2);
+  box->addWidget(progress_canvas);
+  box->addSpacing(2);
+
+  column->addWidget(card);
+}
+
+void SpreadsheetApp::_build_profile_card(QWidget* parent, QVBoxLayout* column) {
+  auto [card, body] = _create_card(parent, QStringLiteral("프로파일"));
+  profile_card = card;
+  auto* box = new QVBoxLayout(body);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+
+  profile_name_entry = new QLineEdit(body);
+  profile_name_entry->setFont(ui_font(10));
+  profile_name_entry->setStyleSheet(entry_style(Theme::SURFACE, 4));
+  box->addWidget(profile_name_entry);
+  box->addSpacing(8);
+
+  // The profile commands come with the profile store; the buttons are here already.
+  const auto button_row = [body](const QString& a, const QString& b) {
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto* first = new QPushButton(a, body);
+    auto* second = new QPushButton(b, body);
+    for (auto* button : {first, second}) {
+      button->setFont(ui_font(10, true));
+      button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+      row->addWidget(button, 1);
+    }
+    return std::make_tuple(row, first, second);
+  };
+  auto [row1, save, remove] = button_row(QStringLiteral("저장"), QStringLiteral("삭제"));
+  save_profile_button = save;
+  delete_profile_button = remove;
+  box->addLayout(row1);
+  box->addSpacing(4);
+  auto [row2, exp, imp] = button_row(QStringLiteral("내보내기"), QStringLiteral("가져오기"));
+  export_profile_button = exp;
+  import_profile_button = imp;
+  box->addLayout(row2);
+  box->addSpacing(8);
+
+  profile_listbox = new QListWidget(body);
+  profile_listbox->setFont(ui_font(10));
+  profile_listbox->setFocusPolicy(Qt::StrongFocus);
+  profile_listbox->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  profile_listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  profile_listbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  profile_listbox->setStyleSheet(
+      QStringLiteral("QListWidget { background: %1; color: %2; border: 1px solid %3; outline: 0; }"
+                     "QListWidget::item { padding: 1px 2px; border: none; }"
+                     "QListWidget::item:selected { background: %4; color: %2; }")
+          .arg(QLatin1String(Theme::SURFACE), QLatin1String(Theme::TEXT), QLatin1String(Theme::BORDER),
+               QLatin1String(Theme::ACCENT_SOFT)));
+  profile_listbox->setMinimumHeight(40);
+  profile_listbox->viewport()->installEventFilter(this);
+  wheel_targets_[profile_listbox->viewport()] = profile_listbox;
+  box->addWidget(profile_listbox, 1);
+
+  column->addWidget(card, 1);
+}
+
+void SpreadsheetApp::_build_run_log_card(QWidget* parent, QVBoxLayout* column) {
+  auto [card, body] = _create_card(parent, QStringLiteral("실행 로그"));
+  auto* box = new QVBoxLayout(body);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+
+  auto* frame = new Panel(body, Theme::CONSOLE_BG);
+  auto* frame_box = new QHBoxLayout(frame);
+  frame_box->setContentsMargins(0, 0, 0, 0);
+  auto* log_text = new RunLogText(frame);
+  log_text->setViewportMargins(8, 6, 8, 6);
+  debug_text = log_text;
+  debug_text->setFont(console_font(9));
+  debug_text->setFrameShape(QFrame::NoFrame);
+  debug_text->setReadOnly(true);
+  debug_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  debug_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  debug_text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  debug_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  debug_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  debug_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: none;"
+                                           " selection-background-color: %3;"
+                                           " selection-color: %4; }")
+                                .arg(QLatin1String(Theme::CONSOLE_BG), QLatin1String(Theme::CONSOLE_FG),
+                                     QLatin1String(Theme::CONSOLE_SELECT_BG), QLatin1String(Theme::TEXT)));
+  debug_text->document()->setDocumentMargin(0);
+  {
+    const int line = QFontMetrics(debug_text->font()).lineSpacing();
+    debug_text->setFixedHeight(line * 10 + 12 + 2);
+  }
+  debug_text->viewport()->installEventFilter(this);
+  wheel_targets_[debug_text->viewport()] = debug_text;
+  frame_box->addWidget(debug_text);
+  box->addWidget(frame);
+
+  column->addWidget(card);
+}
+
+void SpreadsheetApp::_build_footer(QWidget* parent, QVBoxLayout* column) {
+  auto* row = new QHBoxLayout();
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  auto* contact = new LinkLabel(parent, QStringLiteral("카카오톡 문의"), 8, Theme::ACCENT);
+  auto* dot = make_label(parent, QStringLiteral("·"), 8, false, Theme::TEXT_FAINT);
+  dot->setContentsMargins(6, 0, 6, 0);
+  auto* licences = new LinkLabel(parent, QStringLiteral("오픈소스 라이선스"), 8, Theme::TEXT_MUTED);
+  connect(contact, &LinkLabel::clicked, this, &SpreadsheetApp::open_support_chat);
+  connect(licences, &LinkLabel::clicked, this, &SpreadsheetApp::open_license_document);
+  contact_link = contact;
+  license_link = licences;
+  row->addStretch(1);
+  row->addWidget(contact);
+  row->addWidget(dot);
+  row->addWidget(licences);
+  row->addStretch(1);
+  column->addLayout(row);
+}
+
+void SpreadsheetApp::open_support_chat() {
+  const QUrl url(QString::fromLatin1(SUPPORT_CHAT_URL));
+  // Only a web address is ever handed to the browser.
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) return;
+  open_url_(url);
+}
+
+void SpreadsheetApp::open_license_document() {
+  // The document viewer replaces this notice.
+  dialogs_->show_info(this, QStringLiteral("오픈소스 라이선스"),
+                      QStringLiteral("오픈소스 라이선스 문서는 프로그램 폴더의 THIRD_PARTY_LICENSES.md 파일에 있습니다."));
+}
+
+}  // namespace zendri::ui

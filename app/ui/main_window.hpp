@@ -1,0 +1,262 @@
+// The main window: owns every piece of editor state and the run's reporting
+// channel. Its behaviour is spread over one source file per concern:
+//   main_window.cpp           construction, fields and the layout
+//   main_window_builders.cpp  card, action button, hover colours, wheel, toggle look
+//   main_window_icon.cpp      the window icon procedure
+//   main_window_feedback.cpp  UI queue drain, status bar, progress bar, run log, buttons
+//   main_window_run.cpp       stop requests, ESC and closing
+#pragma once
+
+#include <QIcon>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/automation/ui_queue.hpp"
+#include "app/common/constants.hpp"
+#include "app/ui/dialogs.hpp"
+
+class QAbstractScrollArea;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+class QUrl;
+class QVBoxLayout;
+class QWheelEvent;
+
+namespace spdlog {
+class logger;
+}
+
+namespace zendri::automation {
+class AutomationEngine;
+}
+
+namespace zendri::ui {
+
+class Panel;
+class ProgressCanvas;
+
+// The address the footer's contact link opens: the maker's support chat.
+inline constexpr const char* SUPPORT_CHAT_URL = "https://open.kakao.com/o/zendri";
+
+// The status bar's resting text.
+inline constexpr const char* STATUS_HINT =
+    "엑셀에서 데이터를 복사한 후 Ctrl+V로 붙여넣기 하세요. 열 헤더 경계선을 드래그하여 열 너비를 조절할 수 있습니다.";
+
+// What the window takes from the outside; every member has a working default.
+struct WindowOptions {
+  // Message boxes and file dialogs; QtDialogs when null.
+  std::shared_ptr<Dialogs> dialogs;
+  // The program's logger; run-log lines are also written to it. May be null.
+  std::shared_ptr<spdlog::logger> logger;
+  // The data folder; the profile store lives in it. Empty: the current folder.
+  std::filesystem::path data_dir;
+  // Opens an address in the web browser; QDesktopServices when null.
+  std::function<bool(const QUrl&)> open_url;
+  // Whether the constructor shows the window and brings it to the front.
+  bool show = true;
+};
+
+class SpreadsheetApp : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // The event catalogue, read by the run-plan validation.
+  static constexpr const auto& EVENT_SPECS = common::EVENT_SPECS;
+
+  static constexpr int INITIAL_WIDTH = 1400;
+  static constexpr int INITIAL_HEIGHT = 850;
+  static constexpr int RIGHT_COLUMN_WIDTH = 280;
+  static constexpr int OUTER_MARGIN = 12;
+  static constexpr int UI_POLL_INTERVAL_MS = 50;
+  static constexpr int STATUS_RESET_MS = 3000;
+  static constexpr int MAX_DEBUG_LINES = 500;
+  static constexpr int WHEEL_DELTA_PER_LINE = 120;
+
+  explicit SpreadsheetApp(WindowOptions options = {});
+  ~SpreadsheetApp() override;
+
+  SpreadsheetApp(const SpreadsheetApp&) = delete;
+  SpreadsheetApp& operator=(const SpreadsheetApp&) = delete;
+
+  // ---------------------------------------------------------------------------
+  // Construction and layout (main_window.cpp)
+  void create_widgets();
+  Dialogs& dialogs() { return *dialogs_; }
+
+  // ---------------------------------------------------------------------------
+  // Widget builders (main_window_builders.cpp)
+  // Returns (outer card frame, body frame); the caller places the outer frame.
+  std::pair<Panel*, Panel*> _create_card(QWidget* parent, const QString& title, int inset = 12);
+  QPushButton* _make_action_button(QWidget* parent, const QString& text, std::function<void()> command,
+                                   const char* background, const char* active_background);
+  void _add_hover(QPushButton* button, const char* normal_background, const char* hover_background);
+  // Scrolls `target` by the event's whole notches and consumes the event.
+  bool _on_mousewheel(QWheelEvent* event, QAbstractScrollArea* target);
+  // Lines one wheel delta scrolls: minus delta / 120, truncated toward zero.
+  static int wheel_lines(int delta);
+  void _style_toggle_button(QPushButton* button, bool on, std::optional<QString> text = std::nullopt);
+
+  // ---------------------------------------------------------------------------
+  // Window icon (main_window_icon.cpp)
+  void _set_window_icon();
+
+  // ---------------------------------------------------------------------------
+  // Run feedback (main_window_feedback.cpp). Callable from any thread: off the
+  // main thread each puts its UI message on the queue instead.
+  void _poll_ui_queue();
+  void update_status(const QString& text);
+  void update_status(const std::string& text) { update_status(QString::fromStdString(text)); }
+  void add_debug_message(const QString& text);
+  void add_debug_message(const std::string& text) { add_debug_message(QString::fromStdString(text)); }
+  void _add_debug_message_batch(const std::vector<QString>& messages);
+  void _update_progress_bar(double value, double maximum, const QString& text);
+  void _update_progress_text_position();
+  void _set_automation_buttons_state(bool running = false);
+  bool _is_main_thread() const { return std::this_thread::get_id() == _main_thread; }
+
+  // ---------------------------------------------------------------------------
+  // Stopping and closing (main_window_run.cpp)
+  void setup_keyboard_shortcuts();
+  void force_stop_automation();
+  void on_escape_key();
+  void _request_automation_stop();
+  void on_closing();
+  // Waits at most `bound` for a run's worker to end; true when none is running.
+  bool wait_for_worker(std::chrono::milliseconds bound) const;
+
+  // ---------------------------------------------------------------------------
+  // Thread and reporting channel
+  std::thread::id _main_thread;
+  // Shared with the engine and the worker, which may outlive the window.
+  std::shared_ptr<automation::UiQueue> _ui_queue;
+  QWidget* root = nullptr;
+
+  // Grid size and dimensions (grid set-up and resizing add their operations)
+  int max_cols = 10;
+  int max_rows = 101;
+  std::map<int, int> column_widths;
+  int default_column_width = 120;
+  std::map<int, int> row_heights;
+  int default_row_height = 28;
+  int config_header_row_height = 28;
+  int config_header_height = 112;
+
+  // Coordinate capture state
+  bool coord_input_mode = false;
+  QPointer<QTimer> coord_timer;
+  bool waiting_for_release = false;
+
+  // Profiles and the run
+  std::filesystem::path profiles_file;
+  std::shared_ptr<spdlog::logger> logger;
+  std::shared_ptr<automation::AutomationEngine> automation_engine;
+  bool automation_running = false;
+  // Set while a run's worker thread is alive; the worker holds its own reference.
+  std::shared_ptr<std::atomic<bool>> _worker_alive = std::make_shared<std::atomic<bool>>(false);
+
+  // Status bar and run log
+  QTimer* _status_reset_job = nullptr;
+  int _debug_line_count = 0;
+
+  // Start coordinate, event choices and alignment maps
+  QString start_coordinate;
+  QString start_event;
+  std::vector<QString> event_options;
+  std::map<std::pair<int, int>, QString> cell_alignments;
+  std::map<int, QString> row_alignments;
+  std::map<int, QString> column_alignments;
+  std::optional<std::pair<int, int>> ctrl_shift_selection_anchor;
+  std::optional<std::pair<int, int>> ctrl_shift_selection_focus;
+  QTimer* _header_scroll_job = nullptr;
+  std::map<int, QString> _column_label_cache;
+
+  // Window icon
+  QIcon _window_icon_photo;  // must stay alive while the window shows it
+  std::filesystem::path _window_icon_handles_path;
+  void* _window_icon_handles[2] = {nullptr, nullptr};  // native big and small icons (Win32)
+
+  // ---------------------------------------------------------------------------
+  // Widgets built by create_widgets
+  QWidget* main_container = nullptr;
+  QWidget* left_side = nullptr;
+  QWidget* right_side = nullptr;
+  // toolbar
+  QPushButton* clear_all_button = nullptr;
+  QPushButton* clear_coordinates_button = nullptr;
+  QPushButton* add_column_button = nullptr;
+  QPushButton* add_rows_button = nullptr;
+  std::vector<QPushButton*> alignment_buttons;  // left, center, right
+  QLineEdit* start_coord_entry = nullptr;
+  QComboBox* start_event_combo = nullptr;
+  // content card
+  Panel* content_card = nullptr;
+  QWidget* header_outer_frame = nullptr;
+  Panel* header_index_frame = nullptr;
+  QWidget* header_scroll_container = nullptr;
+  QWidget* header_frame = nullptr;
+  Panel* sheet_container = nullptr;
+  // status bar
+  QLabel* status_label = nullptr;
+  // run control
+  QPushButton* execute_button = nullptr;
+  QPushButton* stop_button = nullptr;
+  ProgressCanvas* progress_canvas = nullptr;
+  // profiles
+  Panel* profile_card = nullptr;
+  QLineEdit* profile_name_entry = nullptr;
+  QPushButton* save_profile_button = nullptr;
+  QPushButton* delete_profile_button = nullptr;
+  QPushButton* export_profile_button = nullptr;
+  QPushButton* import_profile_button = nullptr;
+  QListWidget* profile_listbox = nullptr;
+  // run log
+  QPlainTextEdit* debug_text = nullptr;
+  // footer
+  QLabel* contact_link = nullptr;
+  QLabel* license_link = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void _build_toolbar(QWidget* parent, QVBoxLayout* column);
+  void _build_content_card(QWidget* parent, QVBoxLayout* column);
+  void _build_status_bar(QWidget* parent, QVBoxLayout* column);
+  void _build_run_control_card(QWidget* parent, QVBoxLayout* column);
+  void _build_profile_card(QWidget* parent, QVBoxLayout* column);
+  void _build_run_log_card(QWidget* parent, QVBoxLayout* column);
+  void _build_footer(QWidget* parent, QVBoxLayout* column);
+  void _bring_to_front();
+  void open_support_chat();
+  void open_license_document();
+  void _apply_ui_message(const automation::UiMessage& message, std::vector<QString>& debug_lines);
+  void _close_logger();
+
+  std::shared_ptr<Dialogs> dialogs_;
+  std::function<bool(const QUrl&)> open_url_;
+  QTimer* ui_poll_timer_ = nullptr;
+  std::map<QObject*, QAbstractScrollArea*> wheel_targets_;
+  bool closing_ = false;
+};
+
+}  // namespace zendri::ui

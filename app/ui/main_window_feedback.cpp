@@ -1,0 +1,172 @@
+// Run feedback: the UI queue drain, the status bar, the progress bar, the run log
+// and the start and stop buttons. Every public operation may be called from any
+// thread; off the main thread it puts its UI message on the queue instead.
+#include <QDateTime>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include <spdlog/logger.h>
+
+#include "app/ui/main_window.hpp"
+#include "app/ui/progress_canvas.hpp"
+#include "app/ui/theme.hpp"
+#include "app/ui/widgets.hpp"
+
+namespace zendri::ui {
+
+namespace {
+
+QString from_utf8(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+void SpreadsheetApp::_poll_ui_queue() {
+  std::vector<QString> debug_lines;
+  try {
+    while (auto message = _ui_queue->try_get()) _apply_ui_message(*message, debug_lines);
+    if (!debug_lines.empty()) _add_debug_message_batch(debug_lines);
+  } catch (...) {
+    // The rest of this drain is abandoned; the queue keeps what it still holds.
+  }
+  if (!closing_) ui_poll_timer_->start(UI_POLL_INTERVAL_MS);
+}
+
+void SpreadsheetApp::_apply_ui_message(const automation::UiMessage& message, std::vector<QString>& debug_lines) {
+  const auto& kind = message.kind;
+  const auto& payload = message.payload;
+  if (kind == "debug") {
+    debug_lines.push_back(from_utf8(std::get<std::string>(payload)));
+  } else if (kind == "status") {
+    update_status(from_utf8(std::get<std::string>(payload)));
+  } else if (kind == "progress") {
+    const auto& p = std::get<automation::ProgressPayload>(payload);
+    _update_progress_bar(p.value, p.maximum, from_utf8(p.text));
+  } else if (kind == "buttons_state") {
+    _set_automation_buttons_state(std::get<bool>(payload));
+  } else if (kind == "showinfo" || kind == "showerror" || kind == "showwarning") {
+    const auto& box = std::get<automation::TitledText>(payload);
+    const QString title = from_utf8(box.title);
+    const QString text = from_utf8(box.text);
+    // Modal: every later message waits until the user has closed the box.
+    if (kind == "showinfo") {
+      dialogs_->show_info(this, title, text);
+    } else if (kind == "showerror") {
+      dialogs_->show_error(this, title, text);
+    } else {
+      dialogs_->show_warning(this, title, text);
+    }
+  }
+  // Any other kind is dropped.
+}
+
+void SpreadsheetApp::update_status(const QString& text) {
+  if (!_is_main_thread()) {
+    _ui_queue->put("status", text.toStdString());
+    return;
+  }
+  if (status_label == nullptr) return;
+  status_label->setText(text);
+  _status_reset_job->start(STATUS_RESET_MS);
+}
+
+void SpreadsheetApp::add_debug_message(const QString& text) {
+  if (auto log = logger) {
+    try {
+      log->info(text.toStdString());
+    } catch (...) {
+      // The log file is best effort; the panel still gets the line.
+    }
+  }
+  if (!_is_main_thread()) {
+    _ui_queue->put("debug", text.toStdString());
+    return;
+  }
+  _add_debug_message_batch({text});
+}
+
+void SpreadsheetApp::_add_debug_message_batch(const std::vector<QString>& messages) {
+  if (debug_text == nullptr || messages.empty()) return;
+
+  const QString timestamp = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+  QString text;
+  for (const QString& message : messages) {
+    text += QLatin1Char('[') + timestamp + QStringLiteral("] ") + message + QLatin1Char('\n');
+    ++_debug_line_count;
+  }
+
+  QTextCursor end(debug_text->document());
+  end.movePosition(QTextCursor::End);
+  end.insertText(text);
+
+  if (_debug_line_count > MAX_DEBUG_LINES) {
+    // The first (count - 500) text lines go.
+    const int excess = _debug_line_count - MAX_DEBUG_LINES;
+    QTextCursor head(debug_text->document());
+    head.movePosition(QTextCursor::Start);
+    head.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, excess);
+    head.removeSelectedText();
+    _debug_line_count = MAX_DEBUG_LINES;
+  }
+
+  QScrollBar* bar = debug_text->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  // Shown at once, even while the main thread stays busy.
+  debug_text->viewport()->repaint();
+}
+
+void SpreadsheetApp::_update_progress_bar(double value, double maximum, const QString& text) {
+  if (!_is_main_thread()) {
+    _ui_queue->put("progress", automation::ProgressPayload{value, maximum, text.toStdString()});
+    return;
+  }
+  if (progress_canvas == nullptr) return;
+  int width = progress_canvas->canvas_width();
+  if (width <= 1) width = 200;
+  double fraction = 0.0;
+  if (maximum > 0) fraction = std::clamp(value / maximum, 0.0, 1.0);
+  if (!std::isfinite(fraction)) fraction = 0.0;  // a NaN value draws an empty fill
+  progress_canvas->set_fill_right(static_cast<int>(width * fraction));
+  progress_canvas->set_text(text);
+}
+
+void SpreadsheetApp::_update_progress_text_position() {
+  if (progress_canvas == nullptr) return;
+  progress_canvas->set_text_position(QPoint(progress_canvas->canvas_width() / 2, ProgressCanvas::HEIGHT / 2));
+}
+
+void SpreadsheetApp::_set_automation_buttons_state(bool running) {
+  if (!_is_main_thread()) {
+    _ui_queue->put("buttons_state", running);
+    return;
+  }
+  automation_running = running;
+  if (execute_button == nullptr || stop_button == nullptr) return;
+
+  const ButtonColours disabled{QLatin1String(Theme::BTN_DISABLED_BG), QLatin1String(Theme::BTN_DISABLED_FG),
+                               QLatin1String(Theme::BTN_DISABLED_BG), QLatin1String(Theme::BTN_DISABLED_FG),
+                               QLatin1String(Theme::BTN_DISABLED_FG)};
+  if (running) {
+    execute_button->setEnabled(false);
+    set_button_colours(execute_button, disabled);
+    stop_button->setEnabled(true);
+    set_button_colours(stop_button, {QLatin1String(Theme::DANGER), QLatin1String(Theme::WHITE),
+                                     QLatin1String(Theme::DANGER_HOVER), QLatin1String(Theme::WHITE), {}});
+  } else {
+    execute_button->setEnabled(true);
+    set_button_colours(execute_button, {QLatin1String(Theme::ACCENT), QLatin1String(Theme::WHITE),
+                                        QLatin1String(Theme::ACCENT_HOVER), QLatin1String(Theme::WHITE), {}});
+    stop_button->setEnabled(false);
+    set_button_colours(stop_button, disabled);
+  }
+}
+
+}  // namespace zendri::ui

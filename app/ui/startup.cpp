@@ -1,0 +1,90 @@
+#include "app/ui/startup.hpp"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "app/ui/app_icon.hpp"
+#include "app/ui/dialogs.hpp"
+#include "app/ui/main_window.hpp"
+
+namespace zendri::ui {
+
+void _dbg(std::string_view text) {
+  try {
+    if (stderr == nullptr) return;
+    std::fputs("[DBG] ", stderr);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+  } catch (...) {
+  }
+}
+
+namespace {
+
+class FirstFrameMark : public QObject {
+ public:
+  explicit FirstFrameMark(QWidget* window) : QObject(window) {}
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !fired_) {
+      fired_ = true;
+      // After this paint pass has been flushed to the screen.
+      QTimer::singleShot(0, this, [] {
+        std::fputs("ZENDRI_FIRST_FRAME\n", stderr);
+        std::fflush(stderr);
+      });
+    }
+    return false;
+  }
+
+ private:
+  bool fired_ = false;
+};
+
+}  // namespace
+
+void install_first_frame_mark(QWidget* window) {
+  const char* wanted = std::getenv("ZENDRI_FIRST_FRAME_MARK");
+  if (wanted == nullptr || *wanted == '\0' || window == nullptr) return;
+  window->installEventFilter(new FirstFrameMark(window));
+}
+
+StartupResult run_main_window(QApplication& app, const StartupOptions& options, bool* worker_finished) {
+  if (worker_finished) *worker_finished = true;
+  std::unique_ptr<SpreadsheetApp> window;
+  try {
+    window = options.make_window();
+    if (!window) throw std::runtime_error("main window missing");
+  } catch (const std::exception& e) {
+    const std::string what = e.what();
+    console_line("오류 발생: " + what);
+    std::fprintf(stderr, "%s\n", what.c_str());
+    try {
+      if (options.dialogs) {
+        options.dialogs->show_error(nullptr, QStringLiteral("오류"),
+                                    QStringLiteral("프로그램 실행 중 오류가 발생했습니다:\n") +
+                                        QString::fromStdString(what));
+      }
+    } catch (...) {
+    }
+    window.reset();
+    return StartupResult::WindowFailed;
+  }
+
+  app.exec();
+  const bool finished = window->wait_for_worker(std::chrono::milliseconds(options.worker_grace_ms));
+  if (worker_finished) *worker_finished = finished;
+  if (finished) window.reset();  // a live worker may still post to what the window shares
+  _dbg("mainloop 종료");
+  return StartupResult::Ran;
+}
+
+}  // namespace zendri::ui

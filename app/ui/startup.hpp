@@ -1,0 +1,42 @@
+// Start-up after the toolkit exists: build the main window, run the event loop,
+// end without waiting long for a run's worker.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+class QApplication;
+class QWidget;
+
+namespace zendri::ui {
+
+class Dialogs;
+class SpreadsheetApp;
+
+// A start-up trace line: "[DBG] {text}" on standard error. Never fails.
+void _dbg(std::string_view text);
+
+struct StartupOptions {
+  // Builds the main window; it shows itself once complete.
+  std::function<std::unique_ptr<SpreadsheetApp>()> make_window;
+  // Shows the error box when the window cannot be built.
+  std::shared_ptr<Dialogs> dialogs;
+  // How long the end of the event loop waits for a run's worker to finish.
+  int worker_grace_ms = 500;
+};
+
+enum class StartupResult { Ran, WindowFailed };
+
+// Builds the window (on failure: console line, error box "오류", nothing else
+// runs), runs the event loop until the window is closed, destroys the window and
+// traces "mainloop 종료". `worker_finished` is false when a run's worker was still
+// alive after the grace period; the caller then ends the process at once.
+StartupResult run_main_window(QApplication& app, const StartupOptions& options, bool* worker_finished = nullptr);
+
+// When ZENDRI_FIRST_FRAME_MARK is set: writes "ZENDRI_FIRST_FRAME" on standard
+// error once the window has painted its first frame (used by the start-up
+// benchmark).
+void install_first_frame_mark(QWidget* window);
+
+}  // namespace zendri::ui

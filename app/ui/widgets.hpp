@@ -1,0 +1,67 @@
+// Small building blocks of the window layout: plain painted panels, labels in the
+// palette's colours, clickable link labels and the look of fixed-colour buttons.
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+namespace zendri::ui {
+
+// A frame with a solid background and, optionally, a 1-pixel outline. Painted
+// directly, so nothing cascades into its children.
+class Panel : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Panel(QWidget* parent, const char* background, const char* border = nullptr);
+
+  QColor background() const { return background_; }
+  QColor border() const { return border_; }
+  bool has_border() const { return border_.isValid(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor background_;
+  QColor border_;
+};
+
+// A label in the given colour and FONT_FAMILY at the given size.
+QLabel* make_label(QWidget* parent, const QString& text, int point_size, bool bold, const char* colour);
+
+// A label that acts as a link: underlined, hand cursor, never takes the focus,
+// `clicked` on a left click.
+class LinkLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  LinkLabel(QWidget* parent, const QString& text, int point_size, const char* colour);
+
+ signals:
+  void clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// Colours of a button drawn flat in fixed colours (action buttons, alignment
+// buttons, toggles). Kept as dynamic properties of the button so that the hover
+// reaction, the toggle look and the run state can each change one of them.
+struct ButtonColours {
+  QString background;
+  QString foreground;
+  QString pressed_background;
+  QString pressed_foreground;
+  QString disabled_foreground;  // empty: same as foreground
+};
+
+// `base` is the rest of the button's style: font size, padding, border.
+void set_button_base_style(QPushButton* button, const QString& base);
+void set_button_colours(QPushButton* button, const ButtonColours& colours);
+ButtonColours button_colours(const QPushButton* button);
+// Changes only the resting background (used by the hover reaction).
+void set_button_background(QPushButton* button, const QString& background);
+
+}  // namespace zendri::ui

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Draws the program icon (resources/icon.ico): a blue rounded tile with a small
+# white grid sheet and a pointer arrow over it, at 16, 32, 48 and 256 pixels.
+# Needs ImageMagick. Each size is drawn on a 256-pixel canvas and scaled down.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+convert -size 256x256 xc:none \
+  -fill '#1A73E8' -draw 'roundrectangle 8,8 247,247 44,44' \
+  -fill '#FFFFFF' -draw 'roundrectangle 52,60 204,196 10,10' \
+  -fill '#D2E3FC' -draw 'rectangle 52,60 204,92' \
+  -stroke '#AECBFA' -strokewidth 6 \
+  -draw 'line 102,60 102,196' -draw 'line 154,60 154,196' \
+  -draw 'line 52,128 204,128' -draw 'line 52,162 204,162' \
+  -stroke '#174EA6' -strokewidth 8 -fill '#202124' \
+  -draw 'polygon 138,112 138,222 162,198 178,234 196,226 180,190 214,190' \
+  "$tmp/master.png"
+
+for s in 16 32 48 256; do
+  convert "$tmp/master.png" -filter Lanczos -resize ${s}x${s} -depth 8 -define png:color-type=6 "$tmp/icon-$s.png"
+done
+convert "$tmp/icon-16.png" "$tmp/icon-32.png" "$tmp/icon-48.png" "$tmp/icon-256.png" "$here/icon.ico"
+identify "$here/icon.ico"

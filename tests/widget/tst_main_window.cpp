@@ -1,0 +1,285 @@
+// The main window's frame: size and layout rules, the small builders, the footer
+// links, the icon and the theme's fonts and field colours.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include "app/ui/main_window.hpp"
+#include "app/ui/theme.hpp"
+#include "app/ui/widgets.hpp"
+
+using zendri::ui::ScriptedDialogs;
+using zendri::ui::SpreadsheetApp;
+using zendri::ui::Theme;
+using zendri::ui::WindowOptions;
+
+namespace {
+
+void settle() {
+  for (int i = 0; i < 3; ++i) QTest::qWait(10);
+}
+
+void send_wheel(QWidget* target, int delta) {
+  const QPointF pos(target->width() / 2.0, target->height() / 2.0);
+  QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(target, &event);
+}
+
+QColor pixel(QWidget* widget, QPoint at) { return widget->grab().toImage().pixelColor(at); }
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedDialogs> dialogs_;
+  std::vector<QUrl> opened_;
+  std::unique_ptr<SpreadsheetApp> window_;
+
+  std::unique_ptr<SpreadsheetApp> make_window(bool show = true) {
+    WindowOptions options;
+    options.dialogs = dialogs_;
+    options.open_url = [this](const QUrl& url) {
+      opened_.push_back(url);
+      return true;
+    };
+    options.show = show;
+    return std::make_unique<SpreadsheetApp>(std::move(options));
+  }
+
+ private slots:
+  void init() {
+    dialogs_ = std::make_shared<ScriptedDialogs>();
+    opened_.clear();
+    window_ = make_window();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    settle();
+  }
+  void cleanup() { window_.reset(); }
+
+  void opens_at_1400_by_850_titled_zendri() {
+    QCOMPARE(window_->size(), QSize(1400, 850));
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Zendri"));
+    QVERIFY(!(window_->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
+    QCOMPARE(window_->status_label->text(), QStringLiteral("준비 완료"));
+  }
+
+  void widening_gives_all_width_to_the_left_column() {
+    QCOMPARE(window_->right_side->width(), 280);
+    const int left_before = window_->left_side->width();
+    window_->resize(1900, 850);
+    settle();
+    QCOMPARE(window_->right_side->width(), 280);
+    QCOMPARE(window_->left_side->width(), left_before + 500);
+    // 12 outer margin, left column, 12 gap, 280, 12 outer margin.
+    QCOMPARE(window_->right_side->geometry().right(), 1900 - 12 - 1);
+  }
+
+  void header_area_stays_112_high_whatever_the_height() {
+    for (int height : {850, 1200, 700}) {
+      const int profile_before = window_->profile_card->height();
+      const int sheet_before = window_->sheet_container->height();
+      window_->resize(1400, height);
+      settle();
+      QCOMPARE(window_->header_outer_frame->height(), 112);
+      QCOMPARE(window_->header_index_frame->width(), 50);
+      if (height == 1200) {
+        // Extra height goes to the profile card and the grid.
+        QVERIFY(window_->profile_card->height() > profile_before);
+        QVERIFY(window_->sheet_container->height() > sheet_before);
+      }
+    }
+    // The header strip is not sized by its clipping area.
+    QCOMPARE(window_->header_frame->pos(), QPoint(0, 0));
+    QCOMPARE(window_->header_frame->parentWidget(), window_->header_scroll_container);
+  }
+
+  void wheel_scrolls_whole_notches_only() {
+    struct Case {
+      int delta;
+      int lines;
+    };
+    for (const Case c : {Case{120, -1}, Case{-240, 2}, Case{60, 0}, Case{-119, 0}, Case{-121, 1}, Case{360, -3}}) {
+      QCOMPARE(SpreadsheetApp::wheel_lines(c.delta), c.lines);
+    }
+
+    for (int i = 0; i < 80; ++i) window_->profile_listbox->addItem(QStringLiteral("프로파일 %1").arg(i));
+    std::vector<QString> lines;
+    for (int i = 0; i < 120; ++i) lines.push_back(QStringLiteral("줄 %1").arg(i));
+    window_->_add_debug_message_batch(lines);
+    settle();
+
+    for (QAbstractScrollArea* area :
+         {static_cast<QAbstractScrollArea*>(window_->profile_listbox),
+          static_cast<QAbstractScrollArea*>(window_->debug_text)}) {
+      QScrollBar* bar = area->verticalScrollBar();
+      QVERIFY(bar->maximum() > 20);
+      bar->setValue(10);
+      send_wheel(area->viewport(), 120);
+      QCOMPARE(bar->value(), 9);
+      send_wheel(area->viewport(), -240);
+      QCOMPARE(bar->value(), 11);
+      send_wheel(area->viewport(), 60);  // a touchpad's half notch
+      QCOMPARE(bar->value(), 11);
+    }
+  }
+
+  void action_buttons_alignment_buttons_and_links_never_take_focus() {
+    QCOMPARE(window_->execute_button->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(window_->stop_button->focusPolicy(), Qt::NoFocus);
+    for (auto* b : window_->alignment_buttons) QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(window_->contact_link->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(window_->license_link->focusPolicy(), Qt::NoFocus);
+    // Themed buttons do take it.
+    QVERIFY(window_->save_profile_button->focusPolicy() & Qt::ClickFocus);
+    QVERIFY(window_->clear_all_button->focusPolicy() & Qt::ClickFocus);
+
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    window_->profile_name_entry->setFocus();
+    QTest::mouseClick(window_->execute_button, Qt::LeftButton);
+    QTest::mouseClick(window_->alignment_buttons[1], Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), window_->profile_name_entry);
+  }
+
+  void buttons_show_the_idle_run_state() {
+    QVERIFY(window_->execute_button->isEnabled());
+    QVERIFY(!window_->stop_button->isEnabled());
+    QCOMPARE(zendri::ui::button_colours(window_->execute_button).background, QLatin1String(Theme::ACCENT));
+    QCOMPARE(zendri::ui::button_colours(window_->stop_button).background, QLatin1String(Theme::BTN_DISABLED_BG));
+    QCOMPARE(window_->execute_button->text(), QStringLiteral("▶  자동화 시작"));
+    QCOMPARE(window_->stop_button->text(), QStringLiteral("■  강제 중단 (ESC)"));
+    // The drawn colour, not only the setting.
+    const QPushButton* start = window_->execute_button;
+    QCOMPARE(pixel(window_->execute_button, QPoint(4, start->height() / 2)), zendri::ui::theme_color(Theme::ACCENT));
+  }
+
+  void hover_colours_follow_the_pointer_unless_disabled() {
+    QPushButton* b = window_->alignment_buttons[0];
+    const auto bg = [b] { return zendri::ui::button_colours(b).background; };
+    QCOMPARE(bg(), QLatin1String(Theme::SURFACE_ALT));
+    QEvent enter(QEvent::Enter);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(b, &enter);
+    QCOMPARE(bg(), QLatin1String(Theme::ACCENT_FAINT));
+    QCoreApplication::sendEvent(b, &leave);
+    QCOMPARE(bg(), QLatin1String(Theme::SURFACE_ALT));
+    b->setEnabled(false);
+    QCoreApplication::sendEvent(b, &enter);
+    QCOMPARE(bg(), QLatin1String(Theme::SURFACE_ALT));
+  }
+
+  void toggle_look_switches_colours_and_text() {
+    QPushButton toggle(QStringLiteral("좌표"));
+    window_->_style_toggle_button(&toggle, true, QStringLiteral("입력"));
+    auto c = zendri::ui::button_colours(&toggle);
+    QCOMPARE(c.background, QLatin1String(Theme::TOGGLE_ON_BG));
+    QCOMPARE(c.foreground, QLatin1String(Theme::TOGGLE_ON_FG));
+    QCOMPARE(c.pressed_background, QLatin1String(Theme::ACCENT_HOVER));
+    QCOMPARE(toggle.text(), QStringLiteral("입력"));
+    window_->_style_toggle_button(&toggle, false);
+    c = zendri::ui::button_colours(&toggle);
+    QCOMPARE(c.background, QLatin1String(Theme::TOGGLE_OFF_BG));
+    QCOMPARE(c.foreground, QLatin1String(Theme::TOGGLE_OFF_FG));
+    QCOMPARE(c.pressed_background, QLatin1String(Theme::ACCENT_SOFT));
+    QCOMPARE(toggle.text(), QStringLiteral("입력"));
+  }
+
+  void cards_have_accent_bar_and_title() {
+    auto [card, body] = window_->_create_card(window_.get(), QStringLiteral("카드"), 12);
+    card->resize(260, 200);
+    card->show();
+    settle();
+    const QPoint body_pos = body->mapTo(card, QPoint(0, 0));
+    QCOMPARE(body_pos.x(), 1 + 12);
+    QCOMPARE(card->height() - (body_pos.y() + body->height()), 1 + 12);
+    QCOMPARE(pixel(card, QPoint(0, 50)), zendri::ui::theme_color(Theme::BORDER));
+    delete card;
+  }
+
+  void contact_link_opens_the_configured_address_only() {
+    QTest::mouseClick(window_->contact_link, Qt::LeftButton);
+    QCOMPARE(opened_.size(), size_t{1});
+    QCOMPARE(opened_[0], QUrl(QString::fromLatin1(zendri::ui::SUPPORT_CHAT_URL)));
+    QVERIFY(opened_[0].scheme() == QLatin1String("https"));
+    QTest::mouseClick(window_->contact_link, Qt::RightButton);
+    QCOMPARE(opened_.size(), size_t{1});
+  }
+
+  void license_link_shows_its_notice() {
+    QTest::mouseClick(window_->license_link, Qt::LeftButton);
+    QCOMPARE(dialogs_->shown.size(), size_t{1});
+    QCOMPARE(dialogs_->shown[0].title, QStringLiteral("오픈소스 라이선스"));
+  }
+
+  void start_event_combo_offers_every_event_and_stays_white() {
+    QComboBox* combo = window_->start_event_combo;
+    QCOMPARE(combo->count(), 25);
+    QCOMPARE(combo->itemText(0), QString());
+    QCOMPARE(combo->currentIndex(), 0);
+    QVERIFY(!combo->isEditable());
+    QCOMPARE(combo->maxVisibleItems(), 25);
+    QCOMPARE(pixel(combo, QPoint(6, combo->height() / 2)), zendri::ui::theme_color(Theme::SURFACE));
+    combo->setEnabled(false);
+    QCOMPARE(pixel(combo, QPoint(6, combo->height() / 2)), zendri::ui::theme_color(Theme::DISABLED_BG));
+  }
+
+  void korean_text_has_fonts() {
+    const QString hangul = QStringLiteral("가");
+    for (const QFont& font : {zendri::ui::ui_font(10), zendri::ui::console_font(9)}) {
+      QVERIFY2(QFontMetrics(font).inFont(hangul.at(0)), qPrintable(QFontInfo(font).family()));
+    }
+    const QFont console = zendri::ui::console_font(9);
+    QVERIFY2(zendri::ui::console_font_fallbacks().contains(QFontInfo(console).family()) ||
+                 QFontInfo(console).family() == QLatin1String("Consolas"),
+             qPrintable(QFontInfo(console).family()));
+    const QFontMetrics fm(console);
+    QCOMPARE(fm.horizontalAdvance(QLatin1Char('i')), fm.horizontalAdvance(QLatin1Char('W')));
+    QCOMPARE(window_->status_label->font().pointSize(), 9);
+  }
+
+  void scrollbars_have_no_arrow_buttons() {
+    QScrollBar* bar = window_->debug_text->verticalScrollBar();
+    QCOMPARE(bar->width(), 12);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.rect = bar->rect();
+    const QRect add = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar);
+    QVERIFY(add.isEmpty());
+  }
+
+  void icon_uses_the_largest_image_of_the_file() {
+    const QString source =
+        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../resources/icon.ico"));
+    QVERIFY(QFileInfo::exists(source));
+    const QString target = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("icon.ico"));
+    QFile::remove(target);
+    QVERIFY(QFile::copy(source, target));
+    auto window = make_window(false);
+    QFile::remove(target);
+    QVERIFY(!window->windowIcon().isNull());
+    QCOMPARE(window->_window_icon_photo.availableSizes().value(0), QSize(256, 256));
+    const auto sizes = QIcon(source).availableSizes();
+    for (const QSize s : {QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(256, 256)}) QVERIFY(sizes.contains(s));
+  }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
