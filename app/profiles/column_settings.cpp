@@ -21,12 +21,6 @@ std::string column_letters(int column) {
   return letters;
 }
 
-const std::string& ColumnLabelCache::get(int column) {
-  auto it = cache_.find(column);
-  if (it == cache_.end()) it = cache_.emplace(column, column_letters(column)).first;
-  return it->second;
-}
-
 std::string normalize_coordinate_entry_text(std::optional<std::string_view> text) {
   if (!text) return {};
   std::string trimmed(common::trim_whitespace(*text));

@@ -29,17 +29,6 @@ inline constexpr double DEFAULT_DELAY_SECONDS = 1.0;
 // 0 and negative numbers give "".
 std::string column_letters(int column);
 
-// Letters of a column, computed once per column number.
-class ColumnLabelCache {
- public:
-  const std::string& get(int column);
-  void clear() { cache_.clear(); }
-  std::size_t size() const { return cache_.size(); }
-
- private:
-  std::map<int, std::string> cache_;
-};
-
 using LabelFn = std::function<std::string(int)>;
 
 // Coordinate text taken from an entry: trimmed; when it holds both "X:" and "Y:"

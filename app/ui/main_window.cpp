@@ -113,8 +113,10 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   // 7. Icon, second time, now that the native window exists.
   _set_window_icon();
 
-  // 8. Layout.
+  // 8. Layout, then the configuration header and the run commands.
   create_widgets();
+  _init_run_flow();
+  _setup_config_headers();
 
   // 9. ESC and the close request (closeEvent).
   setup_keyboard_shortcuts();

@@ -7,17 +7,10 @@
 
 using namespace zendri::profiles;
 
-TEST(ColumnLetters, BijectiveBase26AndCache) {
+TEST(ColumnLetters, BijectiveBase26) {
   const std::pair<int, const char*> cases[] = {{1, "A"},   {26, "Z"},    {27, "AA"}, {30, "AD"}, {52, "AZ"},
                                                {53, "BA"}, {702, "ZZ"}, {703, "AAA"}, {0, ""},  {-3, ""}};
   for (const auto& [n, letters] : cases) EXPECT_EQ(column_letters(n), letters) << n;
-  ColumnLabelCache cache;
-  const std::string& first = cache.get(28);
-  EXPECT_EQ(first, "AB");
-  EXPECT_EQ(&cache.get(28), &first) << "computed once";
-  EXPECT_EQ(cache.size(), 1u);
-  cache.clear();
-  EXPECT_EQ(cache.size(), 0u);
 }
 
 TEST(CoordinateEntryText, NormaliseAndDisplayForms) {
