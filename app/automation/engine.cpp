@@ -122,7 +122,14 @@ void AutomationEngine::_execute_action(const PlanEntry& entry, const std::string
   const std::string& event = entry.event;
   auto& c = controller_;
   const bool has_coord = current_x.has_value() && current_y.has_value();
-  auto coord_text = [&] { return "(" + std::to_string(*current_x) + "," + std::to_string(*current_y) + ")"; };
+  auto coord_text = [&] {
+    std::string text = "(";
+    text += std::to_string(*current_x);
+    text += ',';
+    text += std::to_string(*current_y);
+    text += ')';
+    return text;
+  };
 
   if (is_key_event(event)) {
     c.press_key(event);

@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+#include "app/common/logging_config.hpp"
+#include "app/common/paths.hpp"
 #include "app/ui/app_icon.hpp"
 #include "app/ui/dialogs.hpp"
 #include "app/ui/main_window.hpp"
@@ -85,6 +87,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The data folder, the safe console and the log file come before any window.
+  zendri::common::init_paths();
+  zendri::common::init_logging();
+
   std::unique_ptr<QApplication> app;
   try {
     app = std::make_unique<QApplication>(argc, argv);
@@ -102,6 +108,8 @@ int main(int argc, char** argv) {
   options.make_window = [dialogs] {
     zendri::ui::WindowOptions window_options;
     window_options.dialogs = dialogs;
+    window_options.logger = zendri::common::get_logger();
+    window_options.data_dir = zendri::common::app_data_dir();
     return std::make_unique<zendri::ui::SpreadsheetApp>(std::move(window_options));
   };
   bool worker_finished = true;

@@ -9,28 +9,18 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/common/logging_config.hpp"
+#include "app/common/paths.hpp"
+
 namespace zendri::ui {
 
 std::optional<QString> app_icon_path() {
-  const QString exe_dir = QCoreApplication::applicationDirPath();
-  const QString name = QString::fromLatin1(APP_ICON_FILE_NAME);
-  const QString candidates[] = {
-      QDir(exe_dir).filePath(QStringLiteral("../share/zendri/") + name),
-      QDir(exe_dir).filePath(name),
-  };
-  for (const QString& candidate : candidates) {
-    const QFileInfo info(candidate);
-    if (info.isFile()) return info.absoluteFilePath();
-  }
-  return std::nullopt;
+  const auto found = common::_get_app_icon_path();
+  if (!found) return std::nullopt;
+  return QString::fromStdString(common::path_to_utf8(*found));
 }
 
-void console_line(std::string_view text) {
-  if (stderr == nullptr) return;
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
-}
+void console_line(std::string_view text) { common::_safe_print(text); }
 
 void _set_app_icon(QWidget* window) {
   const auto path = app_icon_path();

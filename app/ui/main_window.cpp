@@ -19,6 +19,9 @@
 
 #include <spdlog/logger.h>
 
+#include "app/common/paths.hpp"
+#include "app/platform/input_backend.hpp"
+#include "app/ui/automation_runtime.hpp"
 #include "app/ui/progress_canvas.hpp"
 #include "app/ui/startup.hpp"
 #include "app/ui/theme.hpp"
@@ -90,7 +93,11 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   for (int r = 1; r <= max_rows; ++r) row_heights[r] = default_row_height;
   config_header_height = config_header_row_height * 4;
   profiles_file = options.data_dir / "event_profiles.json";
+  if (!options.data_dir.empty()) {
+    common::_migrate_legacy_data_file("event_profiles.json", profiles_file);
+  }
   logger = options.logger;
+  automation_engine = make_automation_engine(_ui_queue, logger, options.make_backend);
   automation_running = false;
   _debug_line_count = 0;
   start_coordinate.clear();

@@ -79,6 +79,9 @@ struct WindowOptions {
   std::function<bool(const QUrl&)> open_url;
   // Whether the constructor shows the window and brings it to the front.
   bool show = true;
+  // The input backend of the runs; the platform's own when empty (tests pass a
+  // recording fake).
+  std::function<std::unique_ptr<platform::InputBackend>()> make_backend;
 };
 
 class SpreadsheetApp : public QMainWindow {
@@ -276,13 +279,6 @@ class SpreadsheetApp : public QMainWindow {
   automation::AutomationSettings _build_automation_settings_snapshot() const;
   // Every grid row's texts, the note row first.
   std::vector<std::vector<std::string>> _copy_grid_rows() const;
-  // The engine and everything it uses, created on first use; a run's worker
-  // holds its own reference, so the window may go first.
-  void _ensure_automation_engine();
-  // The platform input used by capture and runs (the real one unless a test
-  // supplies its own before the first run).
-  void set_input_backend(std::shared_ptr<platform::InputBackend> backend);
-  std::shared_ptr<platform::InputBackend> _input_backend;
 
   // Window icon
   QIcon _window_icon_photo;  // must stay alive while the window shows it

@@ -19,13 +19,6 @@ namespace {
 QString to_q(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
-void SpreadsheetApp::set_input_backend(std::shared_ptr<platform::InputBackend> backend) {
-  _input_backend = std::move(backend);
-  _capture.set_backend(_input_backend.get());
-  // A new engine is made for the next run; a running one keeps what it has.
-  if (!automation_running) automation_engine.reset();
-}
-
 void SpreadsheetApp::on_coord_entry_click(int column, QLineEdit* entry) {
   // 1. A column in input mode has no position to capture.
   if (column_modes.get(column).value_or("coord") == "input") return;

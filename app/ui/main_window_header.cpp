@@ -57,7 +57,8 @@ void mark(QWidget* widget, int column, const char* part) {
 
 void SpreadsheetApp::_init_run_flow() {
   _header_input = new HeaderInput(this);
-  if (!_input_backend) set_input_backend(std::shared_ptr<platform::InputBackend>(platform::make_default_backend()));
+  // Capture reads the pointer and the buttons through the runs' input backend.
+  if (automation_engine) _capture.set_backend(&automation_engine->controller().backend());
   header_frame->setStyleSheet(header_style_sheet());
 
   // The start coordinate and start event of the toolbar.

@@ -12,60 +12,18 @@
 #include <spdlog/logger.h>
 #include <spdlog/spdlog.h>
 
-#include "app/automation/clock.hpp"
 #include "app/automation/engine.hpp"
-#include "app/automation/input_controller.hpp"
 #include "app/automation/run_launch.hpp"
-#include "app/platform/clipboard.hpp"
-#include "app/platform/input_backend.hpp"
+#include "app/common/logging_config.hpp"
 #include "app/ui/main_window.hpp"
-#include "app/ui/qt_clipboard.hpp"
 
 namespace zendri::ui {
 
 namespace {
 
-// The clipboard of a run: the GUI thread takes the text (see QtClipboard), waiting
-// at most a second.
-class RunClipboard final : public platform::Clipboard {
- public:
-  std::optional<std::string> set_text(std::string_view text) override {
-    if (clipboard_.set_text(std::string(text))) return std::nullopt;
-    return std::string("클립보드를 설정하지 못했습니다.");
-  }
-
- private:
-  QtClipboard clipboard_{std::chrono::milliseconds(1000)};
-};
-
-// Everything a run uses, in one block that the window and the worker share: the
-// worker keeps it alive after the window has gone.
-struct RunContext {
-  RunContext(std::shared_ptr<automation::UiQueue> q, std::shared_ptr<platform::InputBackend> b,
-             std::shared_ptr<spdlog::logger> log)
-      : queue(std::move(q)),
-        backend(std::move(b)),
-        controller(*backend, clock, &clipboard),
-        engine(*queue, std::move(log), controller) {}
-  std::shared_ptr<automation::UiQueue> queue;
-  std::shared_ptr<platform::InputBackend> backend;
-  automation::RealClock clock;
-  RunClipboard clipboard;
-  automation::InputController controller;
-  automation::AutomationEngine engine;
-};
-
 QString to_q(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
-
-void SpreadsheetApp::_ensure_automation_engine() {
-  if (automation_engine) return;
-  if (!_input_backend) return;
-  auto context = std::make_shared<RunContext>(_ui_queue, _input_backend, logger);
-  // The engine pointer shares ownership of the whole block.
-  automation_engine = std::shared_ptr<automation::AutomationEngine>(context, &context->engine);
-}
 
 std::pair<bool, QString> SpreadsheetApp::_validate_automation_plan(const std::vector<automation::PlanEntry>& plan,
                                                                    const automation::RowData& rows) const {
@@ -132,11 +90,7 @@ void SpreadsheetApp::execute_automation() {
   }
   // 11.
   auto settings = _build_automation_settings_snapshot();
-  _ensure_automation_engine();
-  if (!automation_engine) {
-    dialogs().show_error(this, QStringLiteral("오류"), QStringLiteral("입력 장치를 사용할 수 없어 자동화를 시작할 수 없습니다."));
-    return;
-  }
+  if (!automation_engine) return;
   // 12.
   automation_running = true;
   automation_engine->set_automation_stop_requested(false);
@@ -173,13 +127,10 @@ void SpreadsheetApp::setup_keyboard_shortcuts() {
 
 void SpreadsheetApp::_request_automation_stop() {
   if (!automation_engine) return;
+  // The flag first (it wakes every wait of the run), then the held input, at once
+  // and from here: the worker's own release follows when it notices the stop.
   automation_engine->set_automation_stop_requested(true);
-  // Held keys and buttons go at once, from here; the worker releases them again
-  // when it ends.
-  try {
-    automation_engine->release_all_inputs();
-  } catch (...) {
-  }
+  automation_engine->release_all_inputs();
 }
 
 void SpreadsheetApp::force_stop_automation() {
@@ -201,13 +152,12 @@ void SpreadsheetApp::on_escape_key() {
 
 void SpreadsheetApp::_close_logger() {
   if (!logger) return;
+  // The file is closed now; a worker that is still ending and logs through its
+  // own copy of the logger writes nowhere.
   try {
-    logger->flush();
-    spdlog::drop(logger->name());
+    common::close_logger(logger->name());
   } catch (...) {
   }
-  // A worker that still logs keeps its own reference; the file closes with the
-  // last one.
   logger.reset();
 }
 

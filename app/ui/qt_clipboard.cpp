@@ -18,13 +18,15 @@ void set_on_gui_thread(const QString& text) {
 
 }  // namespace
 
-bool QtClipboard::set_text(const std::string& utf8) const {
+std::optional<std::string> QtClipboard::set_text(std::string_view utf8) {
   QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr || qobject_cast<QGuiApplication*>(app) == nullptr) return false;
-  const QString text = QString::fromStdString(utf8);
+  if (app == nullptr || qobject_cast<QGuiApplication*>(app) == nullptr) {
+    return std::string("클립보드를 쓸 창이 없습니다.");
+  }
+  const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   if (QThread::currentThread() == app->thread()) {
     set_on_gui_thread(text);
-    return true;
+    return std::nullopt;
   }
   // The promise is shared with the queued call, so a late call after a timeout
   // still finds it alive.
@@ -37,8 +39,11 @@ bool QtClipboard::set_text(const std::string& utf8) const {
         done->set_value();
       },
       Qt::QueuedConnection);
-  if (!queued) return false;
-  return taken.wait_for(bound_) == std::future_status::ready;
+  if (!queued) return std::string("클립보드 요청을 전달할 수 없습니다.");
+  if (taken.wait_for(bound_) != std::future_status::ready) {
+    return std::string("프로그램 창이 응답하지 않아 클립보드를 설정하지 못했습니다.");
+  }
+  return std::nullopt;
 }
 
 }  // namespace zendri::ui

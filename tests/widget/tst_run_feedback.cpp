@@ -259,20 +259,20 @@ class TestRunFeedback : public QObject {
   }
 
   void clipboard_text_from_a_worker_is_set_on_the_gui_thread() {
-    const zendri::ui::QtClipboard clipboard(std::chrono::milliseconds(2000));
+    zendri::ui::QtClipboard clipboard(std::chrono::milliseconds(2000));
     std::atomic<int> result{-1};
-    std::thread worker([&] { result = clipboard.set_text("붙여넣을 값 42") ? 1 : 0; });
+    std::thread worker([&] { result = clipboard.set_text("붙여넣을 값 42") ? 0 : 1; });
     QTRY_VERIFY(result.load() != -1);
     worker.join();
     QCOMPARE(result.load(), 1);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("붙여넣을 값 42"));
 
     // The GUI thread busy: the worker gives up after the bound instead of hanging.
-    const zendri::ui::QtClipboard short_bound(std::chrono::milliseconds(100));
-    bool taken = true;
-    std::thread blocked([&] { taken = short_bound.set_text("늦은 값"); });
+    zendri::ui::QtClipboard short_bound(std::chrono::milliseconds(100));
+    std::optional<std::string> failure;
+    std::thread blocked([&] { failure = short_bound.set_text("늦은 값"); });
     blocked.join();
-    QVERIFY(!taken);
+    QVERIFY(failure.has_value());
     QTest::qWait(20);  // the late request still runs, harmlessly
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("늦은 값"));
   }

@@ -1,0 +1,42 @@
+// Everything a run needs, bundled so that a run's worker can keep it alive: the
+// UI queue, the platform input backend, the clipboard, the clock, the input
+// controller and the engine. The window holds the bundle through its engine
+// pointer; a worker that is still ending after the window has gone holds its own
+// reference, so nothing it touches is destroyed under it.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "app/automation/clock.hpp"
+#include "app/automation/engine.hpp"
+#include "app/automation/input_controller.hpp"
+#include "app/automation/ui_queue.hpp"
+#include "app/platform/clipboard.hpp"
+#include "app/platform/input_backend.hpp"
+
+namespace spdlog {
+class logger;
+}
+
+namespace zendri::ui {
+
+struct AutomationRuntime {
+  std::shared_ptr<automation::UiQueue> queue;
+  std::unique_ptr<platform::InputBackend> backend;
+  std::unique_ptr<platform::Clipboard> clipboard;
+  std::unique_ptr<automation::Clock> clock;
+  std::unique_ptr<automation::InputController> controller;
+  std::unique_ptr<automation::AutomationEngine> engine;
+};
+
+using BackendFactory = std::function<std::unique_ptr<platform::InputBackend>()>;
+
+// Builds the bundle and returns the engine, sharing ownership of the whole bundle.
+// `backend` defaults to the platform's input backend; the clipboard is the
+// platform's own where the core reaches it (Win32), else the GUI toolkit's.
+std::shared_ptr<automation::AutomationEngine> make_automation_engine(std::shared_ptr<automation::UiQueue> queue,
+                                                                     std::shared_ptr<spdlog::logger> logger,
+                                                                     const BackendFactory& backend = {});
+
+}  // namespace zendri::ui
