@@ -28,6 +28,7 @@
 #endif
 
 #include "app/common/constants.hpp"
+#include "app/common/logging_config.hpp"
 #include "app/common/utils.hpp"
 
 namespace zendri::profiles {
@@ -36,16 +37,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// TODO(integration): swap for common::_safe_print from app/common/logging_config once
-// it lands. Console output must never fail, so everything here is swallowed.
-void _safe_print(std::string_view line) noexcept {
-  try {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-  } catch (...) {
-  }
-}
+// Console lines go through the safe console output, which never fails.
+using common::_safe_print;
 
 constexpr std::string_view kLegacyImageEvent = "이미지 클릭";
 

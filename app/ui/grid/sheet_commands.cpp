@@ -1,0 +1,144 @@
+#include "app/ui/grid/sheet_commands.hpp"
+
+#include <QItemSelectionModel>
+
+#include <algorithm>
+
+#include "app/ui/grid/sheet_grid.hpp"
+
+namespace zendri::ui {
+
+CellsCommand::CellsCommand(SheetGrid* grid, const QString& text, std::vector<Block> blocks,
+                           int added_rows, int added_columns)
+    : QUndoCommand(text),
+      grid_(grid),
+      blocks_(std::move(blocks)),
+      added_rows_(added_rows),
+      added_columns_(added_columns),
+      rows_before_(grid->row_count()),
+      columns_before_(grid->column_count()) {}
+
+void CellsCommand::redo() {
+  if (added_rows_ > 0) grid_->raw_insert_rows(rows_before_, SheetRows(static_cast<size_t>(added_rows_)), {});
+  if (added_columns_ > 0) grid_->raw_insert_columns(columns_before_, added_columns_, {}, {});
+  for (const auto& b : blocks_) grid_->raw_set_block(b.top, b.left, b.rows, b.columns, b.after);
+  select_blocks();
+}
+
+void CellsCommand::undo() {
+  for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it) {
+    grid_->raw_set_block(it->top, it->left, it->rows, it->columns, it->before);
+  }
+  if (added_columns_ > 0) grid_->raw_remove_columns(columns_before_, added_columns_);
+  if (added_rows_ > 0) grid_->raw_remove_rows(rows_before_, added_rows_);
+  select_blocks();
+}
+
+void CellsCommand::select_blocks() {
+  QItemSelectionModel* sel = grid_->selectionModel();
+  if (sel == nullptr || blocks_.empty()) return;
+  QItemSelection selection;
+  for (const auto& b : blocks_) {
+    const int bottom = std::min(b.top + b.rows, grid_->row_count()) - 1;
+    const int right = std::min(b.left + b.columns, grid_->column_count()) - 1;
+    if (bottom < b.top || right < b.left) continue;
+    const QAbstractItemModel* m = grid_->model();
+    selection.select(m->index(b.top, b.left), m->index(bottom, right));
+  }
+  sel->select(selection, QItemSelectionModel::ClearAndSelect);
+  const auto& first = blocks_.front();
+  if (first.top < grid_->row_count() && first.left < grid_->column_count()) {
+    sel->setCurrentIndex(grid_->model()->index(first.top, first.left), QItemSelectionModel::NoUpdate);
+  }
+}
+
+InsertCommand::InsertCommand(SheetGrid* grid, Qt::Orientation orientation, int index, int count,
+                             std::vector<int> sizes)
+    : QUndoCommand(orientation == Qt::Vertical ? QStringLiteral("행 삽입") : QStringLiteral("열 삽입")),
+      grid_(grid),
+      orientation_(orientation),
+      index_(index),
+      count_(count),
+      sizes_(std::move(sizes)),
+      alignments_before_(grid->alignments()) {}
+
+void InsertCommand::redo() {
+  if (orientation_ == Qt::Vertical) {
+    grid_->raw_insert_rows(index_, SheetRows(static_cast<size_t>(count_)), sizes_);
+  } else {
+    grid_->raw_insert_columns(index_, count_, {}, sizes_);
+  }
+}
+
+void InsertCommand::undo() {
+  if (orientation_ == Qt::Vertical) {
+    grid_->raw_remove_rows(index_, count_);
+  } else {
+    grid_->raw_remove_columns(index_, count_);
+  }
+  grid_->set_alignments(alignments_before_);
+}
+
+RemoveCommand::RemoveCommand(SheetGrid* grid, Qt::Orientation orientation, int index, int count)
+    : QUndoCommand(orientation == Qt::Vertical ? QStringLiteral("행 삭제") : QStringLiteral("열 삭제")),
+      grid_(grid),
+      orientation_(orientation),
+      index_(index),
+      count_(count),
+      alignments_before_(grid->alignments()) {}
+
+void RemoveCommand::redo() {
+  removed_ = orientation_ == Qt::Vertical ? grid_->raw_remove_rows(index_, count_, &sizes_)
+                                          : grid_->raw_remove_columns(index_, count_, &sizes_);
+}
+
+void RemoveCommand::undo() {
+  if (orientation_ == Qt::Vertical) {
+    grid_->raw_insert_rows(index_, std::move(removed_), sizes_);
+  } else {
+    grid_->raw_insert_columns(index_, count_, removed_, sizes_);
+  }
+  removed_ = SheetRows();
+  grid_->set_alignments(alignments_before_);
+}
+
+MoveCommand::MoveCommand(SheetGrid* grid, Qt::Orientation orientation, std::vector<int> order,
+                         int first, int count)
+    : QUndoCommand(orientation == Qt::Vertical ? QStringLiteral("행 이동") : QStringLiteral("열 이동")),
+      grid_(grid),
+      orientation_(orientation),
+      order_(std::move(order)),
+      inverse_(order_.size()),
+      first_(first),
+      count_(count) {
+  for (size_t i = 0; i < order_.size(); ++i) inverse_[static_cast<size_t>(order_[i])] = static_cast<int>(i);
+}
+
+void MoveCommand::redo() {
+  if (orientation_ == Qt::Vertical) {
+    grid_->raw_permute_rows(order_);
+  } else {
+    grid_->raw_permute_columns(order_);
+  }
+  select_moved(first_, count_);
+}
+
+void MoveCommand::undo() {
+  if (orientation_ == Qt::Vertical) {
+    grid_->raw_permute_rows(inverse_);
+  } else {
+    grid_->raw_permute_columns(inverse_);
+  }
+  grid_->clear_cell_selection();
+}
+
+void MoveCommand::select_moved(int first, int count) {
+  grid_->clear_cell_selection();
+  if (orientation_ == Qt::Vertical) {
+    grid_->create_selection_box(first, 0, first + count, grid_->column_count());
+  } else {
+    grid_->create_selection_box(0, first, grid_->row_count(), first + count);
+  }
+}
+
+}  // namespace zendri::ui
