@@ -123,7 +123,7 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   // 8. Layout, then the configuration header and the run commands.
   create_widgets();
   _init_run_flow();
-  _setup_config_headers();
+  create_grid();
 
   // 9. ESC and the close request (closeEvent).
   setup_keyboard_shortcuts();

@@ -58,6 +58,7 @@ namespace zendri::ui {
 class Panel;
 class ProgressCanvas;
 class SettingSpinBox;
+class SheetGrid;
 class HeaderInput;
 
 // The address the footer's contact link opens: the maker's support chat.
@@ -279,6 +280,13 @@ class SpreadsheetApp : public QMainWindow {
   automation::AutomationSettings _build_automation_settings_snapshot() const;
   // Every grid row's texts, the note row first.
   std::vector<std::vector<std::string>> _copy_grid_rows() const;
+
+  // The grid as the header and the run use it (main_window_grid_link.cpp).
+  SheetGrid* sheet = nullptr;
+  void create_grid();
+  void _sync_header_from_grid();
+  void _queue_header_scroll_sync();
+  bool _header_scroll_queued = false;
 
   // Window icon
   QIcon _window_icon_photo;  // must stay alive while the window shows it

@@ -16,6 +16,7 @@
 #include <numeric>
 
 #include "app/common/utils.hpp"
+#include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/header_input.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/setting_spinbox.hpp"
@@ -82,6 +83,16 @@ QString SpreadsheetApp::get_column_label(int column) {
 }
 
 std::vector<int> SpreadsheetApp::_header_column_widths() const {
+  if (sheet != nullptr) {
+    std::vector<int> widths = sheet->column_widths();
+    if (static_cast<int>(widths.size()) > max_cols) widths.resize(static_cast<size_t>(max_cols));
+    for (int c = static_cast<int>(widths.size()) + 1; c <= max_cols; ++c) {
+      const auto it = column_widths.find(c);
+      widths.push_back(it != column_widths.end() ? it->second : default_column_width);
+    }
+    for (int& w : widths) w = std::max(1, w);
+    return widths;
+  }
   std::vector<int> widths;
   widths.reserve(static_cast<size_t>(std::max(0, max_cols)));
   for (int c = 1; c <= max_cols; ++c) {
@@ -114,6 +125,7 @@ void SpreadsheetApp::_setup_config_headers() {
   column_containers.clear();
 
   // 2. Index strip.
+  if (sheet != nullptr) _header_index_width = sheet->row_index_width();
   const int index_width = _header_index_width > 0 ? _header_index_width : INDEX_STRIP_DEFAULT_WIDTH;
   header_index_frame->setFixedSize(index_width, config_header_height);
   const std::vector<int> widths = _header_column_widths();
@@ -285,7 +297,13 @@ void SpreadsheetApp::_setup_config_headers() {
   _place_header_strip(_header_scroll_offset);
 
   // 6. Widths again once the new cells are laid out.
-  QTimer::singleShot(50, this, [this] { _sync_header_geometry(); });
+  QTimer::singleShot(50, this, [this] {
+    if (sheet != nullptr) {
+      _sync_header_from_grid();
+    } else {
+      _sync_header_geometry();
+    }
+  });
 }
 
 void SpreadsheetApp::_fit_header_cells(const std::vector<int>& widths, int index_width) {

@@ -36,11 +36,6 @@ automation::AutomationSettings SpreadsheetApp::_build_automation_settings_snapsh
       max_cols, [this](int col) -> const profiles::ColumnConfig* { return column_configs.find(col); });
 }
 
-std::vector<std::vector<std::string>> SpreadsheetApp::_copy_grid_rows() const {
-  // Filled in from the grid once it is part of the window.
-  return {};
-}
-
 void SpreadsheetApp::execute_automation() {
   // 1.
   if (automation_running) {
