@@ -12,6 +12,8 @@ class SpreadsheetApp;
 inline constexpr const char* HEADER_COLUMN_PROPERTY = "zendriColumn";
 inline constexpr const char* HEADER_PART_PROPERTY = "zendriPart";
 inline constexpr const char* HEADER_LOOK_PROPERTY = "zendriLook";
+// "on" or "off": the look of a header toggle.
+inline constexpr const char* HEADER_TOGGLE_PROPERTY = "zendriToggle";
 
 class HeaderInput : public QObject {
   Q_OBJECT

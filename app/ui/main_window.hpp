@@ -40,6 +40,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QStandardItemModel;
 class QTimer;
 class QUrl;
 class QVBoxLayout;
@@ -254,9 +255,12 @@ class SpreadsheetApp : public QMainWindow {
   void _sync_header_geometry();
   void _open_column_menu(int column, const QPoint& global_pos);
   QObject* _header_input = nullptr;  // key and mouse handling of the header widgets
+  QStandardItemModel* _event_options_model = nullptr;  // shared by the event combo boxes
   QString _start_entry_style;        // the start coordinate entry's resting style
   int _header_index_width = 50;
   int _header_scroll_offset = 0;
+  // The on/off look of a header toggle, with its text.
+  void _style_header_toggle(QPushButton* button, bool on, const QString& text);
   // Resting look of a column's coordinate entry.
   void _set_coord_entry_look(QLineEdit* entry, const char* look);
 

@@ -102,6 +102,7 @@ void SpreadsheetApp::set_coord_from_click(int x, int y) {
     update_status(QStringLiteral("첫 시작 좌표 설정 완료: (%1)").arg(display));
   } else if (auto it = coord_entries.find(target); it != coord_entries.end()) {
     it->second->setText(display);
+    it->second->setCursorPosition(0);  // show the start of the text in a narrow column
     column_coordinates[target] = common::format_coordinate_stored(x, y);
     _set_coord_entry_look(it->second, "normal");
     update_status(QStringLiteral("좌표 입력 완료: %1열 = (x:%2, y:%3)").arg(get_column_label(target)).arg(x).arg(y));
@@ -154,7 +155,7 @@ void SpreadsheetApp::toggle_mode(int column) {
   if (auto it = mode_buttons.find(column); it != mode_buttons.end()) button = it->second;
   if (column_modes.get(column).value_or("coord") == "coord") {
     column_modes[column] = "input";
-    if (button != nullptr) _style_toggle_button(button, true, QStringLiteral("입력"));
+    if (button != nullptr) _style_header_toggle(button, true, QStringLiteral("입력"));
     if (entry != nullptr) {
       entry->clear();
       entry->setEnabled(false);
@@ -169,7 +170,7 @@ void SpreadsheetApp::toggle_mode(int column) {
     update_status(label + QStringLiteral("열: 입력 모드로 변경"));
   } else {
     column_modes[column] = "coord";
-    if (button != nullptr) _style_toggle_button(button, false, QStringLiteral("좌표"));
+    if (button != nullptr) _style_header_toggle(button, false, QStringLiteral("좌표"));
     if (entry != nullptr) {
       entry->setEnabled(true);
       _set_coord_entry_look(entry, "normal");

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -43,7 +44,16 @@ QString header_style_sheet() {
              "QLineEdit[zendriPart=\"coord\"]:disabled { background: %7; color: %8; }")
       .arg(QLatin1String(Theme::WHITE), QLatin1String(Theme::TEXT), QLatin1String(Theme::BORDER),
            QLatin1String(Theme::ACCENT_SOFT), QLatin1String(Theme::ACCENT), QLatin1String(Theme::CAPTURE_BG),
-           QLatin1String(Theme::DISABLED_BG), QLatin1String(Theme::TEXT_FAINT));
+           QLatin1String(Theme::DISABLED_BG), QLatin1String(Theme::TEXT_FAINT)) +
+         QStringLiteral(
+             "QPushButton[zendriToggle] { font-size: 8pt; font-weight: normal; border: none; padding: 0px; }"
+             "QPushButton[zendriToggle=\"on\"] { background: %1; color: %2; }"
+             "QPushButton[zendriToggle=\"on\"]:pressed { background: %3; color: %2; }"
+             "QPushButton[zendriToggle=\"off\"] { background: %4; color: %5; }"
+             "QPushButton[zendriToggle=\"off\"]:pressed { background: %6; color: %5; }")
+             .arg(QLatin1String(Theme::TOGGLE_ON_BG), QLatin1String(Theme::TOGGLE_ON_FG),
+                  QLatin1String(Theme::ACCENT_HOVER), QLatin1String(Theme::TOGGLE_OFF_BG),
+                  QLatin1String(Theme::TOGGLE_OFF_FG), QLatin1String(Theme::ACCENT_SOFT));
 }
 
 void mark(QWidget* widget, int column, const char* part) {
@@ -61,6 +71,7 @@ void SpreadsheetApp::_init_run_flow() {
   // Capture reads the pointer and the buttons through the runs' input backend.
   if (automation_engine) _capture.set_backend(&automation_engine->controller().backend());
   header_frame->setStyleSheet(header_style_sheet());
+  header_frame->setFont(ui_font(9));
 
   // The start coordinate and start event of the toolbar.
   start_coord_entry->setProperty(HEADER_PART_PROPERTY, QLatin1String("start_coord"));
@@ -107,6 +118,9 @@ std::vector<int> SpreadsheetApp::_header_column_widths() const {
 
 void SpreadsheetApp::_setup_config_headers() {
   if (header_frame == nullptr || header_index_frame == nullptr) return;
+  // Built while hidden and shown once at the end: one show pass instead of one
+  // per widget.
+  header_frame->hide();
   // 1. Old widgets go (later, so that a handler of one of them may still be
   //    running); the maps start empty.
   for (QWidget* parent : {static_cast<QWidget*>(header_index_frame), header_frame}) {
@@ -142,11 +156,13 @@ void SpreadsheetApp::_setup_config_headers() {
 
   // 4. One cell per column.
   const QFont toggle_font = ui_font(8);
-  const QFont entry_font = ui_font(9);
   const int toggle_width = QFontMetrics(toggle_font).horizontalAdvance(QLatin1Char('0')) * 4 + 8;
   QStringList options;
   for (const auto& option : event_options) options << option;
-  const QString toggle_base = QStringLiteral("font-size: 8pt; border: none; padding: 0px;");
+  if (_event_options_model == nullptr) {
+    _event_options_model = new QStandardItemModel(this);
+    for (const QString& option : options) _event_options_model->appendRow(new QStandardItem(option));
+  }
 
   int x = 0;
   for (int col = 1; col <= max_cols; ++col) {
@@ -177,13 +193,11 @@ void SpreadsheetApp::_setup_config_headers() {
     const auto make_toggle = [&](QWidget* parent, const QString& text, bool on, const char* part) {
       auto* b = new QPushButton(text, parent);
       mark(b, col, part);
-      b->setFont(toggle_font);
       b->setFocusPolicy(Qt::NoFocus);
       b->setCursor(Qt::PointingHandCursor);
       b->setFixedWidth(toggle_width);
       b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-      set_button_base_style(b, toggle_base);
-      _style_toggle_button(b, on);
+      b->setProperty(HEADER_TOGGLE_PROPERTY, on ? QLatin1String("on") : QLatin1String("off"));
       b->installEventFilter(_header_input);
       return b;
     };
@@ -197,7 +211,6 @@ void SpreadsheetApp::_setup_config_headers() {
     mark(entry, col, "coord");
     entry->setProperty("normal_bg", QLatin1String(Theme::WHITE));
     entry->setProperty(HIDE_CURSOR_PROPERTY, true);
-    entry->setFont(entry_font);
     entry->setFrame(false);
     entry->setMinimumWidth(0);
     entry->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
@@ -217,9 +230,9 @@ void SpreadsheetApp::_setup_config_headers() {
     auto [row2, box2] = make_row(4, 4);
     auto* combo = new QComboBox(row2);
     mark(combo, col, "event");
-    combo->setFont(entry_font);
     combo->setEditable(false);
-    combo->addItems(options);
+    // The catalogue's items live in one model shared by every combo box.
+    combo->setModel(_event_options_model);
     combo->setMaxVisibleItems(static_cast<int>(options.size()));
     combo->setMinimumWidth(0);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -230,7 +243,10 @@ void SpreadsheetApp::_setup_config_headers() {
       if (index >= 0) {
         combo->setCurrentIndex(index);
       } else {
-        // An event outside the catalogue is shown as it is.
+        // An event outside the catalogue is shown as it is, from a model of its own.
+        auto* own = new QStandardItemModel(combo);
+        for (const QString& option : options) own->appendRow(new QStandardItem(option));
+        combo->setModel(own);
         combo->addItem(to_q(common::normalize_event_name(config.event)));
         combo->setCurrentIndex(combo->count() - 1);
       }
@@ -246,7 +262,6 @@ void SpreadsheetApp::_setup_config_headers() {
     connect(repeat, &QPushButton::clicked, this, [this, col] { toggle_repeat_mode(col); });
     auto* count = new SettingSpinBox(row3, profiles::REPEAT_COUNT_MIN, profiles::REPEAT_COUNT_MAX, 1, 0);
     mark(count, col, "repeat_count");
-    count->setFont(entry_font);
     count->setMinimumWidth(0);
     count->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     count->set_text_value(QString::number(config.repeat_count));
@@ -269,7 +284,6 @@ void SpreadsheetApp::_setup_config_headers() {
     auto [row4, box4] = make_row(4, 4);
     auto* delay = new SettingSpinBox(row4, profiles::DELAY_MIN_SECONDS, profiles::DELAY_MAX_SECONDS, 0.1, 1);
     mark(delay, col, "delay");
-    delay->setFont(entry_font);
     delay->setMinimumWidth(0);
     delay->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     delay->set_text_value(to_q(common::format_real(config.delay)));
@@ -288,13 +302,13 @@ void SpreadsheetApp::_setup_config_headers() {
     increment_buttons[col] = increment;
     delay_spinboxes[col] = delay;
     column_containers[col] = cell;
-    cell->show();
     x += width;
   }
 
   // 5. The strip holds every cell.
   header_frame->resize(x, config_header_height);
   _place_header_strip(_header_scroll_offset);
+  header_frame->show();
 
   // 6. Widths again once the new cells are laid out.
   QTimer::singleShot(50, this, [this] {
@@ -345,6 +359,19 @@ void SpreadsheetApp::_open_column_menu(int column, const QPoint& global_pos) {
   if (column_menu_hook) column_menu_hook(column, global_pos);
 }
 
+void SpreadsheetApp::_style_header_toggle(QPushButton* button, bool on, const QString& text) {
+  // The toggle look of the window, from the header strip's style sheet: one
+  // property instead of a style sheet per button.
+  const QLatin1String look = on ? QLatin1String("on") : QLatin1String("off");
+  if (button->property(HEADER_TOGGLE_PROPERTY).toString() != look) {
+    button->setProperty(HEADER_TOGGLE_PROPERTY, look);
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+    button->update();
+  }
+  button->setText(text);
+}
+
 void SpreadsheetApp::_set_coord_entry_look(QLineEdit* entry, const char* look) {
   if (entry == nullptr) return;
   if (entry->property(HEADER_LOOK_PROPERTY).toString() != QLatin1String(look)) {
@@ -383,12 +410,12 @@ void SpreadsheetApp::toggle_repeat_mode(int column) {
   const auto it = repeat_buttons.find(column);
   if (it == repeat_buttons.end()) return;
   const QString label = get_column_label(column);
-  _style_toggle_button(it->second, on, QStringLiteral("반복"));
+  _style_header_toggle(it->second, on, QStringLiteral("반복"));
   if (on) {
     update_status(label + QStringLiteral("열 반복 모드 활성화"));
     if (profiles::ColumnConfig* c = column_configs.find(column)) c->increment_mode = false;
     if (auto inc = increment_buttons.find(column); inc != increment_buttons.end()) {
-      _style_toggle_button(inc->second, false, QStringLiteral("증가"));
+      _style_header_toggle(inc->second, false, QStringLiteral("증가"));
     }
   } else {
     update_status(label + QStringLiteral("열 반복 모드 비활성화"));
@@ -407,12 +434,12 @@ void SpreadsheetApp::toggle_increment_mode(int column) {
   const auto it = increment_buttons.find(column);
   if (it == increment_buttons.end()) return;
   const QString label = get_column_label(column);
-  _style_toggle_button(it->second, on, QStringLiteral("증가"));
+  _style_header_toggle(it->second, on, QStringLiteral("증가"));
   if (on) {
     update_status(label + QStringLiteral("열 증감 모드 활성화"));
     if (profiles::ColumnConfig* c = column_configs.find(column)) c->repeat_mode = false;
     if (auto rep = repeat_buttons.find(column); rep != repeat_buttons.end()) {
-      _style_toggle_button(rep->second, false, QStringLiteral("반복"));
+      _style_header_toggle(rep->second, false, QStringLiteral("반복"));
     }
   } else {
     update_status(label + QStringLiteral("열 증감 모드 비활성화"));

@@ -165,7 +165,8 @@ box=$(wait_window "확인" 10) || fail "no confirmation question (second run)"
 answer_box "$box"
 wait_log_after "$lines_before" "행 6 완료" 60 || fail "the second run did not get half-way"
 pressed=$(date +%s.%N)
-xdotool key Escape
+# A real press is held for a moment; the run samples the key every 10 ms.
+xdotool keydown Escape; sleep 0.1; xdotool keyup Escape
 box=$(wait_window "중단됨" 5) || fail "no 중단됨 box after ESC"
 shown=$(date +%s.%N)
 down=$(keys_down)

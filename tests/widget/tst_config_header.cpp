@@ -70,8 +70,8 @@ class TestConfigHeader : public QObject {
     QCOMPARE(w_->event_combos[2]->count(), 25);
     QCOMPARE(w_->delay_spinboxes[2]->text_value(), QStringLiteral("2.25"));
     QCOMPARE(w_->repeat_spinboxes[2]->text_value(), QStringLiteral("7"));
-    QCOMPARE(zendri::ui::button_colours(w_->increment_buttons[2]).background, QLatin1String(Theme::TOGGLE_ON_BG));
-    QCOMPARE(zendri::ui::button_colours(w_->repeat_buttons[2]).background, QLatin1String(Theme::TOGGLE_OFF_BG));
+    QCOMPARE(w_->increment_buttons[2]->property("zendriToggle").toString(), QStringLiteral("on"));
+    QCOMPARE(w_->repeat_buttons[2]->property("zendriToggle").toString(), QStringLiteral("off"));
     QCOMPARE(w_->mode_buttons[3]->text(), QStringLiteral("입력"));
     QVERIFY(!w_->coord_entries[3]->isEnabled());
     QVERIFY(w_->coord_entries[3]->text().isEmpty());
@@ -86,6 +86,8 @@ class TestConfigHeader : public QObject {
     QTest::qWait(60);
     QCOMPARE(pixel(w_->coord_entries[1], QPoint(6, 6)), zendri::ui::theme_color(Theme::WHITE));
     QCOMPARE(pixel(w_->coord_entries[3], QPoint(6, 6)), zendri::ui::theme_color(Theme::DISABLED_BG));
+    QCOMPARE(pixel(w_->increment_buttons[2], QPoint(2, 2)), zendri::ui::theme_color(Theme::TOGGLE_ON_BG));
+    QCOMPARE(pixel(w_->repeat_buttons[2], QPoint(2, 2)), zendri::ui::theme_color(Theme::TOGGLE_OFF_BG));
     // A rebuild forgets uncommitted text.
     w_->delay_spinboxes[1]->set_text_value(QStringLiteral("9"));
     w_->_setup_config_headers();
@@ -100,7 +102,7 @@ class TestConfigHeader : public QObject {
     QCOMPARE(status(), QStringLiteral("A열 증감 모드 활성화"));
     QVERIFY(w_->column_increment_mode[1]);
     QVERIFY(!w_->column_repeat_mode[1]);
-    QCOMPARE(zendri::ui::button_colours(w_->repeat_buttons[1]).background, QLatin1String(Theme::TOGGLE_OFF_BG));
+    QCOMPARE(w_->repeat_buttons[1]->property("zendriToggle").toString(), QStringLiteral("off"));
     QTest::mouseClick(w_->increment_buttons[1], Qt::LeftButton);
     QCOMPARE(status(), QStringLiteral("A열 증감 모드 비활성화"));
     QVERIFY(!w_->column_increment_mode[1]);
