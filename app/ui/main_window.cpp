@@ -120,8 +120,9 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   // 7. Icon, second time, now that the native window exists.
   _set_window_icon();
 
-  // 8. Layout, then the grid inside it.
+  // 8. Layout, then the configuration header and the run commands.
   create_widgets();
+  _init_run_flow();
   create_grid();
 
   // 9. ESC and the close request (closeEvent).

@@ -27,8 +27,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/automation/coordinate_capture.hpp"
+#include "app/automation/engine.hpp"
 #include "app/automation/ui_queue.hpp"
 #include "app/common/constants.hpp"
+#include "app/profiles/column_settings.hpp"
+#include "app/profiles/models.hpp"
 #include "app/ui/dialogs.hpp"
 
 class QAbstractScrollArea;
@@ -39,6 +43,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QStandardItemModel;
 class QTimer;
 class QUrl;
 class QVBoxLayout;
@@ -46,10 +51,6 @@ class QWheelEvent;
 
 namespace spdlog {
 class logger;
-}
-
-namespace zendri::automation {
-class AutomationEngine;
 }
 
 namespace zendri::platform {
@@ -60,7 +61,9 @@ namespace zendri::ui {
 
 class Panel;
 class ProgressCanvas;
+class SettingSpinBox;
 class SheetGrid;
+class HeaderInput;
 
 // The address the footer's contact link opens: the maker's support chat.
 inline constexpr const char* SUPPORT_CHAT_URL = "https://open.kakao.com/o/zendri";
@@ -205,10 +208,8 @@ class SpreadsheetApp : public QMainWindow {
   int config_header_row_height = 28;
   int config_header_height = 112;
 
-  // Coordinate capture state
-  bool coord_input_mode = false;
+  // Coordinate capture state (the target and release flag live in _capture)
   QPointer<QTimer> coord_timer;
-  bool waiting_for_release = false;
 
   // Profiles and the run
   std::filesystem::path profiles_file;
@@ -239,6 +240,93 @@ class SpreadsheetApp : public QMainWindow {
   QTimer* _column_resize_job = nullptr;
   QTimer* _row_resize_job = nullptr;
   std::map<int, QString> _column_label_cache;
+
+  // ===========================================================================
+  // Configuration header, coordinate capture and run launch
+  // (main_window_header.cpp, main_window_capture.cpp, main_window_run.cpp)
+  // ===========================================================================
+  // Column records and their seven field views.
+  profiles::ColumnConfigMap column_configs;
+  profiles::ColumnCoordinates column_coordinates{column_configs};
+  profiles::ColumnEvents column_events{column_configs};
+  profiles::ColumnDelays column_delays{column_configs};
+  profiles::ColumnIncrementModes column_increment_mode{column_configs};
+  profiles::ColumnRepeatModes column_repeat_mode{column_configs};
+  profiles::ColumnRepeatCounts column_repeat_count{column_configs};
+  profiles::ColumnModes column_modes{column_configs};
+
+  // Header widgets by column number; replaced at every header build.
+  std::map<int, QLineEdit*> coord_entries;
+  std::map<int, QPushButton*> mode_buttons;
+  std::map<int, QComboBox*> event_combos;
+  std::map<int, QPushButton*> repeat_buttons;
+  std::map<int, SettingSpinBox*> repeat_spinboxes;
+  std::map<int, QPushButton*> increment_buttons;
+  std::map<int, SettingSpinBox*> delay_spinboxes;
+  // The column context menu: a right click or Ctrl+click anywhere in a header cell.
+  std::function<void(int column, const QPoint& global_pos)> column_menu_hook;
+
+  enum class SettingKind { repeat_count, delay };
+
+  void _init_run_flow();
+  void _setup_config_headers();
+  QString get_column_label(int column);
+  void on_event_change(int column, const QString& text);
+  void toggle_repeat_mode(int column);
+  void toggle_increment_mode(int column);
+  void on_repeat_count_change(int column, const QString& text);
+  void on_delay_change(int column, const QString& text);
+  // column number or automation::START_COORDINATE_TARGET
+  void clear_coordinate(int target);
+  void clear_all_coordinates();
+  void _move_event_combobox_focus(int column, int direction);
+  void _focus_and_select_combobox(QComboBox* combo);
+  void _move_setting_spinbox_focus(SettingKind kind, int column, int direction);
+  void _focus_and_select_spinbox(SettingSpinBox* spinbox);
+  // Throws profiles::ColumnSettingsError in strict mode.
+  void _sync_column_settings_from_widgets(bool strict = false);
+  profiles::ColumnSettingsSnapshot _snapshot_column_settings();
+  void _restore_column_settings(const profiles::ColumnSettingsSnapshot* snapshot);
+  void _sync_live_column_settings();
+  static QString _normalize_coordinate_entry_text(const QString& text);
+  // Header cells to the given widths, the strip to their sum; then the strip to
+  // the offset. The grid's size sync calls these.
+  void _fit_header_cells(const std::vector<int>& widths, int index_width);
+  void _place_header_strip(int offset);
+  std::vector<int> _header_column_widths() const;
+  void _sync_header_geometry();
+  void _open_column_menu(int column, const QPoint& global_pos);
+  QObject* _header_input = nullptr;  // key and mouse handling of the header widgets
+  QStandardItemModel* _event_options_model = nullptr;  // shared by the event combo boxes
+  QString _start_entry_style;        // the start coordinate entry's resting style
+  int _header_index_width = 50;
+  int _header_scroll_offset = 0;
+  // The on/off look of a header toggle, with its text.
+  void _style_header_toggle(QPushButton* button, bool on, const QString& text);
+  // Resting look of a column's coordinate entry.
+  void _set_coord_entry_look(QLineEdit* entry, const char* look);
+
+  // Coordinate capture (main_window_capture.cpp)
+  automation::CoordinateCapture _capture;
+  void on_coord_entry_click(int column, QLineEdit* entry);
+  void on_start_coord_click();
+  void wait_for_mouse_click(int target);
+  void capture_mouse_position(int target);
+  void set_coord_from_click(int x, int y);
+  void _cancel_capture_timer();
+  void cancel_coord_input_mode();
+  void toggle_mode(int column);
+  void on_start_event_change(const QString& text);
+  static QString _format_coordinate_display(const QString& stored);
+
+  // Run launch (main_window_run.cpp)
+  void execute_automation();
+  std::pair<bool, QString> _validate_automation_plan(const std::vector<automation::PlanEntry>& plan,
+                                                     const automation::RowData& rows) const;
+  automation::AutomationSettings _build_automation_settings_snapshot() const;
+  // Every grid row's texts, the note row first.
+  std::vector<std::vector<std::string>> _copy_grid_rows() const;
+
 
   // Window icon
   QIcon _window_icon_photo;  // must stay alive while the window shows it

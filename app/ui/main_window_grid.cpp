@@ -104,8 +104,16 @@ void SpreadsheetApp::create_grid() {
     for (int c = max_cols + 1; c <= columns; ++c) column_widths.try_emplace(c, default_column_width);
     for (int r = max_rows + 1; r <= rows; ++r) row_heights.try_emplace(r, default_row_height);
     const bool rows_changed = rows != max_rows;
+    const bool columns_changed = columns != max_cols;
     max_rows = rows;
-    max_cols = columns;
+    if (columns_changed) {
+      // New columns (a paste past the edge) get their header cells; what the
+      // widgets hold is taken over first, since the header is rebuilt from the
+      // column records.
+      _sync_column_settings_from_widgets(false);
+      max_cols = columns;
+      _setup_config_headers();
+    }
     if (rows_changed) apply_note_row_display();
     sync_header_widths();
   });
@@ -134,7 +142,8 @@ void SpreadsheetApp::create_grid() {
     connect(alignment_buttons[i], &QPushButton::clicked, this, [this, name] { apply_text_alignment(name); });
   }
 
-  // 13. The configuration header follows the grid's columns.
+  // 13. The configuration header, built for the grid's columns and following them.
+  _setup_config_headers();
   sync_header_widths();
 }
 
@@ -162,7 +171,14 @@ void SpreadsheetApp::clear_all() {
   row_alignments.clear();
   column_alignments.clear();
   _apply_alignment_cache();
+  for (int c = 1; c <= max_cols; ++c) column_configs[c] = profiles::ColumnConfig{};
+  _setup_config_headers();
   update_status(QStringLiteral("모든 설정이 초기화되었습니다."));
+}
+
+std::vector<std::vector<std::string>> SpreadsheetApp::_copy_grid_rows() const {
+  if (sheet == nullptr) return {};
+  return sheet->get_sheet_data();
 }
 
 }  // namespace zendri::ui

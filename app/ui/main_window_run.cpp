@@ -1,7 +1,9 @@
-// Stopping a run and closing the window. The run launch joins this file when the
-// engine is wired in.
+// Starting a run, stopping it and closing the window.
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeySequence>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QShortcut>
 #include <QTimer>
 
@@ -10,12 +12,106 @@
 #include <spdlog/logger.h>
 #include <spdlog/spdlog.h>
 
+#include "app/automation/engine.hpp"
+#include "app/automation/run_launch.hpp"
+#include "app/common/logging_config.hpp"
 #include "app/ui/main_window.hpp"
 
-#include "app/automation/engine.hpp"
-#include "app/common/logging_config.hpp"
-
 namespace zendri::ui {
+
+namespace {
+
+QString to_q(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+std::pair<bool, QString> SpreadsheetApp::_validate_automation_plan(const std::vector<automation::PlanEntry>& plan,
+                                                                   const automation::RowData& rows) const {
+  const auto [ok, message] = automation::validate_automation_plan(plan, rows);
+  return {ok, to_q(message)};
+}
+
+automation::AutomationSettings SpreadsheetApp::_build_automation_settings_snapshot() const {
+  return automation::build_automation_settings_snapshot(
+      max_cols, [this](int col) -> const profiles::ColumnConfig* { return column_configs.find(col); });
+}
+
+void SpreadsheetApp::execute_automation() {
+  // 1.
+  if (automation_running) {
+    dialogs().show_warning(this, QStringLiteral("경고"), to_q(automation::ALREADY_RUNNING_TEXT));
+    return;
+  }
+  // 2.
+  try {
+    _sync_live_column_settings();
+  } catch (const profiles::ColumnSettingsError& e) {
+    dialogs().show_warning(this, QStringLiteral("입력 오류"), QString::fromUtf8(e.what()));
+    return;
+  }
+  // 3.
+  if (debug_text != nullptr) {
+    debug_text->clear();
+    _debug_line_count = 0;
+    add_debug_message(QStringLiteral("자동화 시작"));
+  }
+  // 4.
+  const auto plan = automation::build_run_plan(
+      max_cols, [this](int col) -> const profiles::ColumnConfig* { return column_configs.find(col); },
+      [this](int col) { return get_column_label(col).toStdString(); });
+  for (const auto& line : plan.log_lines) add_debug_message(to_q(line));
+  // 5.
+  if (plan.entries.empty()) {
+    dialogs().show_warning(this, QStringLiteral("경고"), to_q(automation::NO_PLANNED_COLUMNS_TEXT));
+    return;
+  }
+  // 6.-8.
+  const bool row_mode = automation::plan_uses_row_data(plan.entries);
+  auto rows = automation::select_run_rows(_copy_grid_rows(), row_mode);
+  if (!rows) {
+    dialogs().show_warning(this, QStringLiteral("경고"), to_q(automation::NO_DATA_ROWS_TEXT));
+    return;
+  }
+  // 9.
+  const auto [valid, message] = _validate_automation_plan(plan.entries, *rows);
+  if (!valid) {
+    dialogs().show_warning(this, QStringLiteral("검증 실패"), message);
+    return;
+  }
+  // 10.
+  if (!dialogs().ask_yes_no(this, QStringLiteral("확인"),
+                            to_q(automation::confirmation_text(plan.entries, rows->size(), row_mode)))) {
+    return;
+  }
+  // 11.
+  auto settings = _build_automation_settings_snapshot();
+  if (!automation_engine) return;
+  // 12.
+  automation_running = true;
+  automation_engine->set_automation_stop_requested(false);
+  _set_automation_buttons_state(true);
+  // 13. The worker owns its copies and a reference to the engine's block; it is
+  // never joined.
+  auto engine = automation_engine;
+  auto alive = _worker_alive;
+  alive->store(true);
+  try {
+    std::thread([engine, alive, data = std::move(*rows), run_plan = plan.entries, row_mode,
+                 settings = std::move(settings), start_coord = start_coordinate.toStdString(),
+                 start_evt = start_event.toStdString()] {
+      try {
+        engine->run_automation(data, run_plan, row_mode, settings, start_coord, start_evt);
+      } catch (...) {
+        // The engine reports its own failures; nothing may escape the thread.
+      }
+      alive->store(false);
+    }).detach();
+  } catch (const std::system_error& e) {
+    alive->store(false);
+    _set_automation_buttons_state(false);
+    dialogs().show_error(this, QStringLiteral("오류"), QStringLiteral("자동화 스레드를 시작하지 못했습니다: %1").arg(QString::fromUtf8(e.what())));
+  }
+}
 
 void SpreadsheetApp::setup_keyboard_shortcuts() {
   // ESC anywhere in the window, whichever widget has the focus.
@@ -39,7 +135,10 @@ void SpreadsheetApp::force_stop_automation() {
 }
 
 void SpreadsheetApp::on_escape_key() {
-  // Coordinate capture, when it comes, is cancelled here first.
+  if (_capture.active()) {
+    cancel_coord_input_mode();
+    return;
+  }
   if (automation_running) {
     _request_automation_stop();
     update_status(QStringLiteral("⚠️ ESC 키 감지 - 즉시 중단 중..."));

@@ -209,16 +209,11 @@ void SpreadsheetApp::_apply_height_to_selected_rows(int row) {
 void SpreadsheetApp::sync_header_widths() {
   if (sheet == nullptr || header_frame == nullptr) return;
   try {
-    if (header_index_frame != nullptr) header_index_frame->setFixedWidth(sheet->row_index_width());
     const std::vector<int> widths = _get_sheet_column_widths();
-    for (size_t i = 0; i < widths.size(); ++i) {
-      const int number = static_cast<int>(i) + 1;
-      column_widths[number] = widths[i];
-      auto it = column_containers.find(number);
-      if (it != column_containers.end() && it->second != nullptr) it->second->setFixedWidth(widths[i]);
-    }
-    const int total = std::accumulate(widths.begin(), widths.end(), 0);
-    header_frame->resize(total, header_frame->height());
+    for (size_t i = 0; i < widths.size(); ++i) column_widths[static_cast<int>(i) + 1] = widths[i];
+    // Header cells to the grid's widths, side by side, the index strip to the
+    // grid's row index; then the strip to the grid's scroll position.
+    _fit_header_cells(_header_column_widths(), sheet->row_index_width());
     sync_header_scroll();
     QTimer::singleShot(5, this, [this] { sync_header_scroll(); });
   } catch (const std::exception&) {
@@ -228,10 +223,7 @@ void SpreadsheetApp::sync_header_widths() {
 void SpreadsheetApp::sync_header_scroll() {
   if (sheet == nullptr || header_frame == nullptr) return;
   try {
-    const std::vector<int> widths = _get_sheet_column_widths();
-    const int total = std::accumulate(widths.begin(), widths.end(), 0);
-    const int offset = std::clamp(sheet->horizontal_scroll_offset(), 0, total);
-    header_frame->setGeometry(-offset, 0, total, header_frame->height());
+    _place_header_strip(sheet->horizontal_scroll_offset());
   } catch (const std::exception&) {
   }
 }

@@ -1,0 +1,34 @@
+#include "app/automation/coordinate_capture.hpp"
+
+#include <exception>
+
+namespace zendri::automation {
+
+bool CoordinateCapture::any_button_down() {
+  if (backend_ == nullptr) return false;
+  bool down = false;
+  for (uint8_t button : {platform::vk::LBUTTON, platform::vk::RBUTTON}) {
+    try {
+      if ((backend_->get_async_key_state(button) & platform::KEY_STATE_DOWN) != 0) down = true;
+    } catch (const std::exception&) {
+      // The platform could not be asked; this button counts as up.
+    }
+  }
+  return down;
+}
+
+CoordinateCapture::Step CoordinateCapture::poll(int target) {
+  if (coord_input_mode != target) return Step::Ended;
+  const bool down = any_button_down();
+  if (waiting_for_release) {
+    if (!down) waiting_for_release = false;
+    return Step::Continue;
+  }
+  if (!down) return Step::Continue;
+  std::optional<platform::ScreenPoint> pos;
+  if (backend_ != nullptr) pos = backend_->get_cursor_pos();
+  position_ = pos.value_or(platform::ScreenPoint{0, 0});
+  return Step::Captured;
+}
+
+}  // namespace zendri::automation

@@ -1,0 +1,68 @@
+#include "app/ui/header_input.hpp"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include "app/ui/main_window.hpp"
+
+namespace zendri::ui {
+
+HeaderInput::HeaderInput(SpreadsheetApp* window) : QObject(window), window_(window) {}
+
+bool HeaderInput::eventFilter(QObject* watched, QEvent* event) {
+  const QString part = watched->property(HEADER_PART_PROPERTY).toString();
+  if (part.isEmpty()) return false;
+  const bool is_start = part == QLatin1String("start_coord");
+  const int column = watched->property(HEADER_COLUMN_PROPERTY).toInt();
+
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool ctrl = (mouse->modifiers() & Qt::ControlModifier) != 0;
+    if (!is_start && (mouse->button() == Qt::RightButton || (mouse->button() == Qt::LeftButton && ctrl))) {
+      window_->_open_column_menu(column, mouse->globalPosition().toPoint());
+      return true;
+    }
+    if (mouse->button() == Qt::LeftButton) {
+      if (is_start) {
+        window_->on_start_coord_click();
+        return true;
+      }
+      if (part == QLatin1String("coord")) {
+        window_->on_coord_entry_click(column, static_cast<QLineEdit*>(watched));
+        return true;
+      }
+    }
+    return false;
+  }
+
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool backtab = key->key() == Qt::Key_Backtab ||
+                         (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier) != 0);
+    const bool tab = key->key() == Qt::Key_Tab && !backtab;
+    if ((is_start || part == QLatin1String("coord")) &&
+        (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)) {
+      window_->clear_coordinate(is_start ? automation::START_COORDINATE_TARGET : column);
+      return true;
+    }
+    if (!tab && !backtab) return false;
+    const int direction = tab ? 1 : -1;
+    if (part == QLatin1String("event")) {
+      window_->_move_event_combobox_focus(column, direction);
+      return true;
+    }
+    if (part == QLatin1String("repeat_count")) {
+      window_->_move_setting_spinbox_focus(SpreadsheetApp::SettingKind::repeat_count, column, direction);
+      return true;
+    }
+    if (part == QLatin1String("delay")) {
+      window_->_move_setting_spinbox_focus(SpreadsheetApp::SettingKind::delay, column, direction);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace zendri::ui

@@ -1,0 +1,75 @@
+// Configuration header figures: rebuilding the header for 200 columns, and how
+// long after a horizontal grid scroll of 500 px the header strip stands above the
+// grid's columns again.
+#include <QApplication>
+#include <QScrollBar>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/ui/dialogs.hpp"
+#include "app/ui/grid/sheet_grid.hpp"
+#include "app/ui/main_window.hpp"
+#include "bench/figures.hpp"
+
+using namespace zendri;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+void settle() {
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::figures_main(argc, argv, {"header_build_ms", "header_scroll_lag_ms"}, [&] {
+    QApplication app(argc, argv);
+    ui::WindowOptions options;
+    options.dialogs = std::make_shared<ui::ScriptedDialogs>();
+    ui::SpreadsheetApp window(std::move(options));
+    settle();
+    window.sheet->raw_insert_columns(window.max_cols, 200 - window.max_cols, {}, {});
+    settle();
+    if (window.max_cols != 200 || window.column_containers.size() != 200) {
+      std::fprintf(stderr, "expected 200 header cells, have %zu\n", window.column_containers.size());
+      return 1;
+    }
+
+    // Rebuild, lay out and paint once.
+    std::vector<double> build;
+    for (int i = 0; i < 7; ++i) {
+      const auto start = Clock::now();
+      window._setup_config_headers();
+      const double t1 = ms_since(start);
+      settle();
+      const double t2 = ms_since(start);
+      window.header_frame->parentWidget()->repaint();
+      build.push_back(ms_since(start));
+      if (std::getenv("ZENDRI_BENCH_DETAIL")) std::fprintf(stderr, "build %.1f settle %.1f paint %.1f\n", t1, t2 - t1, build.back() - t2);
+    }
+    bench::print_figure("header_build_ms", bench::median(build));
+
+    // Scroll by 500 px, then run the event loop until the strip is in place.
+    const auto until = Clock::now() + std::chrono::milliseconds(100);
+    while (Clock::now() < until) QApplication::processEvents();
+    QScrollBar* bar = window.sheet->horizontalScrollBar();
+    std::vector<double> lag;
+    for (int i = 0; i < 9; ++i) {
+      const int target = (i % 2 == 0) ? 500 * (i / 2 + 1) : 0;
+      const auto start = Clock::now();
+      bar->setValue(target);
+      const int offset = window.sheet->horizontal_scroll_offset();
+      while (window.header_frame->x() != -offset && ms_since(start) < 1000) QApplication::processEvents();
+      window.header_frame->parentWidget()->repaint();
+      lag.push_back(ms_since(start));
+    }
+    bench::print_figure("header_scroll_lag_ms", bench::median(lag));
+    return 0;
+  });
+}

@@ -1,0 +1,338 @@
+// The configuration header, coordinate capture and the run launch, driven through
+// the real widgets with a recording input backend.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/platform/fake_input.hpp"
+#include "app/ui/main_window.hpp"
+#include "app/ui/setting_spinbox.hpp"
+#include "app/ui/theme.hpp"
+#include "app/ui/widgets.hpp"
+
+using zendri::automation::START_COORDINATE_TARGET;
+using zendri::platform::FakeInput;
+using zendri::ui::ScriptedDialogs;
+using zendri::ui::SpreadsheetApp;
+using zendri::ui::Theme;
+using zendri::ui::WindowOptions;
+namespace vk = zendri::platform::vk;
+
+namespace {
+QColor pixel(QWidget* w, QPoint p) { return w->grab().toImage().pixelColor(p); }
+}  // namespace
+
+class TestConfigHeader : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedDialogs> dialogs_;
+  std::unique_ptr<SpreadsheetApp> w_;
+  FakeInput* input_ = nullptr;
+
+  QString status() const { return w_->status_label->text(); }
+  const ScriptedDialogs::Shown& last_box() const { return dialogs_->shown.back(); }
+
+ private slots:
+  void init() {
+    dialogs_ = std::make_shared<ScriptedDialogs>();
+    WindowOptions options;
+    options.dialogs = dialogs_;
+    options.make_backend = [this] {
+      auto fake = std::make_unique<FakeInput>();
+      input_ = fake.get();
+      return fake;
+    };
+    w_ = std::make_unique<SpreadsheetApp>(std::move(options));
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+  }
+  void cleanup() {
+    if (w_ && w_->automation_running) {
+      w_->_request_automation_stop();
+      QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(3000)));
+    }
+    w_.reset();
+  }
+
+  // The header is built from the records alone: labels, initial values, looks.
+  void header_is_built_from_the_column_records() {
+    w_->max_cols = 30;
+    w_->column_configs[2] = {"300,400", " 복사/붙여넣기", 2.25, true, false, 7, "coord"};
+    w_->column_configs[3] = {"1,1", "Enter", 1.0, false, false, 1, "input"};
+    w_->_setup_config_headers();
+    QCOMPARE(w_->column_containers.size(), size_t{30});
+    QCOMPARE(w_->get_column_label(27), QStringLiteral("AA"));
+    QCOMPARE(w_->get_column_label(30), QStringLiteral("AD"));
+    QCOMPARE(w_->coord_entries[2]->text(), QStringLiteral("300,400"));
+    QCOMPARE(w_->event_combos[2]->currentText(), QStringLiteral("(셀)복사/붙여넣기"));
+    QCOMPARE(w_->event_combos[2]->count(), 25);
+    QCOMPARE(w_->delay_spinboxes[2]->text_value(), QStringLiteral("2.25"));
+    QCOMPARE(w_->repeat_spinboxes[2]->text_value(), QStringLiteral("7"));
+    QCOMPARE(w_->increment_buttons[2]->property("zendriToggle").toString(), QStringLiteral("on"));
+    QCOMPARE(w_->repeat_buttons[2]->property("zendriToggle").toString(), QStringLiteral("off"));
+    QCOMPARE(w_->mode_buttons[3]->text(), QStringLiteral("입력"));
+    QVERIFY(!w_->coord_entries[3]->isEnabled());
+    QVERIFY(w_->coord_entries[3]->text().isEmpty());
+    QCOMPARE(w_->mode_buttons[1]->text(), QStringLiteral("좌표"));
+    QCOMPARE(w_->delay_spinboxes[1]->text_value(), QStringLiteral("1.0"));
+    // Cells side by side, each as wide as its column.
+    QCOMPARE(w_->column_containers[2]->x(), 120);
+    QCOMPARE(w_->column_containers[2]->width(), 120);
+    QCOMPARE(w_->header_frame->width(), 30 * 120);
+    QCOMPARE(w_->header_frame->height(), 112);
+    // Looks: white entry, DISABLED_BG for input mode.
+    QTest::qWait(60);
+    QCOMPARE(pixel(w_->coord_entries[1], QPoint(6, 6)), zendri::ui::theme_color(Theme::WHITE));
+    QCOMPARE(pixel(w_->coord_entries[3], QPoint(6, 6)), zendri::ui::theme_color(Theme::DISABLED_BG));
+    QCOMPARE(pixel(w_->increment_buttons[2], QPoint(2, 2)), zendri::ui::theme_color(Theme::TOGGLE_ON_BG));
+    QCOMPARE(pixel(w_->repeat_buttons[2], QPoint(2, 2)), zendri::ui::theme_color(Theme::TOGGLE_OFF_BG));
+    // A rebuild forgets uncommitted text.
+    w_->delay_spinboxes[1]->set_text_value(QStringLiteral("9"));
+    w_->_setup_config_headers();
+    QCOMPARE(w_->delay_spinboxes[1]->text_value(), QStringLiteral("1.0"));
+  }
+
+  void toggles_exclude_each_other() {
+    w_->toggle_repeat_mode(1);
+    QCOMPARE(status(), QStringLiteral("A열 반복 모드 활성화"));
+    QVERIFY(w_->column_repeat_mode[1]);
+    QTest::mouseClick(w_->increment_buttons[1], Qt::LeftButton);
+    QCOMPARE(status(), QStringLiteral("A열 증감 모드 활성화"));
+    QVERIFY(w_->column_increment_mode[1]);
+    QVERIFY(!w_->column_repeat_mode[1]);
+    QCOMPARE(w_->repeat_buttons[1]->property("zendriToggle").toString(), QStringLiteral("off"));
+    QTest::mouseClick(w_->increment_buttons[1], Qt::LeftButton);
+    QCOMPARE(status(), QStringLiteral("A열 증감 모드 비활성화"));
+    QVERIFY(!w_->column_increment_mode[1]);
+    QVERIFY(!w_->column_repeat_mode[1]);
+    QCOMPARE(w_->increment_buttons[1]->focusPolicy(), Qt::NoFocus);
+  }
+
+  // Tab commits (resetting a bad value without a status) and moves to the same
+  // kind of widget in the next column; at the ends the focus stays.
+  void tab_commits_and_moves_without_wrapping() {
+    auto* a = w_->repeat_spinboxes[1];
+    a->setFocus();
+    a->set_text_value(QStringLiteral("2.5"));
+    const QString before = status();
+    QTest::keyClick(a, Qt::Key_Tab);
+    QCOMPARE(w_->column_repeat_count[1], 1);
+    QCOMPARE(a->text_value(), QStringLiteral("1"));
+    QCOMPARE(status(), before);
+    QTRY_COMPARE(QApplication::focusWidget() == w_->repeat_spinboxes[2] ||
+                     QApplication::focusWidget() == w_->repeat_spinboxes[2]->line_edit(),
+                 true);
+    QCOMPARE(w_->repeat_spinboxes[2]->line_edit()->selectedText(), QStringLiteral("1"));
+
+    auto* last = w_->delay_spinboxes[10];
+    last->setFocus();
+    last->set_text_value(QStringLiteral("60"));
+    QTest::keyClick(last, Qt::Key_Tab);
+    QCOMPARE(w_->column_delays[10], 60.0);
+    QCOMPARE(status(), QStringLiteral("J열 대기시간: 60.0초"));
+    QTest::qWait(20);
+    QVERIFY(last->hasFocus());
+
+    auto* first = w_->event_combos[1];
+    first->setFocus();
+    first->setCurrentIndex(first->findText(QStringLiteral("Enter")));
+    QTest::keyClick(first, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(w_->column_events[1], std::string("Enter"));
+    QCOMPARE(status(), QStringLiteral("A열 이벤트: Enter"));
+    QTest::qWait(20);
+    QVERIFY(first->hasFocus());
+
+    auto* delay = w_->delay_spinboxes[3];
+    delay->setFocus();
+    delay->set_text_value(QStringLiteral("60.01"));
+    w_->coord_entries[4]->setFocus();  // focus loss commits
+    QCOMPARE(w_->column_delays[3], 1.0);
+    QCOMPARE(delay->text_value(), QStringLiteral("1.0"));
+  }
+
+  void clearing_coordinates_and_events() {
+    w_->column_coordinates[2] = "100,200";
+    w_->column_events[2] = "클릭";
+    w_->column_delays[2] = 0.3;
+    w_->_setup_config_headers();
+    w_->coord_entries[2]->setText(QStringLiteral("X:100, Y:200"));
+    w_->coord_entries[2]->setFocus();
+    QTest::keyClick(w_->coord_entries[2], Qt::Key_Backspace);
+    QVERIFY(w_->coord_entries[2]->text().isEmpty());
+    QCOMPARE(w_->column_coordinates[2], std::string());
+    QCOMPARE(status(), QStringLiteral("B열 좌표 초기화됨"));
+
+    w_->column_coordinates[2] = "5,5";
+    dialogs_->yes_no_answers = {false};
+    QTest::mouseClick(w_->clear_coordinates_button, Qt::LeftButton);
+    QCOMPARE(last_box().title, QStringLiteral("확인"));
+    QCOMPARE(w_->column_events[2], std::string("클릭"));
+    dialogs_->yes_no_answers = {true};
+    QTest::mouseClick(w_->clear_coordinates_button, Qt::LeftButton);
+    QCOMPARE(w_->column_events[2], std::string());
+    QCOMPARE(w_->column_coordinates[2], std::string());
+    QCOMPARE(w_->column_delays[2], 0.3);
+    QCOMPARE(w_->event_combos[2]->currentText(), QString());
+    QCOMPARE(status(), QStringLiteral("이벤트 설정이 초기화되었습니다."));
+  }
+
+  void right_or_ctrl_click_in_a_cell_opens_the_column_menu() {
+    std::vector<int> opened;
+    w_->column_menu_hook = [&](int col, const QPoint&) { opened.push_back(col); };
+    QTest::mouseClick(w_->delay_spinboxes[4]->line_edit(), Qt::RightButton);
+    QTest::mouseClick(w_->coord_entries[2], Qt::LeftButton, Qt::ControlModifier);
+    QTest::mouseClick(w_->column_containers[5]->findChildren<QWidget*>().first(), Qt::RightButton);
+    QTest::mouseClick(w_->repeat_buttons[6], Qt::RightButton);
+    QCOMPARE(opened, (std::vector<int>{4, 2, 5, 6}));
+    QVERIFY2(!w_->_capture.active(), "a Ctrl+click does not arm a capture");
+  }
+
+  // Arming press not captured; the next press is, into entry and record; the
+  // status and the looks follow.
+  void capture_writes_both_forms() {
+    input_->set_cursor_pos_reading(zendri::platform::ScreenPoint{-1200, 300});
+    input_->set_physical_down(vk::LBUTTON, true);  // the arming press, still down
+    QTest::mousePress(w_->coord_entries[2], Qt::LeftButton);
+    QVERIFY(w_->_capture.armed_for(2));
+    QCOMPARE(status(), QStringLiteral("좌표 입력 모드: B열 - 원하는 위치를 왼쪽/오른쪽 클릭하세요 (ESC로 취소)"));
+    QTest::qWait(60);
+    QCOMPARE(pixel(w_->coord_entries[2], QPoint(6, 6)), zendri::ui::theme_color(Theme::CAPTURE_BG));
+    QVERIFY(w_->_capture.armed_for(2));  // still held: nothing captured
+    input_->set_physical_down(vk::LBUTTON, false);
+    QTRY_VERIFY(!w_->_capture.waiting_for_release);
+    input_->set_physical_down(vk::RBUTTON, true);
+    QTRY_VERIFY(!w_->_capture.active());
+    input_->set_physical_down(vk::RBUTTON, false);
+    QCOMPARE(w_->coord_entries[2]->text(), QStringLiteral("X:-1200, Y:300"));
+    QCOMPARE(w_->column_coordinates[2], std::string("-1200,300"));
+    QCOMPARE(status(), QStringLiteral("좌표 입력 완료: B열 = (x:-1200, y:300)"));
+    QVERIFY(w_->coord_timer.isNull());
+    QTest::qWait(30);
+    QCOMPARE(pixel(w_->coord_entries[2], QPoint(6, 6)), zendri::ui::theme_color(Theme::WHITE));
+
+    // The start coordinate.
+    input_->set_cursor_pos_reading(zendri::platform::ScreenPoint{7, 8});
+    QTest::mousePress(w_->start_coord_entry, Qt::LeftButton);
+    QCOMPARE(status(), QStringLiteral("첫 시작 좌표 입력 모드 - 원하는 위치를 왼쪽/오른쪽 클릭하세요 (ESC로 취소)"));
+    QTest::qWait(30);
+    input_->set_physical_down(vk::LBUTTON, true);
+    QTRY_VERIFY(!w_->_capture.active());
+    input_->set_physical_down(vk::LBUTTON, false);
+    QCOMPARE(w_->start_coordinate, QStringLiteral("7,8"));
+    QCOMPARE(w_->start_coord_entry->text(), QStringLiteral("X:7, Y:8"));
+    QCOMPARE(status(), QStringLiteral("첫 시작 좌표 설정 완료: (X:7, Y:8)"));
+  }
+
+  void capture_cancel_and_moves() {
+    w_->column_coordinates[2] = "100,200";
+    w_->column_modes[4] = "input";
+    w_->_setup_config_headers();
+    // Input mode: nothing at all.
+    const QString before = status();
+    QTest::mousePress(w_->column_containers[4], Qt::LeftButton,
+                      {}, w_->coord_entries[4]->mapTo(w_->column_containers[4], QPoint(5, 5)));
+    w_->on_coord_entry_click(4, w_->coord_entries[4]);
+    QVERIFY(!w_->_capture.active());
+    QCOMPARE(status(), before);
+    // B armed, then C: B keeps its coordinate.
+    QTest::mousePress(w_->coord_entries[2], Qt::LeftButton);
+    QCOMPARE(w_->coord_entries[2]->text(), QStringLiteral("100,200"));  // shown text left alone
+    w_->coord_entries[2]->clear();
+    QTest::mousePress(w_->coord_entries[2], Qt::LeftButton);
+    QCOMPARE(w_->coord_entries[2]->text(), QStringLiteral("X:100, Y:200"));  // empty: stored, display form
+    QTest::mousePress(w_->coord_entries[3], Qt::LeftButton);
+    QVERIFY(w_->_capture.armed_for(3));
+    QCOMPARE(w_->column_coordinates[2], std::string("100,200"));
+    // Back to B, type over it, ESC: restored, status, no ESC effect beyond that.
+    QTest::mousePress(w_->coord_entries[2], Qt::LeftButton);
+    w_->coord_entries[2]->setText(QStringLiteral("junk"));
+    QTest::keyClick(w_->coord_entries[2], Qt::Key_Escape);
+    QVERIFY(!w_->_capture.active());
+    QCOMPARE(w_->coord_entries[2]->text(), QStringLiteral("X:100, Y:200"));
+    QCOMPARE(w_->column_coordinates[2], std::string("100,200"));
+    QCOMPARE(status(), QStringLiteral("좌표 입력 모드가 취소되었습니다. B열 좌표가 지워졌습니다."));
+    QVERIFY(w_->coord_timer.isNull());
+    // Mode toggle: the coordinate goes for good.
+    QTest::mouseClick(w_->mode_buttons[2], Qt::LeftButton);
+    QCOMPARE(status(), QStringLiteral("B열: 입력 모드로 변경"));
+    QCOMPARE(w_->column_coordinates[2], std::string());
+    QVERIFY(!w_->coord_entries[2]->isEnabled());
+    QTest::mouseClick(w_->mode_buttons[2], Qt::LeftButton);
+    QCOMPARE(status(), QStringLiteral("B열: 좌표 모드로 변경"));
+    QVERIFY(w_->coord_entries[2]->isEnabled());
+    QVERIFY(w_->coord_entries[2]->text().isEmpty());
+  }
+
+  void launch_refusals() {
+    // Nothing planned.
+    w_->column_events[1] = "클릭";  // coordinate mode without a coordinate
+    w_->_setup_config_headers();
+    QTest::mouseClick(w_->execute_button, Qt::LeftButton);
+    QCOMPARE(last_box().title, QStringLiteral("경고"));
+    QCOMPARE(last_box().text, QStringLiteral("이벤트가 설정된 열이 없습니다."));
+    QVERIFY(w_->debug_text->toPlainText().contains(QStringLiteral("자동화 시작")));
+
+    // Strict sync: C's bad delay; A and B taken over, D not.
+    w_->delay_spinboxes[1]->set_text_value(QStringLiteral("0.5"));
+    w_->delay_spinboxes[3]->set_text_value(QStringLiteral("abc"));
+    w_->delay_spinboxes[4]->set_text_value(QStringLiteral("2"));
+    w_->execute_automation();
+    QCOMPARE(last_box().title, QStringLiteral("입력 오류"));
+    QCOMPARE(last_box().text, QStringLiteral("C열 대기시간은 0~60초 사이여야 합니다: abc"));
+    QCOMPARE(w_->column_delays[1], 0.5);
+    QCOMPARE(w_->column_delays[4], 1.0);
+    w_->delay_spinboxes[3]->set_text_value(QStringLiteral("1"));
+
+    // Coordinate text that does not parse: logged, left out.
+    w_->coord_entries[1]->setText(QStringLiteral("abc"));
+    w_->execute_automation();
+    QVERIFY(w_->debug_text->toPlainText().contains(QStringLiteral("A열 좌표 형식 오류: abc")));
+
+    // Row mode with an empty sheet.
+    w_->coord_entries[1]->setText(QStringLiteral("X:1, Y:2"));
+    w_->event_combos[1]->setCurrentIndex(1);  // (셀)복사/붙여넣기
+    w_->execute_automation();
+    QCOMPARE(last_box().text, QStringLiteral("시트에 입력된 데이터가 없습니다.\n비고 행 아래 1행부터 데이터를 입력하세요."));
+    QVERIFY(!w_->automation_running);
+  }
+
+  // A one-shot run: question, running state, ESC stops it, "중단됨" box, buttons back.
+  void launch_runs_on_a_worker_and_escape_stops_it() {
+    w_->column_modes[2] = "input";
+    w_->column_events[2] = "Enter";
+    w_->_setup_config_headers();
+    dialogs_->yes_no_answers = {false};
+    w_->execute_automation();
+    QCOMPARE(last_box().title, QStringLiteral("확인"));
+    QCOMPARE(last_box().text, QStringLiteral("행 데이터를 사용하는 이벤트가 없어 설정된 이벤트를 1회만 실행합니다.\n"
+                                             "설정된 열: B(Enter)\n\n3초 후 시작됩니다.\n\n"
+                                             "💡 실행 중 ESC 키를 누르면 중단할 수 있습니다."));
+    QVERIFY(!w_->automation_running);
+
+    dialogs_->yes_no_answers = {true};
+    w_->execute_automation();
+    QVERIFY(w_->automation_running);
+    QVERIFY(!w_->execute_button->isEnabled());
+    QVERIFY(w_->stop_button->isEnabled());
+    w_->execute_automation();  // a second start is refused
+    QCOMPARE(last_box().text, QStringLiteral("이미 자동화가 실행 중입니다."));
+    QTest::qWait(200);
+    QTest::keyClick(w_->delay_spinboxes[1], Qt::Key_Escape);
+    QCOMPARE(status(), QStringLiteral("⚠️ ESC 키 감지 - 즉시 중단 중..."));
+    QTRY_VERIFY_WITH_TIMEOUT(!w_->automation_running, 3000);
+    bool stopped_box = false;
+    for (const auto& box : dialogs_->shown) stopped_box |= box.title == QStringLiteral("중단됨");
+    QVERIFY(stopped_box);
+    QVERIFY(input_->keys_down().empty());
+    QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(2000)));
+    // Escape with nothing going on changes nothing.
+    const QString before = status();
+    QTest::keyClick(w_->delay_spinboxes[1], Qt::Key_Escape);
+    QCOMPARE(status(), before);
+  }
+};
+
+QTEST_MAIN(TestConfigHeader)
+#include "tst_config_header.moc"
