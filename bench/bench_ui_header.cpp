@@ -28,14 +28,17 @@ void settle() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::figures_main(argc, argv, {"header_build_ms", "header_scroll_lag_ms"}, [&] {
+  return bench::figures_main(argc, argv, {"header_build_ms", "header_first_build_ms", "header_scroll_lag_ms"}, [&] {
     QApplication app(argc, argv);
     ui::WindowOptions options;
     options.dialogs = std::make_shared<ui::ScriptedDialogs>();
     ui::SpreadsheetApp window(std::move(options));
     settle();
+    // The first build of the cells for 190 new columns (later builds keep them).
+    const auto first = Clock::now();
     window.sheet->raw_insert_columns(window.max_cols, 200 - window.max_cols, {}, {});
     settle();
+    const double first_build = ms_since(first);
     if (window.max_cols != 200 || window.column_containers.size() != 200) {
       std::fprintf(stderr, "expected 200 header cells, have %zu\n", window.column_containers.size());
       return 1;
@@ -54,6 +57,7 @@ int main(int argc, char** argv) {
       if (std::getenv("ZENDRI_BENCH_DETAIL")) std::fprintf(stderr, "build %.1f settle %.1f paint %.1f\n", t1, t2 - t1, build.back() - t2);
     }
     bench::print_figure("header_build_ms", bench::median(build));
+    bench::print_figure("header_first_build_ms", first_build);
 
     // Scroll by 500 px, then run the event loop until the strip is in place.
     const auto until = Clock::now() + std::chrono::milliseconds(100);

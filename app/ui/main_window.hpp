@@ -297,6 +297,21 @@ class SpreadsheetApp : public QMainWindow {
   void _sync_header_geometry();
   void _open_column_menu(int column, const QPoint& global_pos);
   QObject* _header_input = nullptr;  // key and mouse handling of the header widgets
+  // The widgets of one header cell. Kept across header builds: a build sets every
+  // value they show from the column records again.
+  struct HeaderCell {
+    QPointer<QWidget> cell;
+    QPushButton* mode = nullptr;
+    QLineEdit* entry = nullptr;
+    QComboBox* combo = nullptr;
+    QPushButton* repeat = nullptr;
+    SettingSpinBox* count = nullptr;
+    QPushButton* increment = nullptr;
+    SettingSpinBox* delay = nullptr;
+  };
+  std::vector<HeaderCell> _header_cells;  // column n at index n - 1
+  HeaderCell _create_header_cell(int col, int row_height);
+  void _reset_header_cell(HeaderCell& cell, const profiles::ColumnConfig& config, int x, int width);
   QStandardItemModel* _event_options_model = nullptr;  // shared by the event combo boxes
   QString _start_entry_style;        // the start coordinate entry's resting style
   int _header_index_width = 50;

@@ -121,13 +121,15 @@ void SpreadsheetApp::_setup_config_headers() {
   // Built while hidden and shown once at the end: one show pass instead of one
   // per widget.
   header_frame->hide();
-  // 1. Old widgets go (later, so that a handler of one of them may still be
-  //    running); the maps start empty.
-  for (QWidget* parent : {static_cast<QWidget*>(header_index_frame), header_frame}) {
-    for (QWidget* child : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-      child->hide();
-      child->deleteLater();
-    }
+  // 1. A header widget holding the focus lets go first, so that what was typed
+  //    into it is committed as when it loses the focus any other way. The row
+  //    labels go; the maps start empty.
+  if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && header_frame->isAncestorOf(focused)) {
+    focused->clearFocus();
+  }
+  for (QWidget* child : header_index_frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    child->hide();
+    child->deleteLater();
   }
   coord_entries.clear();
   mode_buttons.clear();
@@ -154,154 +156,37 @@ void SpreadsheetApp::_setup_config_headers() {
     label->show();
   }
 
-  // 4. One cell per column.
-  const QFont toggle_font = ui_font(8);
-  const int toggle_width = QFontMetrics(toggle_font).horizontalAdvance(QLatin1Char('0')) * 4 + 8;
-  QStringList options;
-  for (const auto& option : event_options) options << option;
+  // 4. One cell per column. Cells of columns that no longer exist go; the others
+  //    are kept and every value they show is set again from the column records
+  //    (never from what the widgets held), which is far cheaper than making
+  //    thousands of widgets anew for a wide sheet.
   if (_event_options_model == nullptr) {
     _event_options_model = new QStandardItemModel(this);
-    for (const QString& option : options) _event_options_model->appendRow(new QStandardItem(option));
+    for (const QString& option : event_options) _event_options_model->appendRow(new QStandardItem(option));
   }
-
+  while (static_cast<int>(_header_cells.size()) > max_cols) {
+    if (QWidget* cell = _header_cells.back().cell) {
+      cell->hide();
+      cell->deleteLater();
+    }
+    _header_cells.pop_back();
+  }
   int x = 0;
   for (int col = 1; col <= max_cols; ++col) {
+    if (static_cast<int>(_header_cells.size()) < col) _header_cells.push_back(_create_header_cell(col, row_height));
     const int width = widths[static_cast<size_t>(col - 1)];
     const profiles::ColumnConfig* found = column_configs.find(col);
-    const profiles::ColumnConfig config = found != nullptr ? *found : profiles::ColumnConfig{};
-    const bool input_mode = config.mode == "input";
-
-    auto* cell = new Panel(header_frame, Theme::WHITE);
-    mark(cell, col, "cell");
-    cell->setGeometry(x, 0, width, config_header_height);
-    cell->setFixedSize(width, config_header_height);
-    cell->installEventFilter(_header_input);
-    auto* rows = new QVBoxLayout(cell);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    const auto make_row = [&](int left, int right) {
-      auto* row = new QWidget(cell);
-      mark(row, col, "row");
-      row->setFixedHeight(row_height);
-      row->installEventFilter(_header_input);
-      auto* box = new QHBoxLayout(row);
-      box->setContentsMargins(left, 1, right, 1);
-      box->setSpacing(0);
-      rows->addWidget(row);
-      return std::make_pair(row, box);
-    };
-    const auto make_toggle = [&](QWidget* parent, const QString& text, bool on, const char* part) {
-      auto* b = new QPushButton(text, parent);
-      mark(b, col, part);
-      b->setFocusPolicy(Qt::NoFocus);
-      b->setCursor(Qt::PointingHandCursor);
-      b->setFixedWidth(toggle_width);
-      b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-      b->setProperty(HEADER_TOGGLE_PROPERTY, on ? QLatin1String("on") : QLatin1String("off"));
-      b->installEventFilter(_header_input);
-      return b;
-    };
-
-    // Row 1: mode toggle, coordinate entry.
-    auto [row1, box1] = make_row(2, 2);
-    QPushButton* mode = make_toggle(row1, input_mode ? QStringLiteral("입력") : QStringLiteral("좌표"), input_mode,
-                                    "mode");
-    connect(mode, &QPushButton::clicked, this, [this, col] { toggle_mode(col); });
-    auto* entry = new QLineEdit(row1);
-    mark(entry, col, "coord");
-    entry->setProperty("normal_bg", QLatin1String(Theme::WHITE));
-    entry->setProperty(HIDE_CURSOR_PROPERTY, true);
-    entry->setFrame(false);
-    entry->setMinimumWidth(0);
-    entry->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-    if (input_mode) {
-      entry->setEnabled(false);
-    } else {
-      entry->setText(to_q(config.coordinates));
-    }
-    entry->installEventFilter(_header_input);
-    box1->addSpacing(2);
-    box1->addWidget(mode);
-    box1->addSpacing(2);
-    box1->addWidget(entry, 1);
-    box1->addSpacing(2);
-
-    // Row 2: event.
-    auto [row2, box2] = make_row(4, 4);
-    auto* combo = new QComboBox(row2);
-    mark(combo, col, "event");
-    combo->setEditable(false);
-    // The catalogue's items live in one model shared by every combo box.
-    combo->setModel(_event_options_model);
-    combo->setMaxVisibleItems(static_cast<int>(options.size()));
-    combo->setMinimumWidth(0);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(1);
-    combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-    {
-      const int index = combo->findText(to_q(common::normalize_event_name(config.event)));
-      if (index >= 0) {
-        combo->setCurrentIndex(index);
-      } else {
-        // An event outside the catalogue is shown as it is, from a model of its own.
-        auto* own = new QStandardItemModel(combo);
-        for (const QString& option : options) own->appendRow(new QStandardItem(option));
-        combo->setModel(own);
-        combo->addItem(to_q(common::normalize_event_name(config.event)));
-        combo->setCurrentIndex(combo->count() - 1);
-      }
-    }
-    connect(combo, &QComboBox::activated, this,
-            [this, col, combo](int index) { on_event_change(col, combo->itemText(index)); });
-    combo->installEventFilter(_header_input);
-    box2->addWidget(combo, 1);
-
-    // Row 3: repeat toggle, repeat count, increment toggle.
-    auto [row3, box3] = make_row(2, 2);
-    QPushButton* repeat = make_toggle(row3, QStringLiteral("반복"), config.repeat_mode, "repeat");
-    connect(repeat, &QPushButton::clicked, this, [this, col] { toggle_repeat_mode(col); });
-    auto* count = new SettingSpinBox(row3, profiles::REPEAT_COUNT_MIN, profiles::REPEAT_COUNT_MAX, 1, 0);
-    mark(count, col, "repeat_count");
-    count->setMinimumWidth(0);
-    count->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-    count->set_text_value(QString::number(config.repeat_count));
-    connect(count, &SettingSpinBox::focus_lost, this,
-            [this, col, count] { on_repeat_count_change(col, count->text_value()); });
-    count->installEventFilter(_header_input);
-    count->line_edit()->installEventFilter(_header_input);
-    mark(count->line_edit(), col, "repeat_count_text");
-    QPushButton* increment = make_toggle(row3, QStringLiteral("증가"), config.increment_mode, "increment");
-    connect(increment, &QPushButton::clicked, this, [this, col] { toggle_increment_mode(col); });
-    box3->addSpacing(2);
-    box3->addWidget(repeat);
-    box3->addSpacing(2);
-    box3->addWidget(count, 1);
-    box3->addSpacing(2);
-    box3->addWidget(increment);
-    box3->addSpacing(2);
-
-    // Row 4: delay.
-    auto [row4, box4] = make_row(4, 4);
-    auto* delay = new SettingSpinBox(row4, profiles::DELAY_MIN_SECONDS, profiles::DELAY_MAX_SECONDS, 0.1, 1);
-    mark(delay, col, "delay");
-    delay->setMinimumWidth(0);
-    delay->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-    delay->set_text_value(to_q(common::format_real(config.delay)));
-    connect(delay, &SettingSpinBox::focus_lost, this,
-            [this, col, delay] { on_delay_change(col, delay->text_value()); });
-    delay->installEventFilter(_header_input);
-    delay->line_edit()->installEventFilter(_header_input);
-    mark(delay->line_edit(), col, "delay_text");
-    box4->addWidget(delay, 1);
-
-    coord_entries[col] = entry;
-    mode_buttons[col] = mode;
-    event_combos[col] = combo;
-    repeat_buttons[col] = repeat;
-    repeat_spinboxes[col] = count;
-    increment_buttons[col] = increment;
-    delay_spinboxes[col] = delay;
-    column_containers[col] = cell;
+    _reset_header_cell(_header_cells[static_cast<size_t>(col - 1)], found != nullptr ? *found : profiles::ColumnConfig{},
+                       x, width);
+    const HeaderCell& h = _header_cells[static_cast<size_t>(col - 1)];
+    coord_entries[col] = h.entry;
+    mode_buttons[col] = h.mode;
+    event_combos[col] = h.combo;
+    repeat_buttons[col] = h.repeat;
+    repeat_spinboxes[col] = h.count;
+    increment_buttons[col] = h.increment;
+    delay_spinboxes[col] = h.delay;
+    column_containers[col] = h.cell;
     x += width;
   }
 
@@ -318,6 +203,151 @@ void SpreadsheetApp::_setup_config_headers() {
       _sync_header_geometry();
     }
   });
+}
+
+SpreadsheetApp::HeaderCell SpreadsheetApp::_create_header_cell(int col, int row_height) {
+  const QFont toggle_font = ui_font(8);
+  const int toggle_width = QFontMetrics(toggle_font).horizontalAdvance(QLatin1Char('0')) * 4 + 8;
+  HeaderCell h;
+  auto* cell = new Panel(header_frame, Theme::WHITE);
+  h.cell = cell;
+  mark(cell, col, "cell");
+  cell->installEventFilter(_header_input);
+  auto* rows = new QVBoxLayout(cell);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(0);
+  const auto make_row = [&](int left, int right) {
+    auto* row = new QWidget(cell);
+    mark(row, col, "row");
+    row->setFixedHeight(row_height);
+    row->installEventFilter(_header_input);
+    auto* box = new QHBoxLayout(row);
+    box->setContentsMargins(left, 1, right, 1);
+    box->setSpacing(0);
+    rows->addWidget(row);
+    return std::make_pair(row, box);
+  };
+  const auto make_toggle = [&](QWidget* parent, const char* part) {
+    auto* b = new QPushButton(parent);
+    mark(b, col, part);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedWidth(toggle_width);
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    b->installEventFilter(_header_input);
+    return b;
+  };
+
+  // Row 1: mode toggle, coordinate entry.
+  auto [row1, box1] = make_row(2, 2);
+  h.mode = make_toggle(row1, "mode");
+  connect(h.mode, &QPushButton::clicked, this, [this, col] { toggle_mode(col); });
+  auto* entry = new QLineEdit(row1);
+  h.entry = entry;
+  mark(entry, col, "coord");
+  entry->setProperty("normal_bg", QLatin1String(Theme::WHITE));
+  entry->setProperty(HIDE_CURSOR_PROPERTY, true);
+  entry->setFrame(false);
+  entry->setMinimumWidth(0);
+  entry->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+  entry->installEventFilter(_header_input);
+  box1->addSpacing(2);
+  box1->addWidget(h.mode);
+  box1->addSpacing(2);
+  box1->addWidget(entry, 1);
+  box1->addSpacing(2);
+
+  // Row 2: event.
+  auto [row2, box2] = make_row(4, 4);
+  auto* combo = new QComboBox(row2);
+  h.combo = combo;
+  mark(combo, col, "event");
+  combo->setEditable(false);
+  // The catalogue's items live in one model shared by every combo box.
+  combo->setModel(_event_options_model);
+  combo->setMaxVisibleItems(static_cast<int>(event_options.size()));
+  combo->setMinimumWidth(0);
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(1);
+  combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+  connect(combo, &QComboBox::activated, this,
+          [this, col, combo](int index) { on_event_change(col, combo->itemText(index)); });
+  combo->installEventFilter(_header_input);
+  box2->addWidget(combo, 1);
+
+  // Row 3: repeat toggle, repeat count, increment toggle.
+  auto [row3, box3] = make_row(2, 2);
+  h.repeat = make_toggle(row3, "repeat");
+  connect(h.repeat, &QPushButton::clicked, this, [this, col] { toggle_repeat_mode(col); });
+  auto* count = new SettingSpinBox(row3, profiles::REPEAT_COUNT_MIN, profiles::REPEAT_COUNT_MAX, 1, 0);
+  h.count = count;
+  mark(count, col, "repeat_count");
+  count->setMinimumWidth(0);
+  count->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+  connect(count, &SettingSpinBox::focus_lost, this,
+          [this, col, count] { on_repeat_count_change(col, count->text_value()); });
+  count->installEventFilter(_header_input);
+  count->line_edit()->installEventFilter(_header_input);
+  mark(count->line_edit(), col, "repeat_count_text");
+  h.increment = make_toggle(row3, "increment");
+  connect(h.increment, &QPushButton::clicked, this, [this, col] { toggle_increment_mode(col); });
+  box3->addSpacing(2);
+  box3->addWidget(h.repeat);
+  box3->addSpacing(2);
+  box3->addWidget(count, 1);
+  box3->addSpacing(2);
+  box3->addWidget(h.increment);
+  box3->addSpacing(2);
+
+  // Row 4: delay.
+  auto [row4, box4] = make_row(4, 4);
+  auto* delay = new SettingSpinBox(row4, profiles::DELAY_MIN_SECONDS, profiles::DELAY_MAX_SECONDS, 0.1, 1);
+  h.delay = delay;
+  mark(delay, col, "delay");
+  delay->setMinimumWidth(0);
+  delay->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+  connect(delay, &SettingSpinBox::focus_lost, this,
+          [this, col, delay] { on_delay_change(col, delay->text_value()); });
+  delay->installEventFilter(_header_input);
+  delay->line_edit()->installEventFilter(_header_input);
+  mark(delay->line_edit(), col, "delay_text");
+  box4->addWidget(delay, 1);
+  return h;
+}
+
+void SpreadsheetApp::_reset_header_cell(HeaderCell& h, const profiles::ColumnConfig& config, int x, int width) {
+  const bool input_mode = config.mode == "input";
+  h.cell->setGeometry(x, 0, width, config_header_height);
+  h.cell->setFixedSize(width, config_header_height);
+
+  _style_header_toggle(h.mode, input_mode, input_mode ? QStringLiteral("입력") : QStringLiteral("좌표"));
+  h.entry->setEnabled(!input_mode);
+  h.entry->setText(input_mode ? QString() : to_q(config.coordinates));
+  h.entry->setCursorPosition(0);
+  _set_coord_entry_look(h.entry, "normal");
+
+  const QString event = to_q(common::normalize_event_name(config.event));
+  if (h.combo->model() != _event_options_model) {
+    QAbstractItemModel* own = h.combo->model();
+    h.combo->setModel(_event_options_model);
+    own->deleteLater();
+  }
+  const int shared_index = h.combo->findText(event);
+  if (shared_index >= 0) {
+    h.combo->setCurrentIndex(shared_index);
+  } else {
+    // An event outside the catalogue is shown as it is, from a model of its own.
+    auto* own = new QStandardItemModel(h.combo);
+    for (const QString& option : event_options) own->appendRow(new QStandardItem(option));
+    h.combo->setModel(own);
+    h.combo->addItem(event);
+    h.combo->setCurrentIndex(h.combo->count() - 1);
+  }
+
+  _style_header_toggle(h.repeat, config.repeat_mode, QStringLiteral("반복"));
+  h.count->set_text_value(QString::number(config.repeat_count));
+  _style_header_toggle(h.increment, config.increment_mode, QStringLiteral("증가"));
+  h.delay->set_text_value(to_q(common::format_real(config.delay)));
 }
 
 void SpreadsheetApp::_fit_header_cells(const std::vector<int>& widths, int index_width) {
@@ -365,9 +395,12 @@ void SpreadsheetApp::_style_header_toggle(QPushButton* button, bool on, const QS
   const QLatin1String look = on ? QLatin1String("on") : QLatin1String("off");
   if (button->property(HEADER_TOGGLE_PROPERTY).toString() != look) {
     button->setProperty(HEADER_TOGGLE_PROPERTY, look);
-    button->style()->unpolish(button);
-    button->style()->polish(button);
-    button->update();
+    // A widget not polished yet takes the property when it is first shown.
+    if (button->testAttribute(Qt::WA_WState_Polished)) {
+      button->style()->unpolish(button);
+      button->style()->polish(button);
+      button->update();
+    }
   }
   button->setText(text);
 }
@@ -376,9 +409,11 @@ void SpreadsheetApp::_set_coord_entry_look(QLineEdit* entry, const char* look) {
   if (entry == nullptr) return;
   if (entry->property(HEADER_LOOK_PROPERTY).toString() != QLatin1String(look)) {
     entry->setProperty(HEADER_LOOK_PROPERTY, QLatin1String(look));
-    entry->style()->unpolish(entry);
-    entry->style()->polish(entry);
-    entry->update();
+    if (entry->testAttribute(Qt::WA_WState_Polished)) {
+      entry->style()->unpolish(entry);
+      entry->style()->polish(entry);
+      entry->update();
+    }
   }
   if (QLatin1String(look) == QLatin1String("capture")) {
     entry->setCursor(Qt::CrossCursor);

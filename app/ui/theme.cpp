@@ -11,6 +11,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTemporaryDir>
+#include <QFontDatabase>
 #include <QImage>
 #include <QVariant>
 #include <QWidget>
@@ -33,10 +34,25 @@ void install_font_substitutions() {
   QFont::insertSubstitutions(QString::fromLatin1(Theme::CONSOLE_FONT_FAMILY), console_font_fallbacks());
 }
 
+QStringList installed_families(const QStringList& preferred) {
+  // The families of the list this system has, in the list's order: asking the
+  // font matcher for a family that is missing (the Windows fonts, on Linux)
+  // costs a full fallback search every time a font is resolved. The whole list
+  // when none is installed, so the matcher's own fallback still applies.
+  QStringList present;
+  for (const QString& family : preferred) {
+    if (QFontDatabase::hasFamily(family)) present << family;
+  }
+  return present.isEmpty() ? preferred : present;
+}
+
 QFont ui_font(int point_size, bool bold) {
-  QFont font(QString::fromUtf8(Theme::FONT_FAMILY));
-  QStringList families{QString::fromUtf8(Theme::FONT_FAMILY)};
-  families += ui_font_fallbacks();
+  static const QStringList families = [] {
+    QStringList all{QString::fromUtf8(Theme::FONT_FAMILY)};
+    all += ui_font_fallbacks();
+    return installed_families(all);
+  }();
+  QFont font(families.front());
   font.setFamilies(families);
   font.setPointSize(point_size);
   font.setBold(bold);
@@ -44,9 +60,12 @@ QFont ui_font(int point_size, bool bold) {
 }
 
 QFont console_font(int point_size) {
-  QFont font(QString::fromLatin1(Theme::CONSOLE_FONT_FAMILY));
-  QStringList families{QString::fromLatin1(Theme::CONSOLE_FONT_FAMILY)};
-  families += console_font_fallbacks();
+  static const QStringList families = [] {
+    QStringList all{QString::fromLatin1(Theme::CONSOLE_FONT_FAMILY)};
+    all += console_font_fallbacks();
+    return installed_families(all);
+  }();
+  QFont font(families.front());
   font.setFamilies(families);
   font.setStyleHint(QFont::Monospace);
   font.setFixedPitch(true);

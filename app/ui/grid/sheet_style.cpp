@@ -3,11 +3,12 @@
 namespace zendri::ui::sheet_style {
 
 QFont sheet_font() {
-  QFont font(FONT_FAMILY, FONT_POINT_SIZE, QFont::Normal);
   // Where the Windows font is missing, a font that holds Hangul and Latin alike
   // draws every text with one face (cheaper than a fallback per script).
-  font.setFamilies({FONT_FAMILY, QStringLiteral("Malgun Gothic"), QStringLiteral("Noto Sans CJK KR"),
-                    QStringLiteral("NanumGothic")});
+  static const QStringList families = installed_families(
+      {FONT_FAMILY, QStringLiteral("Malgun Gothic"), QStringLiteral("Noto Sans CJK KR"), QStringLiteral("NanumGothic")});
+  QFont font(families.front(), FONT_POINT_SIZE, QFont::Normal);
+  font.setFamilies(families);
   font.setStyleHint(QFont::SansSerif);
   return font;
 }
