@@ -180,6 +180,10 @@ class SpreadsheetApp : public QMainWindow {
   std::vector<int> _get_sheet_row_heights() const;
   void _sync_sheet_dimension_cache();
   void _apply_sheet_dimensions();
+  // The size caches as lists for columns 1..max_cols and rows 1..max_rows, the
+  // default size where a cache has no entry.
+  std::vector<int> _cached_column_widths() const;
+  std::vector<int> _cached_row_heights() const;
   void _on_column_resized(int column, int width);
   void _on_row_resized(int row, int height);
   void _finish_column_resize();

@@ -67,22 +67,12 @@ void SpreadsheetApp::create_grid() {
 
   // 9-10. Sizes from the caches.
   try {
-    std::vector<int> widths;
-    for (int c = 1; c <= max_cols; ++c) {
-      auto it = column_widths.find(c);
-      widths.push_back(it != column_widths.end() ? it->second : default_column_width);
-    }
-    sheet->set_column_widths(widths);
+    sheet->set_column_widths(_cached_column_widths());
   } catch (const std::exception& e) {
     add_debug_message(QStringLiteral("초기 열 너비 적용 건너뜀: %1").arg(error_text(e)));
   }
   try {
-    std::vector<int> heights;
-    for (int r = 1; r <= max_rows; ++r) {
-      auto it = row_heights.find(r);
-      heights.push_back(it != row_heights.end() ? it->second : default_row_height);
-    }
-    sheet->set_row_heights(heights);
+    sheet->set_row_heights(_cached_row_heights());
   } catch (const std::exception& e) {
     add_debug_message(QStringLiteral("초기 행 높이 적용 건너뜀: %1").arg(error_text(e)));
   }

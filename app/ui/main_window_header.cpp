@@ -104,12 +104,8 @@ std::vector<int> SpreadsheetApp::_header_column_widths() const {
     for (int& w : widths) w = std::max(1, w);
     return widths;
   }
-  std::vector<int> widths;
-  widths.reserve(static_cast<size_t>(std::max(0, max_cols)));
-  for (int c = 1; c <= max_cols; ++c) {
-    const auto it = column_widths.find(c);
-    widths.push_back(std::max(1, it != column_widths.end() ? it->second : default_column_width));
-  }
+  std::vector<int> widths = _cached_column_widths();
+  for (int& w : widths) w = std::max(1, w);
   return widths;
 }
 

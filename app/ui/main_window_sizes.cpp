@@ -58,24 +58,34 @@ void SpreadsheetApp::_sync_sheet_dimension_cache() {
   for (size_t k = 0; k < heights.size(); ++k) row_heights[static_cast<int>(k) + 1] = heights[k];
 }
 
+std::vector<int> SpreadsheetApp::_cached_column_widths() const {
+  std::vector<int> widths;
+  widths.reserve(static_cast<size_t>(std::max(0, max_cols)));
+  for (int c = 1; c <= max_cols; ++c) {
+    const auto it = column_widths.find(c);
+    widths.push_back(it != column_widths.end() ? it->second : default_column_width);
+  }
+  return widths;
+}
+
+std::vector<int> SpreadsheetApp::_cached_row_heights() const {
+  std::vector<int> heights;
+  heights.reserve(static_cast<size_t>(std::max(0, max_rows)));
+  for (int r = 1; r <= max_rows; ++r) {
+    const auto it = row_heights.find(r);
+    heights.push_back(it != row_heights.end() ? it->second : default_row_height);
+  }
+  return heights;
+}
+
 void SpreadsheetApp::_apply_sheet_dimensions() {
   if (sheet == nullptr) return;
   try {
-    std::vector<int> widths;
-    for (int c = 1; c <= max_cols; ++c) {
-      auto it = column_widths.find(c);
-      widths.push_back(it != column_widths.end() ? it->second : default_column_width);
-    }
-    sheet->set_column_widths(widths);
+    sheet->set_column_widths(_cached_column_widths());
   } catch (const std::exception&) {
   }
   try {
-    std::vector<int> heights;
-    for (int r = 1; r <= max_rows; ++r) {
-      auto it = row_heights.find(r);
-      heights.push_back(it != row_heights.end() ? it->second : default_row_height);
-    }
-    sheet->set_row_heights(heights);
+    sheet->set_row_heights(_cached_row_heights());
   } catch (const std::exception&) {
   }
   try {
