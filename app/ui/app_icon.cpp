@@ -1,8 +1,6 @@
 #include "app/ui/app_icon.hpp"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 #include <QWidget>
 

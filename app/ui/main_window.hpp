@@ -297,7 +297,6 @@ class SpreadsheetApp : public QMainWindow {
   // the offset. The grid's size sync calls these.
   void _fit_header_cells(const std::vector<int>& widths, int index_width);
   void _place_header_strip(int offset);
-  std::vector<int> _header_column_widths() const;
   void _sync_header_geometry();
   void _open_column_menu(int column, const QPoint& global_pos);
   QObject* _header_input = nullptr;  // key and mouse handling of the header widgets

@@ -93,22 +93,6 @@ QString SpreadsheetApp::get_column_label(int column) {
   return it->second;
 }
 
-std::vector<int> SpreadsheetApp::_header_column_widths() const {
-  if (sheet != nullptr) {
-    std::vector<int> widths = sheet->column_widths();
-    if (static_cast<int>(widths.size()) > max_cols) widths.resize(static_cast<size_t>(max_cols));
-    for (int c = static_cast<int>(widths.size()) + 1; c <= max_cols; ++c) {
-      const auto it = column_widths.find(c);
-      widths.push_back(it != column_widths.end() ? it->second : default_column_width);
-    }
-    for (int& w : widths) w = std::max(1, w);
-    return widths;
-  }
-  std::vector<int> widths = _cached_column_widths();
-  for (int& w : widths) w = std::max(1, w);
-  return widths;
-}
-
 // ---------------------------------------------------------------------------
 // Header build
 
@@ -140,7 +124,7 @@ void SpreadsheetApp::_setup_config_headers() {
   if (sheet != nullptr) _header_index_width = sheet->row_index_width();
   const int index_width = _header_index_width > 0 ? _header_index_width : INDEX_STRIP_DEFAULT_WIDTH;
   header_index_frame->setFixedSize(index_width, config_header_height);
-  const std::vector<int> widths = _header_column_widths();
+  const std::vector<int> widths = _get_sheet_column_widths();
 
   // 3. Row labels.
   const int row_height = std::max(config_header_row_height, config_header_height / 4);
@@ -379,7 +363,7 @@ void SpreadsheetApp::_place_header_strip(int offset) {
   header_frame->move(-_header_scroll_offset, 0);
 }
 
-void SpreadsheetApp::_sync_header_geometry() { _fit_header_cells(_header_column_widths(), _header_index_width); }
+void SpreadsheetApp::_sync_header_geometry() { _fit_header_cells(_get_sheet_column_widths(), _header_index_width); }
 
 void SpreadsheetApp::_open_column_menu(int column, const QPoint& global_pos) {
   if (column_menu_hook) column_menu_hook(column, global_pos);

@@ -223,7 +223,7 @@ void SpreadsheetApp::sync_header_widths() {
     for (size_t i = 0; i < widths.size(); ++i) column_widths[static_cast<int>(i) + 1] = widths[i];
     // Header cells to the grid's widths, side by side, the index strip to the
     // grid's row index; then the strip to the grid's scroll position.
-    _fit_header_cells(_header_column_widths(), sheet->row_index_width());
+    _fit_header_cells(widths, sheet->row_index_width());
     sync_header_scroll();
     QTimer::singleShot(5, this, [this] { sync_header_scroll(); });
   } catch (const std::exception&) {
