@@ -13,6 +13,15 @@ void SheetGrid::keyPressEvent(QKeyEvent* event) {
   const auto mods = event->modifiers();
   const bool ctrl = mods & Qt::ControlModifier;
   const bool shift = mods & Qt::ShiftModifier;
+  const QKeyCombination pressed(mods & ~Qt::KeypadModifier, static_cast<Qt::Key>(event->key()));
+  for (const auto& [key, handler] : key_bindings_) {
+    if (key == pressed) {
+      event->accept();
+      const std::function<void()> run = handler;  // the handler may bind keys
+      if (run) run();
+      return;
+    }
+  }
   if (event->matches(QKeySequence::Copy)) {
     copy_selection();
   } else if (event->matches(QKeySequence::Cut)) {
