@@ -4,12 +4,15 @@
 //   select_region_ms  Ctrl+A inside the block (region grown, selected, status shown)
 //   select_edge_ms    Ctrl+Shift+Down from the top of a filled column to its end
 //   fill_down_ms      Ctrl+D over 9,999 rows x 200 columns, undo record included
+// ZENDRI_BENCH_DETAIL=1 also prints, per run, the time until the key was handled
+// (the rest is painting).
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "app/ui/dialogs.hpp"
@@ -79,8 +82,10 @@ int main(int argc, char** argv) {
       settle();
       const auto start = Clock::now();
       press(grid, Qt::Key_A, Qt::ControlModifier);
+      const double handled = ms_since(start);
       settle();
       region.push_back(ms_since(start));
+      if (std::getenv("ZENDRI_BENCH_DETAIL")) std::fprintf(stderr, "region: key %.2f, total %.2f\n", handled, region.back());
       if (window.status_label->text() != region_text) {
         std::fprintf(stderr, "unexpected status: %s\n", window.status_label->text().toUtf8().constData());
         return 1;
@@ -95,8 +100,10 @@ int main(int argc, char** argv) {
       settle();
       const auto start = Clock::now();
       press(grid, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+      const double handled = ms_since(start);
       settle();
       edge.push_back(ms_since(start));
+      if (std::getenv("ZENDRI_BENCH_DETAIL")) std::fprintf(stderr, "edge: key %.2f, total %.2f\n", handled, edge.back());
       const auto bounds = grid->selection_bounds();
       if (!bounds || (*bounds)[0] != 0 || (*bounds)[2] != ROWS) {
         std::fprintf(stderr, "Ctrl+Shift+Down did not reach the last row\n");
@@ -104,7 +111,6 @@ int main(int argc, char** argv) {
       }
     }
     bench::print_figure("select_edge_ms", bench::median(edge));
-
     std::vector<double> fill;
     for (int run = 0; run < 5; ++run) {
       grid->clear_cell_selection();
