@@ -188,7 +188,8 @@ QWidget* build_viewer(QWidget* parent, const QString& title, const std::vector<c
   doc->rootFrame()->setFrameFormat(frame);
   area->setTextCursor(QTextCursor(doc));  // no selection, at the start
   area->setReadOnly(true);
-  area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // Selectable with the mouse, without a text cursor; keys scroll.
+  area->setTextInteractionFlags(Qt::TextSelectableByMouse);
   card_box->addWidget(area);
   card_row->addWidget(card);
   column->addLayout(card_row, 1);
