@@ -2,6 +2,7 @@
 // Ctrl+D and Ctrl+R pressed on the grid, with the status texts, the remembered
 // anchor, and undo of a fill.
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "app/ui/dialogs.hpp"
@@ -193,6 +194,19 @@ class TestSelectionFill : public QObject {
     QCOMPARE(text(0, 2), std::string("note"));
     QCOMPARE(text(1, 0), std::string("a"));
     QCOMPARE(grid()->undo_stack()->count(), 0);
+  }
+
+  void keys_typed_into_a_cell_editor_stay_there() {
+    fill({{0, 0, "top"}});
+    grid()->select_cell(1, 0);
+    grid()->start_editing();
+    auto* editor = grid()->findChild<QPlainTextEdit*>();
+    QVERIFY(editor != nullptr && grid()->is_editing());
+    QTest::keyClick(editor, Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(text(1, 0), std::string());
+    QCOMPARE(grid()->undo_stack()->count(), 0);
+    QVERIFY(grid()->is_editing());
   }
 
   void commands_without_a_starting_cell_say_so() {

@@ -156,7 +156,7 @@ class SheetGrid : public QTableView {
 
   // Key bindings of the window, tried before the grid's own keys; a bound key is
   // consumed. The keypad flag is ignored. A second binding of a key replaces the
-  // first.
+  // first. Not active while a cell is being edited.
   void bind_key(QKeyCombination key, std::function<void()> handler);
 
   // Starts editing the current cell; with `text`, the cell's text is replaced by it
