@@ -218,7 +218,10 @@ void RotatingLogSink::rotate_locked() {
   }
   auto numbered = [this](int n) {
     fs::path name = file_;
-    name += "." + std::to_string(n);
+    // Appended piece by piece: GCC 12 at -O3 takes "." + a temporary string
+    // for an overlapping copy (a false -Wrestrict alarm).
+    name += '.';
+    name += std::to_string(n);
     return name;
   };
   std::error_code ec;

@@ -93,7 +93,7 @@ bool coerce_int_value(const Json& value, int64_t& out, std::string* exact) {
       }
       if (exact) {
         if (t == 0) {
-          *exact = "0";
+          exact->assign(1, '0');  // not = "0": a false -Wrestrict alarm of GCC 12 at -O3
         } else {
           char buf[400];
           std::snprintf(buf, sizeof buf, "%.0f", t);

@@ -37,7 +37,8 @@ std::uintmax_t size_of(const fs::path& file) {
 
 fs::path backup(const fs::path& file, int n) {
   fs::path name = file;
-  name += "." + std::to_string(n);
+  name += '.';
+  name += std::to_string(n);
   return name;
 }
 

@@ -17,7 +17,12 @@ struct LaunchFixture : ::testing::Test {
     std::vector<std::string> out;
     for (const auto& e : plan.entries) {
       std::string s = std::to_string(e.col) + " " + e.col_label + " " + e.event + " " + e.mode;
-      if (e.x) s += " " + std::to_string(*e.x) + "," + std::to_string(*e.y);
+      if (e.x) {
+        s += ' ';
+        s += std::to_string(*e.x);
+        s += ',';
+        s += std::to_string(*e.y);
+      }
       out.push_back(s);
     }
     return out;

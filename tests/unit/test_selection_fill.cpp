@@ -149,7 +149,8 @@ TEST(SelectionFill, GrowthMatchesPassByPassOnRandomSheets) {
 TEST(SelectionFill, DestinationRule) {
   // One column: data in grid rows 1-5 and 9-12 of 16 rows; row 14 holds spaces.
   std::vector<std::string> picture(16, ".");
-  for (int r : {1, 2, 3, 4, 5, 9, 10, 11, 12}) picture[static_cast<size_t>(r)] = "#";
+  // assign, not = "#": GCC 12 at -O3 takes the latter for an overlapping copy.
+  for (int r : {1, 2, 3, 4, 5, 9, 10, 11, 12}) picture[static_cast<size_t>(r)].assign(1, '#');
   picture[14] = "s";
   const SheetTexts column = sheet(picture);
   const UsableArea area = usable_area(16, 1, 16, 1);
