@@ -86,12 +86,14 @@ void SheetHeader::paintSection(QPainter* painter, const QRect& rect, int logical
   if (vertical && logical == 0 && sheet != nullptr) {
     bg = sheet->note_row_background();
     fg = sheet->note_row_foreground();
-  } else if (section_has_selection(logical)) {
-    bg = sheet_style::SELECT_BG;
+  } else {
+    // A mark's colour wins over the selection's (the cells still show it).
+    if (mark && mark->background.isValid()) {
+      bg = mark->background;
+    } else if (section_has_selection(logical)) {
+      bg = sheet_style::SELECT_BG;
+    }
     if (mark && mark->foreground.isValid()) fg = mark->foreground;
-  } else if (mark) {
-    if (mark->background.isValid()) bg = mark->background;
-    if (mark->foreground.isValid()) fg = mark->foreground;
   }
   painter->fillRect(rect, bg);
   if (mark && mark->bar.isValid() && !(vertical && logical == 0)) {
