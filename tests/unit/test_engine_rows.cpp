@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "app/automation/run_outcomes.hpp"
 #include "support/automation_harness.hpp"
@@ -284,4 +287,52 @@ TEST(EnginePause, StopWhilePaused) {
     EXPECT_TRUE(run.controller.pressed_keys().empty());
     EXPECT_TRUE(run.input.keys_down().empty());
   }
+}
+
+// Pause, go on and stop requested from the main thread while a run goes on in its
+// own thread on the real clock. Also the case ThreadSanitizer watches.
+TEST(EngineThreads, PauseAndStopFromTheMainThread) {
+  automation::RealClock clock;
+  platform::FakeInput input;
+  platform::FakeClipboard clipboard;
+  automation::InputController controller(input, clock, &clipboard);
+  automation::UiQueue queue;
+  automation::AutomationEngine engine(queue, nullptr, controller);
+  engine.report_row_outcomes = true;
+  engine.pause_key = vk::PAUSE;
+  engine.pause_key_name = "Pause";
+  AutomationSettings s;
+  s.delays = {{1, 0.0}, {2, 0.2}};
+  const std::vector<PlanEntry> plan = {input_entry(1, "A", "(+)Ctrl"), input_entry(2, "B", "Tab")};
+  RowData rows;
+  for (int r = 2; r < 40; ++r) rows.push_back({r, {}});
+
+  std::thread worker([&] { engine.run_automation(rows, plan, false, s, "", ""); });
+  const auto wait_until = [](const std::function<bool()>& what, int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!what() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return what();
+  };
+  std::this_thread::sleep_for(std::chrono::milliseconds(3300));
+  engine.request_pause(true);
+  ASSERT_TRUE(wait_until([&] { return engine.paused(); }, 1000));
+  const size_t sent = input.texts().size();  // key state reads go on; input does not
+  EXPECT_TRUE(input.keys_down().empty());  // Ctrl let go while paused
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(input.texts().size(), sent);
+  engine.request_pause(false);
+  ASSERT_TRUE(wait_until([&] { return !engine.paused(); }, 1000));
+  // The new lead-in: still nothing for a while, then Ctrl held again.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(input.texts().size(), sent);
+  ASSERT_TRUE(wait_until([&] { return !input.keys_down().empty(); }, 4000));
+  engine.set_automation_stop_requested(true);
+  controller.release_all_inputs();
+  worker.join();
+  EXPECT_TRUE(input.keys_down().empty());
+  EXPECT_FALSE(engine.paused());
+  const Lines messages = drain_messages(queue);
+  EXPECT_TRUE(contains(messages, "paused: true"));
+  EXPECT_TRUE(contains(messages, "paused: false"));
+  EXPECT_EQ(messages.back(), "progress: 0/100 대기 중");
 }
