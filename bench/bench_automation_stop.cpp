@@ -3,7 +3,12 @@
 //     window does it) at a random moment of the action phase to the end of the
 //     run (its last message put, input released).
 //   pace_overhead_pct: wall time of a 200-action, zero-delay action phase over the
-//     sum of its fixed pauses, minus 100 %.
+//     sum of its fixed pauses, minus 100 %; the engine set up as the window sets
+//     it up (row outcome reports and the pause key on).
+//   pace_overhead_rows_pct: the same 200 actions spread over 50 rows (two Tabs, a
+//     Ctrl+V and a click each), so that every row's reports and marks count.
+//   ZENDRI_BENCH_PLAIN_ENGINE=1 measures both without the window's additions, for
+//   comparison.
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -33,6 +38,13 @@ struct Rig {
   automation::InputController controller{input, clock, &clipboard};
   automation::UiQueue queue;
   automation::AutomationEngine engine{queue, nullptr, controller};
+
+  // As the window configures its engine.
+  void window_setup() {
+    engine.report_row_outcomes = true;
+    engine.pause_key = automation::DEFAULT_PAUSE_KEY;
+    engine.pause_key_name = automation::DEFAULT_PAUSE_KEY_NAME;
+  }
 };
 
 // Clicks, key strokes, cell pastes and 0.5 s delays over ten rows.
@@ -84,18 +96,22 @@ std::vector<double> stop_latencies(int samples) {
   return out;
 }
 
-double pace_overhead_pct() {
+// 100 key strokes (0.15 s), 50 Ctrl+V (0.15 s), 50 clicks (0.25 s), no delays:
+// in one row, or in `rows` rows.
+double pace_overhead_pct(int rows) {
   Rig rig;
-  // 100 key strokes (0.15 s), 50 Ctrl+V (0.15 s), 50 clicks (0.25 s), no delays.
+  if (std::getenv("ZENDRI_BENCH_PLAIN_ENGINE") == nullptr) rig.window_setup();
   std::vector<PlanEntry> plan = {PlanEntry{1, std::nullopt, std::nullopt, "Tab", "input", "A"},
                                  PlanEntry{2, std::nullopt, std::nullopt, "붙여넣기", "input", "B"},
                                  PlanEntry{3, 10, 10, "클릭", "coord", "C"}};
   AutomationSettings s;
   s.repeat_mode = {{1, true}, {2, true}, {3, true}};
-  s.repeat_count = {{1, 100}, {2, 50}, {3, 50}};
+  s.repeat_count = {{1, 100 / rows}, {2, 50 / rows}, {3, 50 / rows}};
   s.delays = {{1, 0.0}, {2, 0.0}, {3, 0.0}};
   const double fixed = 100 * 0.15 + 50 * 0.15 + 50 * 0.25;
-  rig.engine.run_automation({{2, {}}}, plan, false, s, "", "");
+  automation::RowData data;
+  for (int r = 0; r < rows; ++r) data.push_back({r + 2, {}});
+  rig.engine.run_automation(data, plan, false, s, "", "");
   const double action_phase = rig.clock.now() - rig.engine.automation_start_time;
   return (action_phase / fixed - 1.0) * 100.0;
 }
@@ -104,14 +120,20 @@ double pace_overhead_pct() {
 
 int main(int argc, char** argv) {
   return bench::figures_main(
-      argc, argv, {"stop_latency_ms_p50", "stop_latency_ms_p99", "stop_latency_ms_max", "pace_overhead_pct"}, [] {
+      argc, argv,
+      {"stop_latency_ms_p50", "stop_latency_ms_p99", "stop_latency_ms_max", "pace_overhead_pct",
+       "pace_overhead_rows_pct"},
+      [] {
         const auto lat = stop_latencies(env_int("ZENDRI_BENCH_STOP_SAMPLES", 300));
         bench::print_figure("stop_latency_ms_p50", bench::percentile(lat, 50));
         bench::print_figure("stop_latency_ms_p99", bench::percentile(lat, 99));
         bench::print_figure("stop_latency_ms_max", *std::max_element(lat.begin(), lat.end()));
         std::vector<double> pace;
-        for (int i = 0; i < env_int("ZENDRI_BENCH_PACE_RUNS", 3); ++i) pace.push_back(pace_overhead_pct());
+        for (int i = 0; i < env_int("ZENDRI_BENCH_PACE_RUNS", 3); ++i) pace.push_back(pace_overhead_pct(1));
         bench::print_figure("pace_overhead_pct", bench::median(pace), 3);
+        std::vector<double> pace_rows;
+        for (int i = 0; i < env_int("ZENDRI_BENCH_PACE_RUNS", 3); ++i) pace_rows.push_back(pace_overhead_pct(50));
+        bench::print_figure("pace_overhead_rows_pct", bench::median(pace_rows), 3);
         return 0;
       });
 }

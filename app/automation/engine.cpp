@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include <spdlog/logger.h>
 
@@ -61,7 +62,39 @@ bool AutomationEngine::automation_stop_requested() {
       // The key state could not be read: no stop signal.
     }
   }
+  if (pause_key != 0 && automation_running.load()) _sample_pause_key();
   return false;
+}
+
+void AutomationEngine::_sample_pause_key() {
+  uint16_t state = 0;
+  try {
+    state = controller_.backend().get_async_key_state(pause_key);
+  } catch (...) {
+    return;  // no key state, no pause signal
+  }
+  const bool down = (state & platform::KEY_STATE_DOWN) != 0;
+  const bool tapped = (state & platform::KEY_STATE_PRESSED_SINCE) != 0;
+  const bool was_down = _pause_key_down.exchange(down);
+  // A new press: the key went down, or it was pressed and released between two
+  // samples. Presses repeated while the key is held do not count.
+  if ((down && !was_down) || (tapped && !down && !was_down)) toggle_pause();
+}
+
+void AutomationEngine::request_pause(bool pause) {
+  _pause_requested.store(pause);
+  controller_.clock().wake();
+}
+
+bool AutomationEngine::toggle_pause() {
+  const double now = controller_.clock().now();
+  double last = _last_pause_toggle.load();
+  if (now - last < PAUSE_TOGGLE_DEBOUNCE_SECONDS || !_last_pause_toggle.compare_exchange_strong(last, now)) {
+    return _pause_requested.load();
+  }
+  const bool pause = !_pause_requested.load();
+  request_pause(pause);
+  return pause;
 }
 
 void AutomationEngine::set_automation_stop_requested(bool value) {
@@ -236,6 +269,63 @@ std::string progress_text(int64_t completed_events, int64_t total_events, double
          ") 남음: " + format_duration(remaining);
 }
 
+void AutomationEngine::_report_row(int grid_row, RowState state, const std::string& error) {
+  if (report_row_outcomes) ui_queue.put("row_state", RowOutcome{grid_row, state, error});
+}
+
+std::string AutomationEngine::_row_status_hint() const {
+  std::string hint = "ESC: 중단";
+  if (pause_key != 0) hint += ", " + pause_key_name + ": 일시정지";
+  return hint;
+}
+
+void AutomationEngine::_pausable_wait(double seconds) {
+  controller_.smart_sleep(seconds, [this] { return _pause_requested.load(); });
+}
+
+void AutomationEngine::_pause_point(int display_row) {
+  if (!_pause_requested.load()) return;
+  auto& c = controller_;
+  const std::string where = display_row > 0 ? "행 " + std::to_string(display_row) + ": " : "시작 전: ";
+  // Modifiers held by "(+)Shift" / "(+)Ctrl" are pressed again before going on.
+  std::set<uint8_t> held;
+  while (_pause_requested.load()) {
+    for (uint8_t key : c.pressed_keys()) {
+      if (key == platform::vk::SHIFT || key == platform::vk::CONTROL) held.insert(key);
+    }
+    c.release_all_inputs();
+    const double paused_at = c.clock().now();
+    _paused.store(true);
+    ui_queue.put("paused", true);
+    const std::string resume_hint = pause_key != 0 ? pause_key_name + " 키나 계속 버튼으로 재개" : "계속 버튼으로 재개";
+    update_status("⏸️ 일시정지됨 - " + resume_hint + " (ESC: 중단)");
+    add_debug_message(where + "일시정지");
+    const int64_t percent = total_events > 0 ? completed_events * 100 / total_events : 100;
+    update_progress_bar(static_cast<double>(completed_events), static_cast<double>(total_events),
+                        "일시정지 - " + std::to_string(percent) + "% (" + std::to_string(completed_events) + "/" +
+                            std::to_string(total_events) + ")");
+    // Nothing is pressed while paused; the stop test keeps sampling ESC and the
+    // pause key.
+    const auto stop_or_resume = [this, &c] { return c.cancel_check_callback() || !_pause_requested.load(); };
+    while (_pause_requested.load()) {
+      c.check_cancelled();
+      c.clock().wait_for(1.0, stop_or_resume);
+    }
+    c.check_cancelled();
+    _paused.store(false);
+    ui_queue.put("paused", false);
+    update_status("3초 후 다시 시작합니다... (ESC: 중단)");
+    _pausable_wait(LEAD_IN_SECONDS);
+    // The pause and its lead-in do not count as run time.
+    automation_start_time += c.clock().now() - paused_at;
+  }
+  for (uint8_t key : held) {
+    if (key == platform::vk::SHIFT) c.press_shift();
+    if (key == platform::vk::CONTROL) c.press_ctrl();
+  }
+  add_debug_message(where + "다시 시작");
+}
+
 void AutomationEngine::_report_progress() {
   update_progress_bar(static_cast<double>(completed_events), static_cast<double>(total_events),
                       progress_text(completed_events, total_events, total_estimated_seconds,
@@ -248,6 +338,9 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
   // 1.
   automation_running.store(true);
   set_automation_stop_requested(false);
+  _pause_requested.store(false);
+  _paused.store(false);
+  _pause_key_down.store(false);
   _set_buttons_state(true);
   connect_input_controller();
   start_coordinate = start_coord;
@@ -275,15 +368,16 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
   try {
     // 6.
     update_status("3초 후 시작됩니다... (ESC 또는 강제 종료 버튼으로 중단)");
-    c.smart_sleep(LEAD_IN_SECONDS);
+    _pausable_wait(LEAD_IN_SECONDS);
     // 7.
     automation_start_time = c.clock().now();
     // 8.
     if (!start_coordinate.empty()) {
       check_cancelled();
       if (const auto xy = common::parse_coordinate_pair(start_coordinate)) {
+        _pause_point(0);
         _perform_start_action(xy->first, xy->second);
-        c.smart_sleep(AFTER_START_ACTION_SECONDS);
+        _pausable_wait(AFTER_START_ACTION_SECONDS);
       }
     }
     // 9.
@@ -297,8 +391,11 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
         for (const auto& entry : plan) skipped += repeat_count_for(settings, entry.col, display_row_idx);
         total_events = std::max<int64_t>(0, total_events - skipped);
         add_debug_message("행 " + row_text + ": 빈 행 건너뜀");
+        _report_row(grid_row, RowState::skipped);
         continue;
       }
+      _pause_point(display_row_idx);
+      _report_row(grid_row, RowState::running);
       try {
         for (const auto& entry : plan) {
           check_cancelled();
@@ -315,24 +412,27 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
           const double delay = delay_for(settings, entry.col);
           for (int rep = 0; rep < count; ++rep) {
             check_cancelled();
+            _pause_point(display_row_idx);
             _execute_action(entry, cell_text, cx, cy, cell_ref);
             ++completed_events;
             _report_progress();
-            if (rep < count - 1) c.smart_sleep(delay);
+            if (rep < count - 1) _pausable_wait(delay);
           }
-          c.smart_sleep(delay);
+          _pausable_wait(delay);
         }
         ++success_count;
         update_status("진행 중: " + row_text + "행 완료 (" + std::to_string(success_count) + "/" +
-                      std::to_string(n) + ") - ESC: 중단");
+                      std::to_string(n) + ") - " + _row_status_hint());
         add_debug_message("행 " + row_text + " 완료");
+        _report_row(grid_row, RowState::done);
       } catch (const AutomationCancelled&) {
         throw;
       } catch (const std::exception& e) {
         ++error_count;
         update_status("오류 발생 (행 " + row_text + "): " + e.what());
         add_debug_message("행 " + row_text + " 오류: " + common::utf8_prefix(e.what(), ROW_ERROR_LOG_CHARS));
-        c.smart_sleep(AFTER_ROW_ERROR_SECONDS);
+        _report_row(grid_row, RowState::failed, e.what());
+        _pausable_wait(AFTER_ROW_ERROR_SECONDS);
       }
     }
     // 10.
@@ -345,16 +445,19 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
     add_debug_message("완료: 성공 " + std::to_string(success_count) + ", 오류 " + std::to_string(error_count));
   } catch (const AutomationCancelled&) {
     // 11.
+    if (report_row_outcomes) ui_queue.put("rows_ended", std::monostate{});
     update_status("⚠️ 자동화 중단됨 - " + std::to_string(success_count) + "행 완료");
     ui_queue.put("showinfo", TitledText{"중단됨", "자동화가 중단되었습니다.\n\n완료: " + std::to_string(success_count) +
                                                        "행\n오류: " + std::to_string(error_count) + "행"});
   } catch (const std::exception& e) {
     // 12.
+    if (report_row_outcomes) ui_queue.put("rows_ended", std::monostate{});
     const std::string text = e.what();
     update_status("오류로 자동화 종료: " + text);
     add_debug_message("오류: " + text);
     ui_queue.put("showerror", TitledText{"오류", "자동화 실행 중 오류가 발생했습니다:\n" + text});
   } catch (...) {
+    if (report_row_outcomes) ui_queue.put("rows_ended", std::monostate{});
     const std::string text = "알 수 없는 오류";
     update_status("오류로 자동화 종료: " + text);
     add_debug_message("오류: " + text);
@@ -363,6 +466,8 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
   // 13.
   automation_running.store(false);
   set_automation_stop_requested(false);
+  _pause_requested.store(false);
+  _paused.store(false);
   release_all_inputs();
   _set_buttons_state(false);
   update_progress_bar(0, 100, "대기 중");

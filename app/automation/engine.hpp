@@ -51,6 +51,12 @@ inline constexpr double CELL_CLICK_GAP_SECONDS = 0.1;
 inline constexpr double DEFAULT_DELAY_SECONDS = 1.0;
 inline constexpr size_t ROW_ERROR_LOG_CHARS = 120;
 inline constexpr size_t VALUE_PREVIEW_CHARS = 20;
+// A second toggle of the pause within this time is the same key press seen twice
+// (by the window and by the run's own key test) and is ignored.
+inline constexpr double PAUSE_TOGGLE_DEBOUNCE_SECONDS = 0.3;
+// The key that pauses and resumes a run, as the window sets it up.
+inline constexpr uint8_t DEFAULT_PAUSE_KEY = platform::vk::PAUSE;
+inline constexpr const char* DEFAULT_PAUSE_KEY_NAME = "Pause";
 
 // The duration text: "3:05" from one minute on, otherwise "59초".
 std::string format_duration(double seconds);
@@ -76,6 +82,29 @@ class AutomationEngine {
   double automation_start_time = 0.0;
   std::string start_coordinate;
   std::string start_event;
+
+  // Additions to the plain run, both off unless the owner turns them on before the
+  // first run (the window does):
+  // - "row_state" messages for every row started, done, failed or skipped, and
+  //   "rows_ended" when a run ends before its last row;
+  // - a pause key, sampled like ESC whichever program has the focus (a press
+  //   pauses, the next one resumes), named next to "ESC: 중단" in the row status.
+  bool report_row_outcomes = false;
+  uint8_t pause_key = 0;
+  std::string pause_key_name;
+
+  // Pause: the run stops after its current action (a wait in progress ends at
+  // once), releases everything it holds and waits; ESC and a stop request still
+  // end it. Going on, it takes a new 3 s lead-in, presses again the modifiers it
+  // held, and continues with the next action. The time spent paused does not
+  // count toward the remaining-time estimate. Any thread.
+  void request_pause(bool pause);
+  // Flips the request; a flip within PAUSE_TOGGLE_DEBOUNCE_SECONDS of the previous
+  // one is ignored. Returns the request as it stands afterwards.
+  bool toggle_pause();
+  bool pause_requested() const { return _pause_requested.load(); }
+  // True while the worker waits in a pause.
+  bool paused() const { return _paused.load(); }
 
   // The stop test: the stop flag, or the physical ESC key while a run goes on and
   // the controller is not sending its own ESC stroke (a press sets the flag).
@@ -110,9 +139,20 @@ class AutomationEngine {
  private:
   void _perform_start_action(int32_t x, int32_t y);
   void _report_progress();
+  void _report_row(int grid_row, RowState state, const std::string& error = {});
+  // Waits like the controller, ending early when a pause is requested.
+  void _pausable_wait(double seconds);
+  // Where a requested pause takes effect; `display_row` 0 is before the first row.
+  void _pause_point(int display_row);
+  void _sample_pause_key();
+  std::string _row_status_hint() const;
 
   InputController& controller_;
   std::atomic<bool> _automation_stop_requested{false};
+  std::atomic<bool> _pause_requested{false};
+  std::atomic<bool> _paused{false};
+  std::atomic<bool> _pause_key_down{false};
+  std::atomic<double> _last_pause_toggle{-1e9};
 };
 
 }  // namespace zendri::automation

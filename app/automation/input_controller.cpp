@@ -67,12 +67,13 @@ void InputController::check_cancelled() {
 // 10 ms), and the next test of the operation raises.
 void InputController::pause(double seconds) { clock_.wait_for(seconds, cancel_check_callback); }
 
-void InputController::smart_sleep(double seconds) {
+void InputController::smart_sleep(double seconds, const std::function<bool()>& end_early) {
   check_cancelled();
   const double start = clock_.now();
   const double deadline = start + seconds;
   double slot = start;
   while (clock_.now() < deadline) {
+    if (end_early && end_early()) return;
     check_cancelled();
     // Steps of 0.01 s anchored to the start, so the wait does not drift.
     slot += SMART_SLEEP_STEP;

@@ -72,7 +72,9 @@ class InputController {
   std::atomic<bool> _sending_esc_event{false};
 
   void check_cancelled();
-  void smart_sleep(double seconds);
+  // The interruptible wait. With `end_early`, the wait also returns (without
+  // raising) at the first 10 ms step at which it answers true.
+  void smart_sleep(double seconds, const std::function<bool()>& end_early = {});
   void click_at_position(int32_t x, int32_t y);
   void right_click_at_position(int32_t x, int32_t y);
   void double_click_at_position(int32_t x, int32_t y);

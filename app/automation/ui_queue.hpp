@@ -22,10 +22,31 @@ struct TitledText {
   std::string text;
 };
 
+// What became of one data row of a run.
+enum class RowState {
+  none,         // not part of the run
+  waiting,      // in the run's row list, not started yet
+  running,      // the row being performed now
+  done,         // every action of the row performed
+  failed,       // an error cost the row (the error text comes with it)
+  skipped,      // an empty row in row mode
+  interrupted,  // the run stopped while the row was running
+  not_reached,  // the run ended before the row
+};
+
+// A row's outcome as the worker reports it ("row_state").
+struct RowOutcome {
+  int grid_row = 0;  // grid row number, from 1 (1 is the note row)
+  RowState state = RowState::none;
+  std::string error;  // the failure's full text, for failed rows
+};
+
 // Kinds: "status" and "debug" carry a text, "progress" a ProgressPayload,
 // "buttons_state" a bool, "showinfo"/"showerror"/"showwarning" a TitledText.
-// Any other kind is dropped by the receiver.
-using UiPayload = std::variant<std::monostate, std::string, ProgressPayload, bool, TitledText>;
+// When the engine reports row outcomes it also puts "row_state" with a RowOutcome,
+// "rows_ended" (nothing) when a run ends before its last row, and "paused" with a
+// bool when a pause begins or ends. Any other kind is dropped by the receiver.
+using UiPayload = std::variant<std::monostate, std::string, ProgressPayload, bool, TitledText, RowOutcome>;
 
 struct UiMessage {
   std::string kind;

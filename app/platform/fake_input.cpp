@@ -50,7 +50,10 @@ std::string FakeInput::mouse_flag_name(uint32_t flags) {
 bool FakeInput::set_cursor_pos(int32_t x, int32_t y) {
   std::lock_guard lock(mutex_);
   calls_.push_back({now_locked(), "move " + std::to_string(x) + "," + std::to_string(y)});
-  if (cursor_fails_) return false;
+  ++moves_;
+  if (cursor_fails_ || std::find(refused_moves_.begin(), refused_moves_.end(), moves_) != refused_moves_.end()) {
+    return false;
+  }
   cursor_ = ScreenPoint{x, y};
   return true;
 }
@@ -105,6 +108,11 @@ uint16_t FakeInput::get_async_key_state(uint8_t virtual_key) {
 void FakeInput::set_cursor_fails(bool fails) {
   std::lock_guard lock(mutex_);
   cursor_fails_ = fails;
+}
+
+void FakeInput::refuse_cursor_moves(std::vector<int> move_numbers) {
+  std::lock_guard lock(mutex_);
+  refused_moves_ = std::move(move_numbers);
 }
 
 void FakeInput::set_cursor_pos_reading(std::optional<ScreenPoint> pos) {

@@ -31,6 +31,9 @@ class FakeInput : public InputBackend {
   // --- control -------------------------------------------------------------
   // Makes set_cursor_pos report failure (the call is still recorded).
   void set_cursor_fails(bool fails);
+  // Makes the pointer moves with these numbers (counted from 1 over the fake's
+  // life) report failure, and no other.
+  void refuse_cursor_moves(std::vector<int> move_numbers);
   // Where get_cursor_pos says the pointer is when nothing moved it yet; nullopt
   // makes get_cursor_pos fail.
   void set_cursor_pos_reading(std::optional<ScreenPoint> pos);
@@ -66,6 +69,8 @@ class FakeInput : public InputBackend {
   TimeSource now_;
   std::vector<RecordedCall> calls_;
   bool cursor_fails_ = false;
+  std::vector<int> refused_moves_;
+  int moves_ = 0;
   bool synthetic_visible_ = true;
   std::optional<ScreenPoint> cursor_;
   std::vector<uint8_t> fixed_down_;

@@ -32,6 +32,7 @@ inline constexpr uint8_t TAB = 0x09;
 inline constexpr uint8_t RETURN = 0x0D;
 inline constexpr uint8_t SHIFT = 0x10;
 inline constexpr uint8_t CONTROL = 0x11;
+inline constexpr uint8_t PAUSE = 0x13;
 inline constexpr uint8_t ESCAPE = 0x1B;
 inline constexpr uint8_t SPACE = 0x20;
 inline constexpr uint8_t PRIOR = 0x21;
@@ -49,6 +50,10 @@ inline constexpr uint8_t KEY_V = 0x56;
 
 // The high-order bit of get_async_key_state: the key is down right now.
 inline constexpr uint16_t KEY_STATE_DOWN = 0x8000;
+// The low-order bit: the key was pressed since the previous call (a tap between
+// two calls). Set only where the platform can tell; vk::PAUSE at least, whose
+// press and release a keyboard sends at the same moment.
+inline constexpr uint16_t KEY_STATE_PRESSED_SINCE = 0x0001;
 
 using ScreenPoint = std::pair<int32_t, int32_t>;
 
@@ -72,8 +77,9 @@ class InputBackend {
   // A key the platform cannot produce is ignored.
   virtual void keybd_event(uint8_t virtual_key, uint32_t flags) = 0;
   // GetAsyncKeyState: KEY_STATE_DOWN is set while the key or button is physically
-  // down, system-wide. Supported for vk::ESCAPE, vk::LBUTTON and vk::RBUTTON at
-  // least. May throw std::runtime_error when the platform cannot be asked.
+  // down, system-wide. Supported for vk::ESCAPE, vk::PAUSE, vk::LBUTTON and
+  // vk::RBUTTON at least (vk::PAUSE also with KEY_STATE_PRESSED_SINCE). May throw
+  // std::runtime_error when the platform cannot be asked.
   virtual uint16_t get_async_key_state(uint8_t virtual_key) = 0;
 };
 

@@ -129,6 +129,7 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   create_widgets();
   _init_run_flow();
   create_grid();
+  _init_run_outcomes();
 
   // 9. ESC and the close request (closeEvent).
   setup_keyboard_shortcuts();
@@ -384,8 +385,10 @@ void SpreadsheetApp::_build_run_control_card(QWidget* parent, QVBoxLayout* colum
                                     Theme::BTN_DISABLED_BG);
   box->addSpacing(2);
   box->addWidget(execute_button);
+  _build_run_offers(body, box);
   box->addSpacing(4 + 4);
   box->addWidget(stop_button);
+  _build_pause_button(body, box);
   box->addSpacing(2);
   _set_automation_buttons_state(false);
 

@@ -9,6 +9,7 @@
 //   main_window_alignment.cpp text alignment and the alignment maps
 //   main_window_sizes.cpp     size caches, resize handlers, header sync
 //   main_window_selection.cpp Ctrl+A, Ctrl+Shift+arrows, Ctrl+D and Ctrl+R
+//   main_window_resume.cpp    row outcome marks, runs over chosen rows, pause
 #pragma once
 
 #include <QIcon>
@@ -30,6 +31,7 @@
 
 #include "app/automation/coordinate_capture.hpp"
 #include "app/automation/engine.hpp"
+#include "app/automation/run_outcomes.hpp"
 #include "app/automation/ui_queue.hpp"
 #include "app/common/constants.hpp"
 #include "app/editor/selection_fill.hpp"
@@ -64,6 +66,7 @@ namespace zendri::ui {
 
 class Panel;
 class ProgressCanvas;
+class RunOutcomeMarks;
 class SettingSpinBox;
 class SheetGrid;
 class HeaderInput;
@@ -353,12 +356,45 @@ class SpreadsheetApp : public QMainWindow {
 
   // Run launch (main_window_run.cpp)
   void execute_automation();
+  // The rows of a run over chosen rows: grid row numbers from 2, in run order.
+  struct RowRequest {
+    automation::RowScope scope;
+    std::vector<int> grid_rows;
+  };
+  // The launch; without a request it takes the default row list.
+  void _launch_automation(const RowRequest* request);
   std::pair<bool, QString> _validate_automation_plan(const std::vector<automation::PlanEntry>& plan,
                                                      const automation::RowData& rows) const;
   automation::AutomationSettings _build_automation_settings_snapshot() const;
   // Every grid row's texts, the note row first.
   std::vector<std::vector<std::string>> _copy_grid_rows() const;
 
+
+  // Row outcomes, runs over chosen rows and pause (main_window_resume.cpp)
+  void _init_run_outcomes();
+  void _build_run_offers(QWidget* parent, QVBoxLayout* box);
+  void _build_pause_button(QWidget* parent, QVBoxLayout* box);
+  // "이어서 실행": the rest of a stopped run, from the interrupted row's first column.
+  void run_remaining_rows();
+  // "오류 행만": the failed rows of the latest run.
+  void run_failed_rows();
+  // "선택 행만": the whole rows selected in the row index.
+  void run_selected_rows();
+  // The pause button and the pause key: pause after the current action, or go on.
+  void toggle_pause_automation();
+  // Enables the offers and the pause button for the current state.
+  void _update_run_extras();
+  void _on_row_outcome(const automation::RowOutcome& outcome);
+  void _on_rows_ended();
+  void _on_run_paused(bool paused);
+  // The row list of a request, copied from the grid now; nullopt when a row is
+  // no longer in the grid.
+  std::optional<automation::RowData> _rows_for_request(const RowRequest& request) const;
+  RunOutcomeMarks* run_marks = nullptr;  // owned by the grid
+  QPushButton* resume_button = nullptr;
+  QPushButton* failed_rows_button = nullptr;
+  QPushButton* selected_rows_button = nullptr;
+  QPushButton* pause_button = nullptr;
 
   // Window icon
   QIcon _window_icon_photo;  // must stay alive while the window shows it

@@ -52,6 +52,12 @@ void SpreadsheetApp::_apply_ui_message(const automation::UiMessage& message, std
     _update_progress_bar(p.value, p.maximum, from_utf8(p.text));
   } else if (kind == "buttons_state") {
     _set_automation_buttons_state(std::get<bool>(payload));
+  } else if (kind == "row_state") {
+    _on_row_outcome(std::get<automation::RowOutcome>(payload));
+  } else if (kind == "rows_ended") {
+    _on_rows_ended();
+  } else if (kind == "paused") {
+    _on_run_paused(std::get<bool>(payload));
   } else if (kind == "showinfo" || kind == "showerror" || kind == "showwarning") {
     const auto& box = std::get<automation::TitledText>(payload);
     const QString title = from_utf8(box.title);
@@ -167,6 +173,7 @@ void SpreadsheetApp::_set_automation_buttons_state(bool running) {
     stop_button->setEnabled(false);
     set_button_colours(stop_button, disabled);
   }
+  _update_run_extras();
 }
 
 }  // namespace zendri::ui

@@ -18,6 +18,7 @@
 #include "app/automation/run_launch.hpp"
 #include "app/common/logging_config.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/run_outcomes.hpp"
 
 namespace zendri::ui {
 
@@ -38,7 +39,9 @@ automation::AutomationSettings SpreadsheetApp::_build_automation_settings_snapsh
       max_cols, [this](int col) -> const profiles::ColumnConfig* { return column_configs.find(col); });
 }
 
-void SpreadsheetApp::execute_automation() {
+void SpreadsheetApp::execute_automation() { _launch_automation(nullptr); }
+
+void SpreadsheetApp::_launch_automation(const RowRequest* request) {
   // 1.
   if (automation_running) {
     dialogs().show_warning(this, QStringLiteral("경고"), to_q(automation::ALREADY_RUNNING_TEXT));
@@ -67,11 +70,14 @@ void SpreadsheetApp::execute_automation() {
     dialogs().show_warning(this, QStringLiteral("경고"), to_q(automation::NO_PLANNED_COLUMNS_TEXT));
     return;
   }
-  // 6.-8.
+  // 6.-8. A request brings its own rows.
   const bool row_mode = automation::plan_uses_row_data(plan.entries);
-  auto rows = automation::select_run_rows(_copy_grid_rows(), row_mode);
+  auto rows = request != nullptr ? _rows_for_request(*request)
+                                 : automation::select_run_rows(_copy_grid_rows(), row_mode);
   if (!rows) {
-    dialogs().show_warning(this, QStringLiteral("경고"), to_q(automation::NO_DATA_ROWS_TEXT));
+    dialogs().show_warning(this, QStringLiteral("경고"),
+                           request != nullptr ? QStringLiteral("실행할 행이 시트에 없습니다.")
+                                              : to_q(automation::NO_DATA_ROWS_TEXT));
     return;
   }
   // 9.
@@ -80,17 +86,28 @@ void SpreadsheetApp::execute_automation() {
     dialogs().show_warning(this, QStringLiteral("검증 실패"), message);
     return;
   }
-  // 10.
-  if (!dialogs().ask_yes_no(this, QStringLiteral("확인"),
-                            to_q(automation::confirmation_text(plan.entries, rows->size(), row_mode)))) {
-    return;
+  // 10. A run over chosen rows names them.
+  std::string question;
+  if (request != nullptr) {
+    std::vector<int> labels;
+    for (const auto& [grid_row, cells] : *rows) labels.push_back(grid_row - 1);
+    question = automation::row_scope_confirmation_text(request->scope, plan.entries, labels);
+  } else {
+    question = automation::confirmation_text(plan.entries, rows->size(), row_mode);
   }
+  if (!dialogs().ask_yes_no(this, QStringLiteral("확인"), to_q(question))) return;
   // 11.
   auto settings = _build_automation_settings_snapshot();
   if (!automation_engine) return;
-  // 12.
+  // 12. The row marks start over with this run's rows.
   automation_running = true;
   automation_engine->set_automation_stop_requested(false);
+  automation_engine->request_pause(false);
+  if (run_marks != nullptr) {
+    std::vector<int> grid_rows;
+    for (const auto& [grid_row, cells] : *rows) grid_rows.push_back(grid_row);
+    run_marks->start(grid_rows);
+  }
   _set_automation_buttons_state(true);
   // 13. The worker owns its copies and a reference to the engine's block; it is
   // never joined.
@@ -110,6 +127,7 @@ void SpreadsheetApp::execute_automation() {
     }).detach();
   } catch (const std::system_error& e) {
     alive->store(false);
+    if (run_marks != nullptr) run_marks->clear();
     _set_automation_buttons_state(false);
     dialogs().show_error(this, QStringLiteral("오류"), QStringLiteral("자동화 스레드를 시작하지 못했습니다: %1").arg(QString::fromUtf8(e.what())));
   }

@@ -52,6 +52,27 @@ struct Theme {
   static constexpr const char* SCROLL_THUMB_PRESSED = "#9AA0A6";
   static constexpr const char* SCROLL_TROUGH = "#F8F9FA";
 
+  // The pause button while a run goes on.
+  static constexpr const char* PAUSE_BG = "#5F6368";
+  static constexpr const char* PAUSE_HOVER = "#3C4043";
+  // Row outcome marks in the grid's row index: background, label and the bar at
+  // the cell's left edge.
+  static constexpr const char* ROW_WAITING_BAR = "#BDC1C6";
+  static constexpr const char* ROW_RUNNING_BG = "#D2E3FC";
+  static constexpr const char* ROW_RUNNING_FG = "#174EA6";
+  static constexpr const char* ROW_RUNNING_BAR = "#1A73E8";
+  static constexpr const char* ROW_DONE_BG = "#E6F4EA";
+  static constexpr const char* ROW_DONE_FG = "#137333";
+  static constexpr const char* ROW_DONE_BAR = "#34A853";
+  static constexpr const char* ROW_FAILED_BG = "#FCE8E6";
+  static constexpr const char* ROW_FAILED_FG = "#C5221F";
+  static constexpr const char* ROW_FAILED_BAR = "#D93025";
+  static constexpr const char* ROW_INTERRUPTED_BG = "#FEEFC3";
+  static constexpr const char* ROW_INTERRUPTED_FG = "#B06000";
+  static constexpr const char* ROW_INTERRUPTED_BAR = "#F9AB00";
+  static constexpr const char* ROW_NOT_REACHED_BG = "#F1F3F4";
+  static constexpr const char* ROW_NOT_REACHED_FG = "#9AA0A6";
+
   // Font of every text except the run log.
   static constexpr const char* FONT_FAMILY = "맑은 고딕";
   // Fixed-pitch family of the run log.

@@ -27,6 +27,21 @@ inline std::vector<std::string> timed_calls(const platform::FakeInput& input, bo
   return out;
 }
 
+inline const char* row_state_name(automation::RowState state) {
+  using automation::RowState;
+  switch (state) {
+    case RowState::none: return "none";
+    case RowState::waiting: return "waiting";
+    case RowState::running: return "running";
+    case RowState::done: return "done";
+    case RowState::failed: return "failed";
+    case RowState::skipped: return "skipped";
+    case RowState::interrupted: return "interrupted";
+    case RowState::not_reached: return "not_reached";
+  }
+  return "?";
+}
+
 // "kind: payload" for every message on the queue, taking them off.
 inline std::vector<std::string> drain_messages(automation::UiQueue& queue) {
   std::vector<std::string> out;
@@ -42,6 +57,9 @@ inline std::vector<std::string> drain_messages(automation::UiQueue& queue) {
       text += *b ? "true" : "false";
     } else if (auto* t = std::get_if<automation::TitledText>(&m->payload)) {
       text += t->title + " | " + t->text;
+    } else if (auto* o = std::get_if<automation::RowOutcome>(&m->payload)) {
+      text += std::to_string(o->grid_row) + " " + row_state_name(o->state);
+      if (!o->error.empty()) text += " " + o->error;
     }
     out.push_back(text);
   }
@@ -62,6 +80,10 @@ struct VirtualRun {
       engine.set_automation_stop_requested(true);
       engine.release_all_inputs();
     });
+  }
+  // Asks for a pause (true) or for going on (false) at virtual time t.
+  void pause_at(double t, bool pause) {
+    clock.schedule(t, [this, pause] { engine.request_pause(pause); });
   }
 };
 

@@ -122,3 +122,37 @@ TEST_F(X11Fixture, PhysicalStateOfEscAndButtons) {
   backend_->mouse_event(platform::MOUSE_RIGHTUP);
   EXPECT_FALSE(backend_->get_async_key_state(platform::vk::RBUTTON) & platform::KEY_STATE_DOWN);
 }
+
+// A thread that asks for the Pause key grabs it: a tap (press and release at once,
+// as keyboards send it) is reported once as pressed-since, and does not reach the
+// focused window. When the thread ends the grab goes with it.
+TEST_F(X11Fixture, PauseTapIsSeenByTheAskingThreadOnly) {
+  const KeyCode pause = XKeysymToKeycode(display_, XK_Pause);
+  if (pause == 0) GTEST_SKIP() << "no Pause key in the keymap";
+  const auto tap = [&] {
+    XTestFakeKeyEvent(display_, pause, True, CurrentTime);
+    XTestFakeKeyEvent(display_, pause, False, CurrentTime);
+    XSync(display_, False);
+  };
+  uint16_t before = 0, tapped = 0, after = 0;
+  std::thread asker([&] {
+    before = backend_->get_async_key_state(platform::vk::PAUSE);
+    tap();  // the test's own connection; this thread is its only user meanwhile
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!(tapped & platform::KEY_STATE_PRESSED_SINCE) && std::chrono::steady_clock::now() < until) {
+      tapped = backend_->get_async_key_state(platform::vk::PAUSE);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    after = backend_->get_async_key_state(platform::vk::PAUSE);
+  });
+  asker.join();
+  EXPECT_EQ(before, 0);
+  EXPECT_EQ(tapped, platform::KEY_STATE_PRESSED_SINCE);
+  EXPECT_EQ(after, 0);
+  XEvent e;
+  EXPECT_FALSE(next_event(KeyPress, e));
+
+  tap();
+  ASSERT_TRUE(next_event(KeyPress, e));
+  EXPECT_EQ(e.xkey.keycode, pause);
+}

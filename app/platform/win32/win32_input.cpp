@@ -23,6 +23,7 @@ static_assert(KEY_EXTENDED == KEYEVENTF_EXTENDEDKEY && KEY_UP == KEYEVENTF_KEYUP
 static_assert(vk::ESCAPE == VK_ESCAPE && vk::SHIFT == VK_SHIFT && vk::CONTROL == VK_CONTROL);
 static_assert(vk::UP == VK_UP && vk::DEL == VK_DELETE && vk::PRIOR == VK_PRIOR && vk::NEXT == VK_NEXT);
 static_assert(vk::LBUTTON == VK_LBUTTON && vk::RBUTTON == VK_RBUTTON);
+static_assert(vk::PAUSE == VK_PAUSE);
 
 namespace {
 

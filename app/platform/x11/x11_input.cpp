@@ -36,11 +36,18 @@ KeySym keysym_for(uint8_t virtual_key) {
     case vk::CONTROL: return XK_Control_L;
     case vk::KEY_C: return XK_c;
     case vk::KEY_V: return XK_v;
+    case vk::PAUSE: return XK_Pause;
     default: return NoSymbol;
   }
 }
 
-// One display connection per thread, closed when the thread ends.
+// Xlib's default reaction to a protocol error ends the process. The errors our
+// requests can cause (a key another client has grabbed already) only cost the
+// feature that asked, so they are ignored.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+// One display connection per thread, closed when the thread ends (which also
+// ends any key grab made on it).
 class ThreadDisplay {
  public:
   ~ThreadDisplay() {
@@ -50,20 +57,39 @@ class ThreadDisplay {
     if (display_ == nullptr && !tried_) {
       tried_ = true;
       static std::once_flag threads_once;
-      std::call_once(threads_once, [] { XInitThreads(); });
+      std::call_once(threads_once, [] {
+        XInitThreads();
+        XSetErrorHandler(ignore_x_error);
+      });
       display_ = XOpenDisplay(nullptr);
     }
     return display_;
   }
+  // The pause key is grabbed on this connection the first time it is asked for, so
+  // that a press reaches us whichever window has the focus, even when the keyboard
+  // sends the release at the same moment as the press.
+  bool pause_grabbed = false;
 
  private:
   Display* display_ = nullptr;
   bool tried_ = false;
 };
 
-Display* thread_display() {
+ThreadDisplay& thread_connection() {
   thread_local ThreadDisplay td;
-  return td.get();
+  return td;
+}
+
+Display* thread_display() { return thread_connection().get(); }
+
+// Presses of the grabbed key waiting on the connection since the last call.
+bool take_key_presses(Display* d, KeyCode code) {
+  bool pressed = false;
+  XEvent event;
+  while (XCheckMaskEvent(d, KeyPressMask | KeyReleaseMask, &event)) {
+    if (event.type == KeyPress && event.xkey.keycode == code) pressed = true;
+  }
+  return pressed;
 }
 
 class X11Input : public InputBackend {
@@ -137,9 +163,20 @@ class X11Input : public InputBackend {
     if (sym == NoSymbol) return 0;
     const KeyCode code = XKeysymToKeycode(d, sym);
     if (code == 0) return 0;
+    uint16_t state = 0;
+    if (virtual_key == vk::PAUSE) {
+      ThreadDisplay& connection = thread_connection();
+      if (!connection.pause_grabbed) {
+        connection.pause_grabbed = true;
+        XGrabKey(d, code, AnyModifier, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync);
+        XSync(d, False);
+      }
+      if (take_key_presses(d, code)) state |= KEY_STATE_PRESSED_SINCE;
+    }
     char keys[32] = {};
     XQueryKeymap(d, keys);
-    return (keys[code / 8] & (1 << (code % 8))) ? KEY_STATE_DOWN : 0;
+    if (keys[code / 8] & (1 << (code % 8))) state |= KEY_STATE_DOWN;
+    return state;
   }
 };
 

@@ -24,6 +24,11 @@ SheetHeader::SheetHeader(Qt::Orientation orientation, QWidget* parent)
   });
 }
 
+void SheetHeader::set_section_marks(const SectionMarks* marks) {
+  marks_ = marks;
+  viewport()->update();
+}
+
 int SheetHeader::handle_at(int pos) const {
   int visual = visualIndexAt(pos);
   if (visual == -1) return -1;
@@ -77,13 +82,26 @@ void SheetHeader::paintSection(QPainter* painter, const QRect& rect, int logical
   const auto* sheet = qobject_cast<const SheetModel*>(model());
   QColor bg = sheet_style::HEADER_BG;
   QColor fg = sheet_style::HEADER_FG;
+  const std::optional<SectionMark> mark = marks_ != nullptr ? marks_->section_mark(logical) : std::nullopt;
   if (vertical && logical == 0 && sheet != nullptr) {
     bg = sheet->note_row_background();
     fg = sheet->note_row_foreground();
-  } else if (section_has_selection(logical)) {
-    bg = sheet_style::SELECT_BG;
+  } else {
+    // A mark's colour wins over the selection's (the cells still show it).
+    if (mark && mark->background.isValid()) {
+      bg = mark->background;
+    } else if (section_has_selection(logical)) {
+      bg = sheet_style::SELECT_BG;
+    }
+    if (mark && mark->foreground.isValid()) fg = mark->foreground;
   }
   painter->fillRect(rect, bg);
+  if (mark && mark->bar.isValid() && !(vertical && logical == 0)) {
+    constexpr int BAR = 3;
+    painter->fillRect(vertical ? QRect(rect.left(), rect.top(), BAR, rect.height())
+                               : QRect(rect.left(), rect.top(), rect.width(), BAR),
+                      mark->bar);
+  }
   painter->setPen(sheet_style::GRID_LINE);
   painter->drawLine(rect.topRight(), rect.bottomRight());
   painter->drawLine(rect.bottomLeft(), rect.bottomRight());

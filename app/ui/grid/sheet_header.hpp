@@ -6,11 +6,27 @@
 // whole row (column) to the drop position.
 #pragma once
 
+#include <QColor>
 #include <QHeaderView>
 
+#include <optional>
 #include <vector>
 
 namespace zendri::ui {
+
+// A mark drawn over a section's plain look (the row outcomes of a run).
+struct SectionMark {
+  QColor background;
+  QColor foreground;
+  QColor bar;  // a bar at the section's leading edge; invalid: none
+};
+
+// Answers which sections carry a mark; asked while painting.
+class SectionMarks {
+ public:
+  virtual ~SectionMarks() = default;
+  virtual std::optional<SectionMark> section_mark(int section) const = 0;
+};
 
 class SheetHeader : public QHeaderView {
   Q_OBJECT
@@ -26,6 +42,8 @@ class SheetHeader : public QHeaderView {
   // The section under a position along the header, or -1 past the last one.
   int section_at(int pos) const { return logicalIndexAt(pos); }
   bool is_moving() const { return moving_; }
+  // Marks drawn over the sections; nullptr for none. Not owned.
+  void set_section_marks(const SectionMarks* marks);
 
  signals:
   void resize_finished(int section);
@@ -47,6 +65,7 @@ class SheetHeader : public QHeaderView {
   int drop_target(int pos) const;
   int along(const QPoint& p) const { return orientation() == Qt::Horizontal ? p.x() : p.y(); }
 
+  const SectionMarks* marks_ = nullptr;
   bool resizing_ = false;
   int resize_section_ = -1;
   bool resized_in_drag_ = false;

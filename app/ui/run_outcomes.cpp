@@ -1,0 +1,147 @@
+#include "app/ui/run_outcomes.hpp"
+
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QToolTip>
+
+#include "app/ui/grid/sheet_grid.hpp"
+#include "app/ui/theme.hpp"
+
+namespace zendri::ui {
+
+using automation::RowState;
+
+namespace {
+
+QColor colour(const char* hex) { return theme_color(hex); }
+
+}  // namespace
+
+// A child of the row index, so the index never paints with marks that are gone.
+RunOutcomeMarks::RunOutcomeMarks(SheetGrid* sheet) : QObject(sheet->row_index()), sheet_(sheet) {
+  sheet->row_index()->set_section_marks(this);
+  sheet->row_index()->viewport()->installEventFilter(this);
+  // Marks belong to row positions: a new shape or moved rows make them wrong.
+  connect(sheet, &SheetGrid::shape_changed, this, [this](int, int) { clear(); });
+  connect(sheet, &SheetGrid::rows_moved, this, [this](int, int) { clear(); });
+}
+
+RunOutcomeMarks::~RunOutcomeMarks() = default;
+
+void RunOutcomeMarks::start(const std::vector<int>& grid_rows) {
+  outcomes_.start(grid_rows);
+  followed_once_ = false;
+  followed_index_ = -1;
+  update_all();
+  emit changed();
+}
+
+void RunOutcomeMarks::apply(const automation::RowOutcome& outcome) {
+  if (!outcomes_.apply(outcome)) return;
+  update_row(outcome.grid_row);
+  if (outcome.state == RowState::running) follow(outcome.grid_row);
+}
+
+void RunOutcomeMarks::end_early() {
+  outcomes_.end_early();
+  update_all();
+  emit changed();
+}
+
+void RunOutcomeMarks::clear() {
+  if (outcomes_.empty()) return;
+  outcomes_.clear();
+  update_all();
+  emit changed();
+}
+
+std::optional<SectionMark> RunOutcomeMarks::section_mark(int section) const {
+  if (section <= 0) return std::nullopt;  // the note row keeps its look
+  switch (outcomes_.state(section + 1)) {
+    case RowState::none: return std::nullopt;
+    case RowState::waiting: return SectionMark{{}, {}, colour(Theme::ROW_WAITING_BAR)};
+    case RowState::running:
+      return SectionMark{colour(Theme::ROW_RUNNING_BG), colour(Theme::ROW_RUNNING_FG), colour(Theme::ROW_RUNNING_BAR)};
+    case RowState::done:
+      return SectionMark{colour(Theme::ROW_DONE_BG), colour(Theme::ROW_DONE_FG), colour(Theme::ROW_DONE_BAR)};
+    case RowState::failed:
+      return SectionMark{colour(Theme::ROW_FAILED_BG), colour(Theme::ROW_FAILED_FG), colour(Theme::ROW_FAILED_BAR)};
+    case RowState::skipped: return SectionMark{{}, colour(Theme::ROW_NOT_REACHED_FG), {}};
+    case RowState::interrupted:
+      return SectionMark{colour(Theme::ROW_INTERRUPTED_BG), colour(Theme::ROW_INTERRUPTED_FG),
+                         colour(Theme::ROW_INTERRUPTED_BAR)};
+    case RowState::not_reached:
+      return SectionMark{colour(Theme::ROW_NOT_REACHED_BG), colour(Theme::ROW_NOT_REACHED_FG), {}};
+  }
+  return std::nullopt;
+}
+
+QString RunOutcomeMarks::tooltip(int grid_row) const {
+  switch (outcomes_.state(grid_row)) {
+    case RowState::none: return {};
+    case RowState::waiting: return QStringLiteral("대기 중");
+    case RowState::running: return QStringLiteral("실행 중");
+    case RowState::done: return QStringLiteral("완료");
+    case RowState::failed: return QString::fromStdString(outcomes_.error(grid_row));
+    case RowState::skipped: return QStringLiteral("빈 행 건너뜀");
+    case RowState::interrupted: return QStringLiteral("중단됨 - 이어서 실행하면 이 행의 첫 열부터 다시 합니다");
+    case RowState::not_reached: return QStringLiteral("실행되지 않음");
+  }
+  return {};
+}
+
+bool RunOutcomeMarks::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ToolTip || !sheet_ || watched != sheet_->row_index()->viewport()) return false;
+  auto* help = static_cast<QHelpEvent*>(event);
+  SheetHeader* index = sheet_->row_index();
+  const int section = index->section_at(help->pos().y());
+  const QString text = section >= 1 ? tooltip(section + 1) : QString();
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    const QRect cell(0, index->sectionViewportPosition(section), index->viewport()->width(),
+                     index->sectionSize(section));
+    QToolTip::showText(help->globalPos(), text, index->viewport(), cell);
+  }
+  return true;
+}
+
+void RunOutcomeMarks::update_row(int grid_row) {
+  if (!sheet_) return;
+  SheetHeader* index = sheet_->row_index();
+  const int section = grid_row - 1;
+  if (section < 0 || section >= index->count()) return;
+  const int top = index->sectionViewportPosition(section);
+  const int height = index->sectionSize(section);
+  QWidget* viewport = index->viewport();
+  if (top + height < 0 || top > viewport->height()) return;  // out of view: painted when it comes into view
+  viewport->update(0, top, viewport->width(), height);
+}
+
+void RunOutcomeMarks::update_all() {
+  if (sheet_) sheet_->row_index()->viewport()->update();
+}
+
+bool RunOutcomeMarks::row_in_view(int index) const {
+  if (!sheet_ || index < 0 || index >= sheet_->row_count()) return false;
+  const int top = sheet_->rowViewportPosition(index);
+  return top >= 0 && top + sheet_->rowHeight(index) <= sheet_->viewport()->height();
+}
+
+void RunOutcomeMarks::follow(int grid_row) {
+  if (!sheet_) return;
+  const int index = grid_row - 1;
+  // The first running row of a run is brought into view; later ones only while the
+  // previous one is still in view, that is, while the user has not scrolled away.
+  const bool follow_on = !followed_once_ || row_in_view(followed_index_);
+  followed_once_ = true;
+  followed_index_ = index;
+  if (!follow_on || row_in_view(index) || index < 0 || index >= sheet_->row_count()) return;
+  QScrollBar* across = sheet_->horizontalScrollBar();
+  const int keep = across->value();
+  sheet_->scrollTo(sheet_->sheet_model()->index(index, 0), QAbstractItemView::PositionAtCenter);
+  across->setValue(keep);
+}
+
+}  // namespace zendri::ui

@@ -1,0 +1,62 @@
+// Row outcome marks: each data row's index cell shows what became of the row in
+// the latest run (waiting, running, done, failed with its error as the tooltip,
+// skipped, interrupted, not reached). The running row is kept in view unless the
+// user has scrolled away from it. The marks go when the next run starts or the
+// sheet changes shape, and are never saved.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include "app/automation/run_outcomes.hpp"
+#include "app/ui/grid/sheet_header.hpp"
+
+namespace zendri::ui {
+
+class SheetGrid;
+
+class RunOutcomeMarks : public QObject, public SectionMarks {
+  Q_OBJECT
+
+ public:
+  // Attaches to the grid's row index; lives as long as it.
+  explicit RunOutcomeMarks(SheetGrid* sheet);
+  ~RunOutcomeMarks() override;
+
+  const automation::RunOutcomes& outcomes() const { return outcomes_; }
+
+  // A run over these grid rows (numbers from 1) starts: they wait, other marks go.
+  void start(const std::vector<int>& grid_rows);
+  void apply(const automation::RowOutcome& outcome);
+  // The run ended before its last row.
+  void end_early();
+  void clear();
+
+  std::optional<SectionMark> section_mark(int section) const override;
+  // The tooltip of a marked row; empty for an unmarked one.
+  QString tooltip(int grid_row) const;
+
+ signals:
+  // The marks changed in a way that changes what can be run again.
+  void changed();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void update_row(int grid_row);
+  void update_all();
+  void follow(int grid_row);
+  bool row_in_view(int index) const;
+
+  QPointer<SheetGrid> sheet_;
+  automation::RunOutcomes outcomes_;
+  bool followed_once_ = false;
+  int followed_index_ = -1;  // grid index of the last running row
+};
+
+}  // namespace zendri::ui

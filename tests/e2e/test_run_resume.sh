@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# A run stopped and resumed, driven from outside like a user: paste 8 rows, set
+# column A to paste each cell into Mousepad at a captured position and column B to
+# press Enter, run; pause with a real Pause key tap and go on with another; stop
+# with ESC in the wait after row 6's Enter; then "이어서 실행". Mousepad must hold
+# every completed row once and row 6, the interrupted row, again from its first
+# column.
+# Usage: test_run_resume.sh /path/to/zendri   (needs DISPLAY, xdotool, xclip, mousepad)
+set -euo pipefail
+zendri="$1"
+for tool in xdotool xclip mousepad; do
+  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
+done
+[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$work" 2>/dev/null || true
+}
+trap cleanup EXIT
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+unset LOCALAPPDATA APPDATA
+log="$XDG_DATA_HOME/Zendri/Zendri데이터/logs/app.log"
+fail() { echo "FAIL: $*" >&2; [ -f "$log" ] && tail -n 30 "$log" >&2; exit 1; }
+
+wait_window() {
+  local name="$1" bound="${2:-20}" id=""
+  local deadline=$((SECONDS + bound))
+  while [ $SECONDS -lt $deadline ]; do
+    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+answer_box() {
+  xdotool mousemove --window "$1" 20 20
+  sleep 0.2
+  xdotool key Return
+}
+wait_log_after() {  # lines to skip, pattern, bound in seconds
+  local deadline=$((SECONDS + $3))
+  while [ $SECONDS -lt $deadline ]; do
+    tail -n +"$(($1 + 1))" "$log" 2>/dev/null | grep -q -- "$2" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# --- the target program -------------------------------------------------------
+mousepad "$work/target.txt" >"$work/mousepad.log" 2>&1 &
+pids+=($!)
+pad=$(xdotool search --sync --onlyvisible --name "Mousepad" | head -n 1) || fail "Mousepad did not open"
+xdotool windowmove "$pad" 1000 180
+xdotool windowsize "$pad" 590 800
+pad_x=1200; pad_y=900
+
+# --- Zendri ---------------------------------------------------------------------
+"$zendri" >"$work/zendri.log" 2>&1 &
+pids+=($!)
+win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
+xdotool windowmove "$win" 0 0
+xdotool windowraise "$pad"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$win")"
+ox=$X; oy=$Y
+at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
+click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
+
+# Layout at the start size (1400x850).
+A_COORD=(140 81); A_EVENT=(122 108); A_DELAY=(104 166)
+B_MODE=(203 81); B_EVENT=(242 108); B_DELAY=(224 166)
+GRID_A1=(122 251); START=(1248 68); RESUME=(1161 108)
+
+rows=()
+for i in $(seq 1 8); do rows+=("줄 $i 데이터"); done
+tsv=""
+for r in "${rows[@]}"; do tsv+="$r"$'\n'; done
+printf '%s' "$tsv" | xclip -selection clipboard
+click "${GRID_A1[@]}"
+xdotool key ctrl+v
+sleep 0.5
+click "${A_EVENT[@]}"
+sleep 0.3
+xdotool key Down Return
+sleep 0.2
+click "${A_COORD[@]}"
+xdotool mousemove "$pad_x" "$pad_y"
+sleep 0.1
+xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
+sleep 0.3
+click "${B_MODE[@]}"
+click "${B_EVENT[@]}"
+sleep 0.3
+xdotool key Down Down Down Down Down Down Down Down Return
+sleep 0.2
+# Enter waits 1.5 s, long enough to stop in that wait every time.
+click "${A_DELAY[@]}"; xdotool key ctrl+a; xdotool type "0.1"
+click "${B_DELAY[@]}"; xdotool key ctrl+a; xdotool type "1.5"
+
+# 1. Run; pause with one tap of Pause (press and release at once, as keyboards
+#    send it) while Mousepad has the focus; nothing is typed while paused.
+lines_before=$(wc -l <"$log")
+click "${START[@]}"
+box=$(wait_window "확인" 10) || fail "no confirmation question"
+answer_box "$box"
+wait_log_after "$lines_before" "행 2 완료" 60 || fail "the run did not reach row 2"
+xdotool key Pause
+wait_log_after "$lines_before" "일시정지" 5 || fail "the Pause key did not pause the run"
+paused_at=$(wc -l <"$log")
+sleep 1.5
+if tail -n +"$((paused_at + 1))" "$log" | grep -q -e "키 Enter" -e "붙여넣기 '"; then
+  fail "input was sent while paused"
+fi
+xdotool key Pause
+wait_log_after "$paused_at" "다시 시작" 8 || fail "the second Pause did not resume the run"
+echo "paused by a Pause tap, nothing sent for 1.5 s, resumed by another tap"
+
+# 2. ESC in the wait after row 6's Enter.
+wait_log_after "$lines_before" "B6: 키 Enter" 60 || fail "the run did not reach row 6"
+xdotool keydown Escape; sleep 0.1; xdotool keyup Escape
+box=$(wait_window "중단됨" 5) || fail "no 중단됨 box after ESC"
+answer_box "$box"
+first=$(tail -n +"$((lines_before + 1))" "$log")
+grep -q "행 5 완료" <<<"$first" || fail "row 5 was not completed before the stop"
+grep -q "행 6 완료" <<<"$first" && fail "the stop came too late: row 6 completed"
+
+# 3. "이어서 실행": rows 6 to 8, row 6 from its first column.
+sleep 0.5
+lines_before=$(wc -l <"$log")
+click "${RESUME[@]}"
+box=$(wait_window "확인" 10) || fail "이어서 실행 asked no question"
+answer_box "$box"
+box=$(wait_window "완료" 90) || fail "the resumed run did not finish"
+answer_box "$box"
+second=$(tail -n +"$((lines_before + 1))" "$log")
+grep -q "완료: 성공 3, 오류 0" <<<"$second" || fail "the resumed run did not complete rows 6 to 8"
+grep -q "A5: " <<<"$second" && fail "the resumed run went back to row 5"
+
+# 4. Mousepad: rows 1-6, then 6-8.
+xdotool mousemove "$pad_x" "$pad_y"
+sleep 0.2
+xdotool key ctrl+a ctrl+c
+sleep 0.3
+got=$(xclip -o -selection clipboard 2>/dev/null; echo x); got=${got%x}
+expected=""
+for r in "${rows[@]:0:6}" "${rows[@]:5}"; do expected+="$r"$'\n'; done
+if [ "$got" != "$expected" ]; then
+  diff <(printf '%s' "$expected") <(printf '%s' "$got") >&2 || true
+  fail "Mousepad did not receive rows 1-6 once and row 6 again with the rest"
+fi
+echo "resumed from row 6: Mousepad holds rows 1-6 and 6-8 exactly"
+echo "PASS"
