@@ -1,5 +1,6 @@
 #include "app/ui/widgets.hpp"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -99,6 +100,35 @@ void set_button_background(QPushButton* button, const QString& background) {
   if (button->property(BG_PROPERTY).toString() == background) return;
   button->setProperty(BG_PROPERTY, background);
   restyle(button);
+}
+
+namespace {
+
+// Hover reaction of a button with fixed colours; ignores the pointer while the
+// button is disabled.
+class HoverColours : public QObject {
+ public:
+  HoverColours(QPushButton* button, QString normal, QString hover)
+      : QObject(button), button_(button), normal_(std::move(normal)), hover_(std::move(hover)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == button_ && button_->isEnabled()) {
+      if (event->type() == QEvent::Enter) set_button_background(button_, hover_);
+      if (event->type() == QEvent::Leave) set_button_background(button_, normal_);
+    }
+    return false;
+  }
+
+ private:
+  QPushButton* button_;
+  QString normal_;
+  QString hover_;
+};
+
+}  // namespace
+
+void add_hover_colours(QPushButton* button, const QString& normal, const QString& hover) {
+  button->installEventFilter(new HoverColours(button, normal, hover));
 }
 
 }  // namespace zendri::ui

@@ -63,5 +63,8 @@ void set_button_colours(QPushButton* button, const ButtonColours& colours);
 ButtonColours button_colours(const QPushButton* button);
 // Changes only the resting background (used by the hover reaction).
 void set_button_background(QPushButton* button, const QString& background);
+// The shared hover reaction: `hover` as the resting background while the pointer
+// is over the enabled button, `normal` again when it leaves.
+void add_hover_colours(QPushButton* button, const QString& normal, const QString& hover);
 
 }  // namespace zendri::ui
