@@ -7,8 +7,8 @@ DocumentStep::DocumentStep(editor::EditorDocument& document, editor::EditorState
     : document_(document), before_(std::move(before)), after_(std::move(after)), changed_(std::move(changed)) {}
 
 void DocumentStep::redo() {
-  if (applied_) {
-    applied_ = false;
+  if (first_redo_) {
+    first_redo_ = false;
     return;
   }
   document_.restore(after_);

@@ -26,7 +26,7 @@ class DocumentStep : public QUndoCommand {
   editor::EditorState before_;
   editor::EditorState after_;
   std::function<void()> changed_;
-  bool applied_ = true;
+  bool first_redo_ = true;  // the push: the change is already made
 };
 
 }  // namespace zendri::ui
