@@ -26,6 +26,11 @@ class DocumentStep : public QUndoCommand {
   editor::EditorState before_;
   editor::EditorState after_;
   std::function<void()> changed_;
+  // Row heights and column records that the change left alone are kept once,
+  // in before_: a column insertion on a sheet of 10,000 rows keeps one copy of
+  // the heights, not two.
+  bool same_heights_ = false;
+  bool same_columns_ = false;
   bool first_redo_ = true;  // the push: the change is already made
 };
 
