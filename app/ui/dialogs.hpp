@@ -8,6 +8,8 @@
 #include <QString>
 #include <vector>
 
+#include "app/ui/integer_dialog.hpp"
+
 class QWidget;
 
 namespace zendri::ui {
@@ -28,6 +30,10 @@ class Dialogs {
                                            const QString& filter) = 0;
   virtual std::optional<QString> save_file(QWidget* parent, const QString& title,
                                            const QString& suggested_name, const QString& filter) = 0;
+  // The integer input dialog; nullopt when cancelled.
+  virtual std::optional<int> ask_integer(QWidget* parent, const IntegerRequest& request) {
+    return IntegerDialog::ask(parent, request);
+  }
 };
 
 // The real thing: QMessageBox and QFileDialog.
@@ -46,7 +52,7 @@ class QtDialogs final : public Dialogs {
 // with no queued answer gets "no" / cancel.
 class ScriptedDialogs final : public Dialogs {
  public:
-  enum class Kind { Info, Error, Warning, YesNo, OpenFile, SaveFile };
+  enum class Kind { Info, Error, Warning, YesNo, OpenFile, SaveFile, Integer };
   struct Shown {
     Kind kind;
     QString title;
@@ -57,6 +63,9 @@ class ScriptedDialogs final : public Dialogs {
   std::deque<bool> yes_no_answers;
   // Answers of the file choosers; an empty text is a cancel.
   std::deque<QString> file_answers;
+  // Answers of the integer dialog; nullopt (or none queued) is a cancel. The text
+  // recorded is the dialog's prompt line.
+  std::deque<std::optional<int>> integer_answers;
   // Called while a box or question is "open", before it returns; lets a test look
   // at the window or feed the queue at that moment.
   std::function<void(const Shown&)> while_open;
@@ -85,6 +94,14 @@ class ScriptedDialogs final : public Dialogs {
                                    const QString& filter) override {
     record(Kind::SaveFile, title, filter);
     return next_file();
+  }
+  std::optional<int> ask_integer(QWidget*, const IntegerRequest& request) override {
+    record(Kind::Integer, request.title,
+           QStringLiteral("%1  (%2~%3)").arg(request.prompt).arg(request.minimum).arg(request.maximum));
+    if (integer_answers.empty()) return std::nullopt;
+    const std::optional<int> answer = integer_answers.front();
+    integer_answers.pop_front();
+    return answer;
   }
 
  private:

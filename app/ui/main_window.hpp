@@ -170,6 +170,18 @@ class SpreadsheetApp : public QMainWindow {
   void clear_all();
 
   // ---------------------------------------------------------------------------
+  // Add commands of the toolbar (main_window_add.cpp)
+  // Inserts `count` default columns before column number `position` (clamped into
+  // 1..max_cols + 1), moving the records, widths and column alignments of the
+  // columns behind them along; selects the first new column. True on success.
+  bool _insert_columns_at(int position, int count = 1);
+  void add_column();
+  void add_rows();
+  // The integer input dialog; nullopt when cancelled.
+  std::optional<int> _ask_integer_dialog(const QString& title, const QString& prompt, int initial, int minimum,
+                                         int maximum);
+
+  // ---------------------------------------------------------------------------
   // Region selection and fill by keyboard (main_window_selection.cpp)
   void _bind_selection_shortcuts();
   void select_contiguous_region();

@@ -129,6 +129,12 @@ void SpreadsheetApp::create_grid() {
   if (clear_all_button != nullptr) {
     connect(clear_all_button, &QPushButton::clicked, this, &SpreadsheetApp::clear_all, Qt::UniqueConnection);
   }
+  if (add_column_button != nullptr) {
+    connect(add_column_button, &QPushButton::clicked, this, &SpreadsheetApp::add_column, Qt::UniqueConnection);
+  }
+  if (add_rows_button != nullptr) {
+    connect(add_rows_button, &QPushButton::clicked, this, &SpreadsheetApp::add_rows, Qt::UniqueConnection);
+  }
   static const char* const ALIGN_NAMES[] = {"left", "center", "right"};
   for (size_t i = 0; i < alignment_buttons.size() && i < 3; ++i) {
     const QString name = QString::fromLatin1(ALIGN_NAMES[i]);

@@ -2,6 +2,7 @@
 // following the grid, alignment command and maps, clearing the sheet.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -247,6 +248,50 @@ class TestWindowGrid : public QObject {
     QVERIFY(window_->cell_alignments.empty());
     QVERIFY(grid()->alignments().empty());
     QCOMPARE(status(), QStringLiteral("모든 설정이 초기화되었습니다."));
+  }
+
+  // The add commands: the integer dialog's answer, the records, widths and
+  // alignments of the columns behind an insertion, the status texts.
+  void add_commands() {
+    // Cancelled: nothing is added.
+    dialogs_->integer_answers = {std::nullopt};
+    window_->add_column();
+    QCOMPARE(window_->max_cols, 10);
+    QCOMPARE(dialogs_->shown.back().title, QStringLiteral("열 추가"));
+    QCOMPARE(dialogs_->shown.back().text, QStringLiteral("추가할 열의 개수를 입력하세요  (1~50)"));
+
+    dialogs_->integer_answers = {3};
+    window_->add_column();
+    QCOMPARE(window_->max_cols, 13);
+    QCOMPARE(grid()->column_count(), 13);
+    QCOMPARE(status(), QStringLiteral("3개의 열이 추가되었습니다. (총 13열)"));
+    QCOMPARE(grid()->selected_whole_columns(), std::vector<int>{10});  // column K
+    QCOMPARE(window_->column_configs.size(), size_t(13));
+
+    // Inserting before C moves C's settings, width and alignment to D.
+    QComboBox* combo = window_->event_combos.at(3);
+    QVERIFY(combo->findText(QStringLiteral("클릭")) > 0);
+    combo->setCurrentIndex(combo->findText(QStringLiteral("클릭")));
+    window_->on_event_change(3, combo->currentText());
+    grid()->set_column_width(2, 150);
+    window_->column_alignments[2] = QStringLiteral("right");
+    QVERIFY(window_->_insert_columns_at(3, 1));
+    QCOMPARE(window_->max_cols, 14);
+    QCOMPARE(window_->column_events[3], std::string());
+    QCOMPARE(window_->column_events[4], std::string("클릭"));
+    QCOMPARE(grid()->columnWidth(2), 120);
+    QCOMPARE(grid()->columnWidth(3), 150);
+    QCOMPARE(window_->column_alignments.count(2), size_t(0));
+    QCOMPARE(window_->column_alignments.at(3), QStringLiteral("right"));
+    QCOMPARE(window_->event_combos.at(4)->currentText(), QStringLiteral("클릭"));
+
+    dialogs_->integer_answers = {10};
+    window_->add_rows();
+    QCOMPARE(window_->max_rows, 111);
+    QCOMPARE(grid()->row_count(), 111);
+    QCOMPARE(status(), QStringLiteral("10개의 행이 추가되었습니다. (총 111행)"));
+    QCOMPARE(grid()->model()->headerData(110, Qt::Vertical).toString(), QStringLiteral("110"));
+    QCOMPARE(window_->column_events[4], std::string("클릭"));
   }
 
   void paste_growth_reaches_the_window() {
