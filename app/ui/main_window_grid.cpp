@@ -10,6 +10,7 @@
 #include "app/ui/grid/sheet_header.hpp"
 #include "app/ui/grid/sheet_style.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/run_outcomes.hpp"
 #include "app/ui/widgets.hpp"
 
 namespace zendri::ui {
@@ -172,6 +173,8 @@ void SpreadsheetApp::clear_all() {
   _apply_alignment_cache();
   for (int c = 1; c <= max_cols; ++c) column_configs[c] = profiles::ColumnConfig{};
   _setup_config_headers();
+  // The rows the marks speak of are gone: a resume or rerun would have nothing to run.
+  if (run_marks != nullptr && !automation_running) run_marks->clear();
   update_status(QStringLiteral("모든 설정이 초기화되었습니다."));
 }
 

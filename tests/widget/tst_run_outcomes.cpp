@@ -131,6 +131,12 @@ class TestRunOutcomes : public QObject {
     QVERIFY(!log().contains(QStringLiteral("A2: ")));
     QCOMPARE(outcomes().state(4), RowState::done);
     QVERIFY(!w_->failed_rows_button->isEnabled());
+
+    // Clearing the sheet keeps its shape but drops the rows the marks speak of.
+    dialogs_->yes_no_answers = {true};
+    w_->clear_all();
+    QCOMPARE(outcomes().state(4), RowState::none);
+    QCOMPARE(index_colour(3), zendri::ui::theme_color(Theme::SHEET_HEADER_BG));
   }
 
   // ESC in the middle of a run, then "이어서 실행": the rest starts with the
