@@ -1,5 +1,6 @@
 #include "app/profiles/repository.hpp"
 
+#include <simdjson.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -115,7 +117,9 @@ size_t utf8_sequence(const unsigned char* p, size_t n, size_t i) {
 void check_json_text(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
-  size_t i = 0;
+  // The vectorised check first; the byte loop below only runs to find the place
+  // of the fault for the message.
+  size_t i = simdjson::validate_utf8(text.data(), n) ? n : 0;
   while (i < n) {
     // ASCII runs eight bytes at a time.
     while (i + 8 <= n) {
@@ -139,6 +143,45 @@ void check_json_text(std::string_view text) {
 }
 
 [[noreturn]] void throw_too_deep() { throw JsonParseError("JSON 중첩이 너무 깊습니다."); }
+
+// Duplicate keys of one object resolved the way JSON readers usually do: the first
+// position, the last value. `order` is scratch space.
+void remove_duplicate_keys(Json::object_t::Container& members, std::vector<size_t>& order) {
+  const size_t n = members.size();
+  if (n < 2) return;
+  // Keys that rise in (length, text) order, as column and row numbers written in
+  // order do, cannot repeat: no sort needed.
+  bool rising = true;
+  for (size_t i = 1; i < n && rising; ++i) {
+    const std::string& a = members[i - 1].first;
+    const std::string& b = members[i].first;
+    rising = a.size() < b.size() || (a.size() == b.size() && a < b);
+  }
+  if (rising) return;
+  order.resize(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const int c = members[a].first.compare(members[b].first);
+    return c < 0 || (c == 0 && a < b);
+  });
+  bool duplicates = false;
+  for (size_t i = 1; i < n && !duplicates; ++i) duplicates = members[order[i]].first == members[order[i - 1]].first;
+  if (!duplicates) return;
+  // For every key: kept at its first index, with the value of its last one.
+  std::vector<size_t> source(n, n);
+  for (size_t i = 0; i < n;) {
+    size_t j = i;
+    while (j + 1 < n && members[order[j + 1]].first == members[order[i]].first) ++j;
+    source[order[i]] = order[j];
+    i = j + 1;
+  }
+  Json::object_t::Container kept;
+  kept.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (source[i] != n) kept.emplace_back(members[i].first, std::move(members[source[i]].second));
+  }
+  members.swap(kept);
+}
 
 // Builds the ordered document straight from the reader's events. Members are
 // appended without the per-key search of the ordered map (which makes large objects
@@ -170,7 +213,7 @@ class DocumentBuilder {
     return true;
   }
   bool end_object() {
-    remove_duplicates(stack_.back()->get_ref<Json::object_t&>());
+    remove_duplicate_keys(stack_.back()->get_ref<Json::object_t&>(), order_);
     stack_.pop_back();
     return true;
   }
@@ -210,46 +253,107 @@ class DocumentBuilder {
     return true;
   }
 
-  void remove_duplicates(Members& members) {
-    const size_t n = members.size();
-    if (n < 2) return;
-    // Keys that rise in (length, text) order, as column and row numbers written in
-    // order do, cannot repeat: no sort needed.
-    bool rising = true;
-    for (size_t i = 1; i < n && rising; ++i) {
-      const std::string& a = members[i - 1].first;
-      const std::string& b = members[i].first;
-      rising = a.size() < b.size() || (a.size() == b.size() && a < b);
-    }
-    if (rising) return;
-    order_.resize(n);
-    for (size_t i = 0; i < n; ++i) order_[i] = i;
-    std::sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
-      const int c = members[a].first.compare(members[b].first);
-      return c < 0 || (c == 0 && a < b);
-    });
-    bool duplicates = false;
-    for (size_t i = 1; i < n && !duplicates; ++i) duplicates = members[order_[i]].first == members[order_[i - 1]].first;
-    if (!duplicates) return;
-    // For every key: kept at its first index, with the value of its last one.
-    std::vector<size_t> source(n, n);
-    for (size_t i = 0; i < n;) {
-      size_t j = i;
-      while (j + 1 < n && members[order_[j + 1]].first == members[order_[i]].first) ++j;
-      source[order_[i]] = order_[j];
-      i = j + 1;
-    }
-    Members kept;
-    kept.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-      if (source[i] != n) kept.emplace_back(members[i].first, std::move(members[source[i]].second));
-    }
-    members.swap(kept);
-  }
-
   Json& root_;
   std::vector<Json*> stack_;
   Json* pending_ = nullptr;
+  std::vector<size_t> order_;
+};
+
+// The fast reader: simdjson parses the text into its own tape (vectorised, chosen
+// for the processor at run time), which is then turned into the ordered document.
+// It takes only what both readers agree on: whenever simdjson refuses the text
+// (invalid JSON, an integer beyond 64 bits, nesting beyond its own limit) the
+// event reader below decides, with its own results and messages.
+class TapeReader {
+ public:
+  // False when simdjson refuses the text; `out` is then unchanged.
+  bool read(std::string_view text, Json& out) {
+    simdjson::dom::element root;
+    if (parser_.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return false;
+    out = convert(root, 0);
+    return true;
+  }
+
+  // False when simdjson refuses the text; otherwise whether the top level is an
+  // object nesting no deeper than the reader allows.
+  std::optional<bool> is_object_text(std::string_view text) {
+    simdjson::dom::element root;
+    if (parser_.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return std::nullopt;
+    return root.type() == simdjson::dom::element_type::OBJECT && depth_within_limit(root, 0);
+  }
+
+ private:
+  // The value of an element whose type is known.
+  template <typename T>
+  static T scalar(simdjson::dom::element e) {
+    T value{};
+    if (e.get(value) != simdjson::SUCCESS) return T{};
+    return value;
+  }
+
+  Json convert(simdjson::dom::element e, size_t depth) {
+    using simdjson::dom::element_type;
+    switch (e.type()) {
+      case element_type::OBJECT: {
+        if (depth >= MAX_JSON_NESTING) throw_too_deep();
+        Json object(Json::value_t::object);
+        auto& members = object.get_ref<Json::object_t&>();
+        simdjson::dom::object fields;
+        if (e.get(fields) != simdjson::SUCCESS) return object;
+        members.reserve(fields.size());
+        for (const auto field : fields) members.emplace_back(std::string(field.key), convert(field.value, depth + 1));
+        remove_duplicate_keys(members, order_);
+        return object;
+      }
+      case element_type::ARRAY: {
+        if (depth >= MAX_JSON_NESTING) throw_too_deep();
+        Json array(Json::value_t::array);
+        auto& items = array.get_ref<Json::array_t&>();
+        simdjson::dom::array values;
+        if (e.get(values) != simdjson::SUCCESS) return array;
+        items.reserve(values.size());
+        for (const auto value : values) items.push_back(convert(value, depth + 1));
+        return array;
+      }
+      case element_type::STRING:
+        return Json(std::string(scalar<std::string_view>(e)));
+      case element_type::INT64: {
+        // As the event reader: integers without a sign are unsigned. (The integer
+        // -0 comes out as the unsigned 0; it is written as 0 either way.)
+        const auto v = scalar<int64_t>(e);
+        return v >= 0 ? Json(static_cast<uint64_t>(v)) : Json(v);
+      }
+      case element_type::UINT64:
+        return Json(scalar<uint64_t>(e));
+      case element_type::DOUBLE:
+        return Json(scalar<double>(e));
+      case element_type::BOOL:
+        return Json(scalar<bool>(e));
+      case element_type::NULL_VALUE:
+        return Json(nullptr);
+    }
+    return Json(nullptr);
+  }
+
+  bool depth_within_limit(simdjson::dom::element e, size_t depth) {
+    using simdjson::dom::element_type;
+    if (e.type() == element_type::OBJECT) {
+      simdjson::dom::object fields;
+      if (depth >= MAX_JSON_NESTING || e.get(fields) != simdjson::SUCCESS) return false;
+      for (const auto field : fields) {
+        if (!depth_within_limit(field.value, depth + 1)) return false;
+      }
+    } else if (e.type() == element_type::ARRAY) {
+      simdjson::dom::array values;
+      if (depth >= MAX_JSON_NESTING || e.get(values) != simdjson::SUCCESS) return false;
+      for (const auto value : values) {
+        if (!depth_within_limit(value, depth + 1)) return false;
+      }
+    }
+    return true;
+  }
+
+  simdjson::dom::parser parser_;
   std::vector<size_t> order_;
 };
 
@@ -505,6 +609,7 @@ bool store_needs_keeping(const fs::path& store) {
   try {
     text = read_file(store);
     check_json_text(text);
+    if (const auto is_object = TapeReader().is_object_text(text)) return !*is_object;
     ObjectTextChecker checker;
     return !Json::sax_parse(text.begin(), text.end(), &checker, nlohmann::detail::input_format_t::json, true, false);
   } catch (const std::exception&) {
@@ -538,6 +643,7 @@ struct ZipFileCloser {
 Json _parse_json_text(std::string_view text) {
   check_json_text(text);
   Json document;
+  if (TapeReader().read(text, document)) return document;
   DocumentBuilder builder(document);
   try {
     Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true, false);
@@ -612,7 +718,7 @@ ProfileStore load_profiles(const fs::path& store_path) {
   return document;
 }
 
-bool save_profiles(const fs::path& store_path, const ProfileStore& profiles) {
+bool save_profiles(const fs::path& store_path, const ProfileStore& profiles, fs::path* kept_aside) {
   const fs::path folder = store_path.parent_path();
   fs::path tmp = store_path;
   tmp += ".tmp";
@@ -629,6 +735,7 @@ bool save_profiles(const fs::path& store_path, const ProfileStore& profiles) {
     }
     replace_file(tmp, store_path);
     renamed = true;
+    if (kept_aside != nullptr) *kept_aside = aside;
     sync_folder(folder);
     return true;
   } catch (const std::exception& e) {
