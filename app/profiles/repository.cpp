@@ -13,6 +13,7 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -266,19 +267,38 @@ class DocumentBuilder {
 // event reader below decides, with its own results and messages.
 class TapeReader {
  public:
-  // False when simdjson refuses the text; `out` is then unchanged.
-  bool read(std::string_view text, Json& out) {
+  // simdjson's parser keeps its buffers between reads: allocating them afresh for
+  // every read costs more than the parse itself (every page is new). Texts up to
+  // this size share one parser; larger ones get their own, freed afterwards.
+  static constexpr size_t REUSED_PARSER_BYTES = size_t{32} << 20;
+
+  explicit TapeReader(size_t text_size) {
+    if (text_size <= REUSED_PARSER_BYTES) {
+      static std::mutex shared_mutex;
+      static simdjson::dom::parser shared_parser;
+      lock_ = std::unique_lock<std::mutex>(shared_mutex);
+      parser_ = &shared_parser;
+    } else {
+      own_ = std::make_unique<simdjson::dom::parser>();
+      parser_ = own_.get();
+    }
+  }
+
+  // False when simdjson refuses the text; `out` is then unchanged. `padded`: the
+  // text's buffer holds SIMDJSON_PADDING readable bytes after its end, so that it
+  // need not be copied.
+  bool read(std::string_view text, bool padded, Json& out) {
     simdjson::dom::element root;
-    if (parser_.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return false;
+    if (parser_->parse(text.data(), text.size(), !padded).get(root) != simdjson::SUCCESS) return false;
     out = convert(root, 0);
     return true;
   }
 
   // False when simdjson refuses the text; otherwise whether the top level is an
   // object nesting no deeper than the reader allows.
-  std::optional<bool> is_object_text(std::string_view text) {
+  std::optional<bool> is_object_text(std::string_view text, bool padded) {
     simdjson::dom::element root;
-    if (parser_.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return std::nullopt;
+    if (parser_->parse(text.data(), text.size(), !padded).get(root) != simdjson::SUCCESS) return std::nullopt;
     return root.type() == simdjson::dom::element_type::OBJECT && depth_within_limit(root, 0);
   }
 
@@ -353,9 +373,14 @@ class TapeReader {
     return true;
   }
 
-  simdjson::dom::parser parser_;
+  std::unique_lock<std::mutex> lock_;
+  std::unique_ptr<simdjson::dom::parser> own_;
+  simdjson::dom::parser* parser_ = nullptr;
   std::vector<size_t> order_;
 };
+
+// Whether a text read by read_file can be handed to simdjson without a copy.
+bool has_padding(const std::string& text) { return text.capacity() >= text.size() + simdjson::SIMDJSON_PADDING; }
 
 // Checks JSON text without building anything: true when it parses, nests no deeper
 // than the reader allows and its top level is an object.
@@ -525,7 +550,8 @@ std::string read_file(const fs::path& p, uintmax_t limit = UINTMAX_MAX) {
   std::string data;
   std::error_code ec;
   const auto size = fs::file_size(p, ec);
-  if (!ec && size <= limit) data.reserve(static_cast<size_t>(size));
+  // Room for the padding the JSON reader wants after the text.
+  if (!ec && size <= limit) data.reserve(static_cast<size_t>(size) + simdjson::SIMDJSON_PADDING);
   char buf[1 << 16];
   while (in) {
     in.read(buf, sizeof buf);
@@ -609,7 +635,7 @@ bool store_needs_keeping(const fs::path& store) {
   try {
     text = read_file(store);
     check_json_text(text);
-    if (const auto is_object = TapeReader().is_object_text(text)) return !*is_object;
+    if (const auto is_object = TapeReader(text.size()).is_object_text(text, has_padding(text))) return !*is_object;
     ObjectTextChecker checker;
     return !Json::sax_parse(text.begin(), text.end(), &checker, nlohmann::detail::input_format_t::json, true, false);
   } catch (const std::exception&) {
@@ -640,10 +666,12 @@ struct ZipFileCloser {
 
 // ---------------------------------------------------------------------------
 
-Json _parse_json_text(std::string_view text) {
+namespace {
+
+Json parse_document(std::string_view text, bool padded) {
   check_json_text(text);
   Json document;
-  if (TapeReader().read(text, document)) return document;
+  if (TapeReader(text.size()).read(text, padded, document)) return document;
   DocumentBuilder builder(document);
   try {
     Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true, false);
@@ -652,6 +680,10 @@ Json _parse_json_text(std::string_view text) {
   }
   return document;
 }
+
+}  // namespace
+
+Json _parse_json_text(std::string_view text) { return parse_document(text, false); }
 
 std::string _dump_json_text(const Json& value) {
   std::string out;
@@ -704,7 +736,7 @@ ProfileStore load_profiles(const fs::path& store_path) {
   Json document;
   try {
     text = read_file(store_path);
-    document = _parse_json_text(text);
+    document = parse_document(text, has_padding(text));
   } catch (const Utf8DecodeError&) {
     throw;  // the caller decides; this is not a file that merely failed to parse
   } catch (const std::exception& e) {
