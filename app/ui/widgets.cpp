@@ -1,6 +1,8 @@
 #include "app/ui/widgets.hpp"
 
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -129,6 +131,46 @@ class HoverColours : public QObject {
 
 void add_hover_colours(QPushButton* button, const QString& normal, const QString& hover) {
   button->installEventFilter(new HoverColours(button, normal, hover));
+}
+
+std::pair<Panel*, Panel*> make_card(QWidget* parent, const QString& title, int inset) {
+  auto* card = new Panel(parent, Theme::SURFACE, Theme::BORDER);
+  auto* outer = new QVBoxLayout(card);
+  outer->setContentsMargins(1, 1, 1, 1);
+  outer->setSpacing(0);
+
+  auto* head = new QHBoxLayout();
+  head->setContentsMargins(inset, 10, inset, 6);
+  head->setSpacing(0);
+  auto* bar = new Panel(card, Theme::ACCENT);
+  bar->setFixedSize(3, 14);
+  auto* label = make_label(card, title, 10, true, Theme::TEXT);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  head->addWidget(bar, 0, Qt::AlignVCenter);
+  head->addSpacing(7);
+  head->addWidget(label, 1);
+  outer->addLayout(head);
+
+  auto* body = new Panel(card, Theme::SURFACE);
+  auto* body_box = new QVBoxLayout();
+  body_box->setContentsMargins(inset, 0, inset, inset);
+  body_box->addWidget(body, 1);
+  outer->addLayout(body_box, 1);
+  return {card, body};
+}
+
+QPushButton* make_action_button(QWidget* parent, const QString& text, std::function<void()> command,
+                                const char* background, const char* active_background) {
+  auto* button = new QPushButton(text, parent);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setFont(ui_font(10, true));
+  set_button_base_style(button, QStringLiteral("font-size: 10pt; font-weight: bold; border: none;"
+                                               " padding: 9px 8px;"));
+  set_button_colours(button, {QLatin1String(background), QLatin1String(Theme::WHITE),
+                              QLatin1String(active_background), QLatin1String(Theme::WHITE), {}});
+  if (command) QObject::connect(button, &QPushButton::clicked, button, [command = std::move(command)] { command(); });
+  return button;
 }
 
 }  // namespace zendri::ui

@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <functional>
+#include <utility>
+
 namespace zendri::ui {
 
 // A frame with a solid background and, optionally, a 1-pixel outline. Painted
@@ -66,5 +69,16 @@ void set_button_background(QPushButton* button, const QString& background);
 // The shared hover reaction: `hover` as the resting background while the pointer
 // is over the enabled button, `normal` again when it leaves.
 void add_hover_colours(QPushButton* button, const QString& normal, const QString& hover);
+
+// A card of the window: a white panel with a 1-pixel outline, a heading (accent
+// bar and bold title) and a body inset by `inset`. Returns (card, body); the
+// caller places the card.
+std::pair<Panel*, Panel*> make_card(QWidget* parent, const QString& title, int inset = 12);
+
+// A full-width action button in fixed colours, bold 10 pt, white text; never takes
+// the focus, so a field being edited keeps it (and does not commit) before the
+// command runs.
+QPushButton* make_action_button(QWidget* parent, const QString& text, std::function<void()> command,
+                                const char* background, const char* active_background);
 
 }  // namespace zendri::ui

@@ -196,6 +196,43 @@ class TestGridData : public QObject {
     QCOMPARE(at(2, 0), std::string("second"));
   }
 
+  // A set of rows goes in one step with the result of deleting them one by one,
+  // and comes back whole with its texts, heights and alignments.
+  void deleting_a_set_of_rows_is_one_step() {
+    auto fill = [](SheetGrid& g) {
+      for (int r = 0; r < 40; ++r) {
+        g.set_cell_text(r, 1, "r" + std::to_string(r));
+        g.set_row_height(r, 20 + r);
+      }
+      g.set_row_alignment(9, CellAlignment::Right);
+      g.set_cell_alignment(30, 2, CellAlignment::Left);
+    };
+    SheetGrid one_by_one(40, 3);
+    grid = std::make_unique<SheetGrid>(40, 3);
+    fill(one_by_one);
+    fill(*grid);
+    const SheetRows before = grid->get_sheet_data();
+    const std::vector<int> heights_before = grid->row_heights();
+    const AlignmentMaps alignments_before = grid->alignments();
+
+    const std::vector<int> rows = {39, 4, 5, 6, 12, 20, 5, 99};
+    QVERIFY(grid->delete_row_set(rows));
+    for (int r : {39, 20, 12, 6, 5, 4}) QVERIFY(one_by_one.delete_rows(r, 1));
+    QCOMPARE(grid->row_count(), 34);
+    QCOMPARE(grid->get_sheet_data(), one_by_one.get_sheet_data());
+    QCOMPARE(grid->row_heights(), one_by_one.row_heights());
+    QVERIFY(grid->alignments() == one_by_one.alignments());
+    QCOMPARE(grid->undo_stack()->count(), 1);
+
+    grid->undo();
+    QCOMPARE(grid->get_sheet_data(), before);
+    QCOMPARE(grid->row_heights(), heights_before);
+    QVERIFY(grid->alignments() == alignments_before);
+    grid->redo();
+    QCOMPARE(grid->get_sheet_data(), one_by_one.get_sheet_data());
+    QVERIFY(!grid->delete_row_set({-1, 40}));
+  }
+
   void clicking_a_selected_row_without_dragging_selects_it_alone() {
     grid->select_row(3);
     grid->create_selection_box(4, 0, 6, grid->column_count());

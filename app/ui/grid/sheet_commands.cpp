@@ -102,6 +102,39 @@ void RemoveCommand::undo() {
   grid_->set_alignments(alignments_before_);
 }
 
+RemoveRowSetCommand::RemoveRowSetCommand(SheetGrid* grid, std::vector<int> rows)
+    : QUndoCommand(QStringLiteral("행 삭제")), grid_(grid), alignments_before_(grid->alignments()) {
+  for (int r : rows) {
+    if (!runs_.empty() && runs_.back().first + runs_.back().count == r) {
+      ++runs_.back().count;
+    } else {
+      runs_.push_back({r, 1, {}, {}});
+    }
+  }
+}
+
+void RemoveRowSetCommand::redo() {
+  std::vector<std::pair<int, int>> runs;
+  runs.reserve(runs_.size());
+  for (const Run& run : runs_) runs.emplace_back(run.first, run.count);
+  std::vector<SheetRows> texts;
+  std::vector<std::vector<int>> heights;
+  grid_->raw_remove_row_runs(runs, &texts, &heights);
+  for (size_t i = 0; i < runs_.size() && i < texts.size(); ++i) {
+    runs_[i].texts = std::move(texts[i]);
+    runs_[i].heights = std::move(heights[i]);
+  }
+}
+
+void RemoveRowSetCommand::undo() {
+  std::vector<SheetGrid::RowRun> runs;
+  runs.reserve(runs_.size());
+  for (Run& run : runs_) runs.push_back({run.first, std::move(run.texts), run.heights});
+  grid_->raw_insert_row_runs(std::move(runs));
+  for (Run& run : runs_) run.texts = SheetRows();
+  grid_->set_alignments(alignments_before_);
+}
+
 MoveCommand::MoveCommand(SheetGrid* grid, Qt::Orientation orientation, std::vector<int> order,
                          int first, int count)
     : QUndoCommand(orientation == Qt::Vertical ? QStringLiteral("행 이동") : QStringLiteral("열 이동")),

@@ -77,6 +77,27 @@ class RemoveCommand : public QUndoCommand {
   AlignmentMaps alignments_before_;
 };
 
+// A set of rows deleted at once (ascending, unique, inside the grid). Runs of
+// consecutive rows go from the bottom up, each in one step; undo puts them back
+// from the top down with their texts and heights.
+class RemoveRowSetCommand : public QUndoCommand {
+ public:
+  RemoveRowSetCommand(SheetGrid* grid, std::vector<int> rows);
+  void redo() override;
+  void undo() override;
+
+ private:
+  struct Run {
+    int first;
+    int count;
+    SheetRows texts;
+    std::vector<int> heights;
+  };
+  SheetGrid* grid_;
+  std::vector<Run> runs_;  // ascending
+  AlignmentMaps alignments_before_;
+};
+
 // Rows or columns moved: order[i] is the old index of what stands at i afterwards.
 class MoveCommand : public QUndoCommand {
  public:

@@ -71,14 +71,30 @@ class SheetGrid : public QTableView {
   bool delete_rows(int index, int count);
   bool insert_columns(int index, int count, const std::vector<int>& widths = {});
   bool delete_columns(int index, int count);
+  // Deletes the rows listed (any order, duplicates and indices outside the grid
+  // ignored) as one undo step: the same result as deleting them one at a time from
+  // the highest down, in one pass per run of consecutive rows.
+  bool delete_row_set(std::vector<int> rows);
   // Moves the rows (columns) listed to stand together before position target
-  // (counted in the order before the move). One undo step.
+  // (counted in the order before the move). One undo step, which also holds
+  // whatever the listeners of `reordered` push while it is emitted.
   bool move_rows(std::vector<int> rows, int target);
   bool move_columns(std::vector<int> columns, int target);
 
   // --- Raw steps (no undo) ------------------------------------------------------
   void raw_insert_rows(int index, SheetRows rows, const std::vector<int>& heights);
   SheetRows raw_remove_rows(int index, int count, std::vector<int>* heights = nullptr);
+  // Several runs (first, count) of rows, ascending and apart, removed from the last
+  // up; texts[i] and heights[i] receive what run i held. One shape notification.
+  void raw_remove_row_runs(const std::vector<std::pair<int, int>>& runs, std::vector<SheetRows>* texts,
+                           std::vector<std::vector<int>>* heights);
+  // The reverse: runs given by their first index after reinsertion, ascending.
+  struct RowRun {
+    int first;
+    SheetRows texts;
+    std::vector<int> heights;
+  };
+  void raw_insert_row_runs(std::vector<RowRun> runs);
   void raw_insert_columns(int index, int count, const SheetRows& texts_by_row,
                           const std::vector<int>& widths);
   SheetRows raw_remove_columns(int index, int count, std::vector<int>* widths = nullptr);
@@ -164,6 +180,10 @@ class SheetGrid : public QTableView {
   // The user released a dragged boundary.
   void column_resize_finished(int column);
   void row_resize_finished(int row);
+  // Rows (columns) were moved: order[i] is the old index of what stands at i now.
+  // Emitted inside the move's undo step: a listener that pushes an undo command
+  // of its own makes it part of the same step.
+  void reordered(Qt::Orientation orientation, const std::vector<int>& order);
   // A drag-and-drop move of rows (columns) has ended.
   void rows_moved(int first, int count);
   void columns_moved(int first, int count);

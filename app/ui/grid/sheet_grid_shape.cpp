@@ -1,4 +1,7 @@
 // Row and column insertion, deletion and moves of the grid.
+#include <QHeaderView>
+#include <QSignalBlocker>
+
 #include <algorithm>
 
 #include "app/ui/grid/sheet_commands.hpp"
@@ -69,6 +72,15 @@ bool SheetGrid::delete_columns(int index, int count) {
   return true;
 }
 
+bool SheetGrid::delete_row_set(std::vector<int> rows) {
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  std::erase_if(rows, [this](int r) { return r < 0 || r >= row_count(); });
+  if (rows.empty()) return false;
+  undo_stack_->push(new RemoveRowSetCommand(this, std::move(rows)));
+  return true;
+}
+
 bool SheetGrid::move_rows(std::vector<int> rows, int target) {
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
@@ -78,7 +90,10 @@ bool SheetGrid::move_rows(std::vector<int> rows, int target) {
   bool identity = true;
   for (size_t i = 0; i < order.size() && identity; ++i) identity = order[i] == static_cast<int>(i);
   if (identity) return false;
-  undo_stack_->push(new MoveCommand(this, Qt::Vertical, std::move(order), first, static_cast<int>(rows.size())));
+  undo_stack_->beginMacro(QStringLiteral("행 이동"));
+  undo_stack_->push(new MoveCommand(this, Qt::Vertical, order, first, static_cast<int>(rows.size())));
+  emit reordered(Qt::Vertical, order);
+  undo_stack_->endMacro();
   return true;
 }
 
@@ -91,8 +106,10 @@ bool SheetGrid::move_columns(std::vector<int> columns, int target) {
   bool identity = true;
   for (size_t i = 0; i < order.size() && identity; ++i) identity = order[i] == static_cast<int>(i);
   if (identity) return false;
-  undo_stack_->push(
-      new MoveCommand(this, Qt::Horizontal, std::move(order), first, static_cast<int>(columns.size())));
+  undo_stack_->beginMacro(QStringLiteral("열 이동"));
+  undo_stack_->push(new MoveCommand(this, Qt::Horizontal, order, first, static_cast<int>(columns.size())));
+  emit reordered(Qt::Horizontal, order);
+  undo_stack_->endMacro();
   return true;
 }
 
@@ -135,6 +152,46 @@ SheetRows SheetGrid::raw_remove_rows(int index, int count, std::vector<int>* hei
   sync_geometry_after_raw_resize();
   emit_shape_changed();
   return removed;
+}
+
+void SheetGrid::raw_remove_row_runs(const std::vector<std::pair<int, int>>& runs, std::vector<SheetRows>* texts,
+                                    std::vector<std::vector<int>>* heights) {
+  texts->assign(runs.size(), {});
+  heights->assign(runs.size(), {});
+  ++programmatic_resize_;
+  for (size_t i = runs.size(); i-- > 0;) {
+    const auto [first, wanted] = runs[i];
+    if (first < 0 || first >= row_count() || wanted <= 0) continue;
+    const int count = std::min(wanted, row_count() - first);
+    for (int r = first; r < first + count; ++r) (*heights)[i].push_back(rowHeight(r));
+    (*texts)[i] = model_->remove_rows(first, count);
+    model_->alignments().delete_rows(first, count);
+  }
+  --programmatic_resize_;
+  sync_geometry_after_raw_resize();
+  emit_shape_changed();
+}
+
+void SheetGrid::raw_insert_row_runs(std::vector<RowRun> runs) {
+  QHeaderView* header = verticalHeader();
+  ++programmatic_resize_;
+  {
+    const QSignalBlocker block(header);
+    for (RowRun& run : runs) {
+      const int count = static_cast<int>(run.texts.size());
+      if (count == 0) continue;
+      const int index = std::clamp(run.first, 0, row_count());
+      model_->insert_rows(index, std::move(run.texts));
+      const std::vector<int> heights = sizes_or_default(run.heights, count, sheet_style::DEFAULT_ROW_HEIGHT);
+      for (int k = 0; k < count; ++k) {
+        header->resizeSection(index + k, std::max(sheet_style::MIN_SECTION_SIZE, heights[static_cast<size_t>(k)]));
+      }
+      model_->alignments().insert_rows(index, count);
+    }
+  }
+  --programmatic_resize_;
+  sync_geometry_after_raw_resize();
+  emit_shape_changed();
 }
 
 void SheetGrid::raw_insert_columns(int index, int count, const SheetRows& texts_by_row,

@@ -1,0 +1,696 @@
+#include "app/ui/config_header.hpp"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <numeric>
+
+#include "app/common/constants.hpp"
+#include "app/common/utils.hpp"
+#include "app/ui/header_input.hpp"
+#include "app/ui/setting_spinbox.hpp"
+#include "app/ui/theme.hpp"
+#include "app/ui/widgets.hpp"
+
+namespace zendri::ui {
+
+namespace {
+
+std::string to_std(const QString& text) { return text.toStdString(); }
+QString to_q(const std::string& text) { return QString::fromStdString(text); }
+
+// The look of the coordinate entries, set once on the header strip: the entries
+// only switch a property, which is far cheaper than a style sheet each.
+QString header_style_sheet() {
+  return QStringLiteral(
+             "QLineEdit[zendriPart=\"coord\"] { background: %1; color: %2; border: 1px solid %3; padding: 0px 2px;"
+             " selection-background-color: %4; selection-color: %2; }"
+             "QLineEdit[zendriPart=\"coord\"]:focus { border-color: %5; }"
+             "QLineEdit[zendriPart=\"coord\"][zendriLook=\"capture\"] { background: %6; }"
+             "QLineEdit[zendriPart=\"coord\"]:disabled { background: %7; color: %8; }")
+      .arg(QLatin1String(Theme::WHITE), QLatin1String(Theme::TEXT), QLatin1String(Theme::BORDER),
+           QLatin1String(Theme::ACCENT_SOFT), QLatin1String(Theme::ACCENT), QLatin1String(Theme::CAPTURE_BG),
+           QLatin1String(Theme::DISABLED_BG), QLatin1String(Theme::TEXT_FAINT)) +
+         QStringLiteral(
+             "QPushButton[zendriToggle] { font-size: 8pt; font-weight: normal; border: none; padding: 0px; }"
+             "QPushButton[zendriToggle=\"on\"] { background: %1; color: %2; }"
+             "QPushButton[zendriToggle=\"on\"]:pressed { background: %3; color: %2; }"
+             "QPushButton[zendriToggle=\"off\"] { background: %4; color: %5; }"
+             "QPushButton[zendriToggle=\"off\"]:pressed { background: %6; color: %5; }")
+             .arg(QLatin1String(Theme::TOGGLE_ON_BG), QLatin1String(Theme::TOGGLE_ON_FG),
+                  QLatin1String(Theme::ACCENT_HOVER), QLatin1String(Theme::TOGGLE_OFF_BG),
+                  QLatin1String(Theme::TOGGLE_OFF_FG), QLatin1String(Theme::ACCENT_SOFT));
+}
+
+void mark(QWidget* widget, int column, const char* part) {
+  widget->setProperty(HEADER_COLUMN_PROPERTY, column);
+  widget->setProperty(HEADER_PART_PROPERTY, QLatin1String(part));
+}
+
+}  // namespace
+
+namespace {
+
+// Key and mouse handling of the header cells' widgets, as one event filter;
+// each watched widget carries its column number and its part as properties.
+class CellInput : public QObject {
+ public:
+  explicit CellInput(ConfigHeader* header) : QObject(header), header_(header) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  ConfigHeader* header_;
+};
+
+bool CellInput::eventFilter(QObject* watched, QEvent* event) {
+  const QString part = watched->property(HEADER_PART_PROPERTY).toString();
+  if (part.isEmpty()) return false;
+  if (part == QLatin1String("start_coord")) return false;
+  const int column = watched->property(HEADER_COLUMN_PROPERTY).toInt();
+
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool ctrl = (mouse->modifiers() & Qt::ControlModifier) != 0;
+    if (mouse->button() == Qt::RightButton || (mouse->button() == Qt::LeftButton && ctrl)) {
+      emit header_->column_menu_requested(column, mouse->globalPosition().toPoint());
+      return true;
+    }
+    if (mouse->button() == Qt::LeftButton) {
+      if (part == QLatin1String("coord")) {
+        emit header_->coordinate_entry_pressed(column, static_cast<QLineEdit*>(watched));
+        return true;
+      }
+    }
+    return false;
+  }
+
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool backtab = key->key() == Qt::Key_Backtab ||
+                         (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier) != 0);
+    const bool tab = key->key() == Qt::Key_Tab && !backtab;
+    if (part == QLatin1String("coord") && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)) {
+      header_->clear_coordinate(column);
+      return true;
+    }
+    if (!tab && !backtab) return false;
+    const int direction = tab ? 1 : -1;
+    if (part == QLatin1String("event")) {
+      header_->_move_event_combobox_focus(column, direction);
+      return true;
+    }
+    if (part == QLatin1String("repeat_count")) {
+      header_->_move_setting_spinbox_focus(ConfigHeader::SettingKind::repeat_count, column, direction);
+      return true;
+    }
+    if (part == QLatin1String("delay")) {
+      header_->_move_setting_spinbox_focus(ConfigHeader::SettingKind::delay, column, direction);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Set-up
+
+ConfigHeader::ConfigHeader(QWidget* parent, editor::EditorDocument& document, std::vector<QString> event_options)
+    : QObject(parent), document_(document), event_options_(std::move(event_options)) {
+  input_ = new CellInput(this);
+
+  outer_ = new QWidget(parent);
+  outer_->setObjectName(QStringLiteral("header_outer_frame"));
+  outer_->setFixedHeight(HEIGHT);
+  outer_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  auto* band = new QHBoxLayout(outer_);
+  band->setContentsMargins(0, 0, 0, 0);
+  band->setSpacing(0);
+  header_index_frame = new Panel(outer_, Theme::SURFACE_ALT);
+  header_index_frame->setObjectName(QStringLiteral("header_index_frame"));
+  header_index_frame->setFixedSize(INDEX_DEFAULT_WIDTH, HEIGHT);
+  header_scroll_container = new Panel(outer_, Theme::SURFACE);
+  header_scroll_container->setObjectName(QStringLiteral("header_scroll_container"));
+  header_scroll_container->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  // Placed at the clipping area's top-left, sized by its own contents, moved
+  // sideways with the grid.
+  header_frame = new Panel(header_scroll_container, Theme::SURFACE);
+  header_frame->setObjectName(QStringLiteral("header_frame"));
+  header_frame->move(0, 0);
+  header_frame->resize(0, HEIGHT);
+  header_frame->setStyleSheet(header_style_sheet());
+  header_frame->setFont(ui_font(9));
+  band->addWidget(header_index_frame);
+  band->addWidget(header_scroll_container, 1);
+}
+
+ConfigHeader::~ConfigHeader() = default;
+
+QWidget* ConfigHeader::index_strip() const { return header_index_frame; }
+QWidget* ConfigHeader::strip() const { return header_frame; }
+QWidget* ConfigHeader::clipping_area() const { return header_scroll_container; }
+
+namespace {
+template <typename Map>
+auto find_widget(const Map& map, int column) -> typename Map::mapped_type {
+  const auto it = map.find(column);
+  return it != map.end() ? it->second : nullptr;
+}
+}  // namespace
+
+QLineEdit* ConfigHeader::coord_entry(int column) const { return find_widget(coord_entries, column); }
+QPushButton* ConfigHeader::mode_button(int column) const { return find_widget(mode_buttons, column); }
+QComboBox* ConfigHeader::event_combo(int column) const { return find_widget(event_combos, column); }
+QPushButton* ConfigHeader::repeat_button(int column) const { return find_widget(repeat_buttons, column); }
+SettingSpinBox* ConfigHeader::repeat_spinbox(int column) const { return find_widget(repeat_spinboxes, column); }
+QPushButton* ConfigHeader::increment_button(int column) const { return find_widget(increment_buttons, column); }
+SettingSpinBox* ConfigHeader::delay_spinbox(int column) const { return find_widget(delay_spinboxes, column); }
+QWidget* ConfigHeader::column_container(int column) const { return find_widget(column_containers, column); }
+
+QString ConfigHeader::get_column_label(int column) {
+  auto it = _column_label_cache.find(column);
+  if (it == _column_label_cache.end()) {
+    it = _column_label_cache.emplace(column, to_q(profiles::column_letters(column))).first;
+  }
+  return it->second;
+}
+
+std::string ConfigHeader::label_of(int column) { return to_std(get_column_label(column)); }
+
+// ---------------------------------------------------------------------------
+// Header build
+
+void ConfigHeader::_setup_config_headers(const std::vector<int>& widths, int index_width) {
+  const int max_cols = document_.max_cols();
+  // Built while hidden and shown once at the end: one show pass instead of one
+  // per widget.
+  header_frame->hide();
+  // 1. A header widget holding the focus lets go first, so that what was typed
+  //    into it is committed as when it loses the focus any other way. The row
+  //    labels go; the maps start empty.
+  if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && header_frame->isAncestorOf(focused)) {
+    focused->clearFocus();
+  }
+  for (QWidget* child : header_index_frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    child->hide();
+    child->deleteLater();
+  }
+  coord_entries.clear();
+  mode_buttons.clear();
+  event_combos.clear();
+  repeat_buttons.clear();
+  repeat_spinboxes.clear();
+  increment_buttons.clear();
+  delay_spinboxes.clear();
+  column_containers.clear();
+
+  // 2. Index strip.
+  if (index_width > 0) _header_index_width = index_width;
+  const int strip_width = _header_index_width > 0 ? _header_index_width : INDEX_DEFAULT_WIDTH;
+  header_index_frame->setFixedSize(strip_width, HEIGHT);
+
+  // 3. Row labels.
+  const char* names[] = {"모드", "이벤트", "반복", "시간"};
+  for (int r = 0; r < 4; ++r) {
+    QLabel* label = make_label(header_index_frame, QString::fromUtf8(names[r]), 9, true, Theme::TEXT_MUTED);
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(0, r * ROW_HEIGHT, strip_width, ROW_HEIGHT);
+    label->show();
+  }
+
+  // 4. One cell per column. Cells of columns that no longer exist go; the others
+  //    are kept and every value they show is set again from the column records
+  //    (never from what the widgets held), which is far cheaper than making
+  //    thousands of widgets anew for a wide sheet.
+  if (_event_options_model == nullptr) {
+    _event_options_model = new QStandardItemModel(this);
+    for (const QString& option : event_options_) _event_options_model->appendRow(new QStandardItem(option));
+  }
+  while (static_cast<int>(_header_cells.size()) > max_cols) {
+    if (QWidget* cell = _header_cells.back().cell) {
+      cell->hide();
+      cell->deleteLater();
+    }
+    _header_cells.pop_back();
+  }
+  int x = 0;
+  for (int col = 1; col <= max_cols; ++col) {
+    if (static_cast<int>(_header_cells.size()) < col) _header_cells.push_back(_create_header_cell(col));
+    const int width = col <= static_cast<int>(widths.size()) ? widths[static_cast<size_t>(col - 1)]
+                                                             : document_.column_width(col);
+    _reset_header_cell(_header_cells[static_cast<size_t>(col - 1)], document_.column(col), x, width);
+    const HeaderCell& h = _header_cells[static_cast<size_t>(col - 1)];
+    coord_entries[col] = h.entry;
+    mode_buttons[col] = h.mode;
+    event_combos[col] = h.combo;
+    repeat_buttons[col] = h.repeat;
+    repeat_spinboxes[col] = h.count;
+    increment_buttons[col] = h.increment;
+    delay_spinboxes[col] = h.delay;
+    column_containers[col] = h.cell;
+    x += width;
+  }
+
+  // 5. The strip holds every cell.
+  header_frame->resize(x, HEIGHT);
+  _place_header_strip(_header_scroll_offset);
+  header_frame->show();
+
+  // 6. Widths again once the new cells are laid out.
+  QTimer::singleShot(50, this, [this] { emit built(); });
+}
+
+ConfigHeader::HeaderCell ConfigHeader::_create_header_cell(int col) {
+  const QFont toggle_font = ui_font(8);
+  const int toggle_width = QFontMetrics(toggle_font).horizontalAdvance(QLatin1Char('0')) * 4 + 8;
+  HeaderCell h;
+  auto* cell = new Panel(header_frame, Theme::WHITE);
+  h.cell = cell;
+  mark(cell, col, "cell");
+  cell->installEventFilter(input_);
+  auto* rows = new QVBoxLayout(cell);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(0);
+  const auto make_row = [&](int left, int right) {
+    auto* row = new QWidget(cell);
+    mark(row, col, "row");
+    row->setFixedHeight(ROW_HEIGHT);
+    row->installEventFilter(input_);
+    auto* box = new QHBoxLayout(row);
+    box->setContentsMargins(left, 1, right, 1);
+    box->setSpacing(0);
+    rows->addWidget(row);
+    return std::make_pair(row, box);
+  };
+  const auto make_toggle = [&](QWidget* parent, const char* part) {
+    auto* b = new QPushButton(parent);
+    mark(b, col, part);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedWidth(toggle_width);
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    b->installEventFilter(input_);
+    return b;
+  };
+
+  // Row 1: mode toggle, coordinate entry.
+  auto [row1, box1] = make_row(2, 2);
+  h.mode = make_toggle(row1, "mode");
+  connect(h.mode, &QPushButton::clicked, this, [this, col] { toggle_mode(col); });
+  auto* entry = new QLineEdit(row1);
+  h.entry = entry;
+  mark(entry, col, "coord");
+  entry->setProperty("normal_bg", QLatin1String(Theme::WHITE));
+  entry->setProperty(HIDE_CURSOR_PROPERTY, true);
+  entry->setFrame(false);
+  entry->setMinimumWidth(0);
+  entry->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+  entry->installEventFilter(input_);
+  box1->addSpacing(2);
+  box1->addWidget(h.mode);
+  box1->addSpacing(2);
+  box1->addWidget(entry, 1);
+  box1->addSpacing(2);
+
+  // Row 2: event.
+  auto [row2, box2] = make_row(4, 4);
+  auto* combo = new QComboBox(row2);
+  h.combo = combo;
+  mark(combo, col, "event");
+  combo->setEditable(false);
+  // The catalogue's items live in one model shared by every combo box.
+  combo->setModel(_event_options_model);
+  combo->setMaxVisibleItems(static_cast<int>(event_options_.size()));
+  combo->setMinimumWidth(0);
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(1);
+  combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+  connect(combo, &QComboBox::activated, this,
+          [this, col, combo](int index) { on_event_change(col, combo->itemText(index)); });
+  combo->installEventFilter(input_);
+  box2->addWidget(combo, 1);
+
+  // Row 3: repeat toggle, repeat count, increment toggle.
+  auto [row3, box3] = make_row(2, 2);
+  h.repeat = make_toggle(row3, "repeat");
+  connect(h.repeat, &QPushButton::clicked, this, [this, col] { toggle_repeat_mode(col); });
+  auto* count = new SettingSpinBox(row3, profiles::REPEAT_COUNT_MIN, profiles::REPEAT_COUNT_MAX, 1, 0);
+  h.count = count;
+  mark(count, col, "repeat_count");
+  count->setMinimumWidth(0);
+  count->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+  connect(count, &SettingSpinBox::focus_lost, this,
+          [this, col, count] { on_repeat_count_change(col, count->text_value()); });
+  count->installEventFilter(input_);
+  count->line_edit()->installEventFilter(input_);
+  mark(count->line_edit(), col, "repeat_count_text");
+  h.increment = make_toggle(row3, "increment");
+  connect(h.increment, &QPushButton::clicked, this, [this, col] { toggle_increment_mode(col); });
+  box3->addSpacing(2);
+  box3->addWidget(h.repeat);
+  box3->addSpacing(2);
+  box3->addWidget(count, 1);
+  box3->addSpacing(2);
+  box3->addWidget(h.increment);
+  box3->addSpacing(2);
+
+  // Row 4: delay.
+  auto [row4, box4] = make_row(4, 4);
+  auto* delay = new SettingSpinBox(row4, profiles::DELAY_MIN_SECONDS, profiles::DELAY_MAX_SECONDS, 0.1, 1);
+  h.delay = delay;
+  mark(delay, col, "delay");
+  delay->setMinimumWidth(0);
+  delay->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+  connect(delay, &SettingSpinBox::focus_lost, this,
+          [this, col, delay] { on_delay_change(col, delay->text_value()); });
+  delay->installEventFilter(input_);
+  delay->line_edit()->installEventFilter(input_);
+  mark(delay->line_edit(), col, "delay_text");
+  box4->addWidget(delay, 1);
+  return h;
+}
+
+void ConfigHeader::_reset_header_cell(HeaderCell& h, const profiles::ColumnConfig& config, int x, int width) {
+  const bool input_mode = config.mode == "input";
+  h.cell->setGeometry(x, 0, width, HEIGHT);
+  h.cell->setFixedSize(width, HEIGHT);
+
+  style_toggle(h.mode, input_mode, input_mode ? QStringLiteral("입력") : QStringLiteral("좌표"));
+  h.entry->setEnabled(!input_mode);
+  h.entry->setText(input_mode ? QString() : to_q(config.coordinates));
+  h.entry->setCursorPosition(0);
+  set_entry_look(h.entry, "normal");
+
+  const QString event = to_q(common::normalize_event_name(config.event));
+  if (h.combo->model() != _event_options_model) {
+    QAbstractItemModel* own = h.combo->model();
+    h.combo->setModel(_event_options_model);
+    own->deleteLater();
+  }
+  const int shared_index = h.combo->findText(event);
+  if (shared_index >= 0) {
+    h.combo->setCurrentIndex(shared_index);
+  } else {
+    // An event outside the catalogue is shown as it is, from a model of its own.
+    auto* own = new QStandardItemModel(h.combo);
+    for (const QString& option : event_options_) own->appendRow(new QStandardItem(option));
+    h.combo->setModel(own);
+    h.combo->addItem(event);
+    h.combo->setCurrentIndex(h.combo->count() - 1);
+  }
+
+  style_toggle(h.repeat, config.repeat_mode, QStringLiteral("반복"));
+  h.count->set_text_value(QString::number(config.repeat_count));
+  style_toggle(h.increment, config.increment_mode, QStringLiteral("증가"));
+  h.delay->set_text_value(to_q(common::format_real(config.delay)));
+}
+
+void ConfigHeader::_fit_header_cells(const std::vector<int>& widths, int index_width) {
+  if (index_width > 0) {
+    _header_index_width = index_width;
+    if (header_index_frame->width() != index_width) {
+      header_index_frame->setFixedWidth(index_width);
+      for (QWidget* label : header_index_frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        label->resize(index_width, label->height());
+      }
+    }
+  }
+  int x = 0;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    const int col = static_cast<int>(i) + 1;
+    const int width = std::max(1, widths[i]);
+    if (const auto it = column_containers.find(col); it != column_containers.end() && it->second != nullptr) {
+      QWidget* cell = it->second;
+      if (cell->width() != width) cell->setFixedSize(width, HEIGHT);
+      if (cell->x() != x) cell->move(x, 0);
+    }
+    x += width;
+  }
+  header_frame->resize(x, HEIGHT);
+  _place_header_strip(_header_scroll_offset);
+}
+
+void ConfigHeader::_place_header_strip(int offset) {
+  const int total = header_frame->width();
+  _header_scroll_offset = std::clamp(offset, 0, std::max(0, total));
+  header_frame->move(-_header_scroll_offset, 0);
+}
+
+void ConfigHeader::style_toggle(QPushButton* button, bool on, const QString& text) {
+  // The toggle look of the window, from the header strip's style sheet: one
+  // property instead of a style sheet per button.
+  const QLatin1String look = on ? QLatin1String("on") : QLatin1String("off");
+  if (button->property(HEADER_TOGGLE_PROPERTY).toString() != look) {
+    button->setProperty(HEADER_TOGGLE_PROPERTY, look);
+    // A widget not polished yet takes the property when it is first shown.
+    if (button->testAttribute(Qt::WA_WState_Polished)) {
+      button->style()->unpolish(button);
+      button->style()->polish(button);
+      button->update();
+    }
+  }
+  button->setText(text);
+}
+
+void ConfigHeader::set_entry_look(int column, const char* look) { set_entry_look(coord_entry(column), look); }
+
+void ConfigHeader::set_entry_look(QLineEdit* entry, const char* look) {
+  if (entry == nullptr) return;
+  if (entry->property(HEADER_LOOK_PROPERTY).toString() != QLatin1String(look)) {
+    entry->setProperty(HEADER_LOOK_PROPERTY, QLatin1String(look));
+    if (entry->testAttribute(Qt::WA_WState_Polished)) {
+      entry->style()->unpolish(entry);
+      entry->style()->polish(entry);
+      entry->update();
+    }
+  }
+  if (QLatin1String(look) == QLatin1String("capture")) {
+    entry->setCursor(Qt::CrossCursor);
+  } else {
+    entry->unsetCursor();
+  }
+}
+
+void ConfigHeader::reset_entry_looks() {
+  for (auto& [col, entry] : coord_entries) set_entry_look(entry, "normal");
+}
+
+void ConfigHeader::show_entry_text(int column, const QString& text) {
+  if (QLineEdit* entry = coord_entry(column)) {
+    entry->setText(text);
+    entry->setCursorPosition(0);  // the start of the text in a narrow column
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Commit handlers and toggles
+
+void ConfigHeader::on_event_change(int column, const QString& text) {
+  const std::string event = common::normalize_event_name(to_std(text));
+  profiles::ColumnConfig* config = document_.column_configs().find(column);
+  if (config == nullptr) return;
+  config->event = event;
+  emit status(to_q(profiles::event_status(label_of(column), event)));
+}
+
+void ConfigHeader::toggle_repeat_mode(int column) {
+  profiles::ColumnConfigMap& configs = document_.column_configs();
+  profiles::ColumnConfig* config = configs.find(column);
+  bool on = true;
+  if (config != nullptr) {
+    on = !config->repeat_mode;
+    config->repeat_mode = on;
+  } else {
+    document_.views().column_repeat_mode[column] = true;
+  }
+  QPushButton* button = repeat_button(column);
+  if (button == nullptr) return;
+  const QString label = get_column_label(column);
+  style_toggle(button, on, QStringLiteral("반복"));
+  if (on) {
+    emit status(label + QStringLiteral("열 반복 모드 활성화"));
+    if (profiles::ColumnConfig* c = configs.find(column)) c->increment_mode = false;
+    if (QPushButton* inc = increment_button(column)) style_toggle(inc, false, QStringLiteral("증가"));
+  } else {
+    emit status(label + QStringLiteral("열 반복 모드 비활성화"));
+  }
+}
+
+void ConfigHeader::toggle_increment_mode(int column) {
+  profiles::ColumnConfigMap& configs = document_.column_configs();
+  profiles::ColumnConfig* config = configs.find(column);
+  bool on = true;
+  if (config != nullptr) {
+    on = !config->increment_mode;
+    config->increment_mode = on;
+  } else {
+    document_.views().column_increment_mode[column] = true;
+  }
+  QPushButton* button = increment_button(column);
+  if (button == nullptr) return;
+  const QString label = get_column_label(column);
+  style_toggle(button, on, QStringLiteral("증가"));
+  if (on) {
+    emit status(label + QStringLiteral("열 증감 모드 활성화"));
+    if (profiles::ColumnConfig* c = configs.find(column)) c->repeat_mode = false;
+    if (QPushButton* rep = repeat_button(column)) style_toggle(rep, false, QStringLiteral("반복"));
+  } else {
+    emit status(label + QStringLiteral("열 증감 모드 비활성화"));
+  }
+}
+
+void ConfigHeader::on_repeat_count_change(int column, const QString& text) {
+  const auto commit = profiles::commit_repeat_count_text(to_std(text));
+  document_.views().column_repeat_count[column] = commit.value;
+  if (commit.accepted) {
+    emit status(to_q(profiles::repeat_count_status(label_of(column), commit.value)));
+  } else if (SettingSpinBox* box = repeat_spinbox(column)) {
+    box->set_text_value(QStringLiteral("1"));
+  }
+}
+
+void ConfigHeader::on_delay_change(int column, const QString& text) {
+  const auto commit = profiles::commit_delay_text(to_std(text));
+  document_.views().column_delays[column] = commit.value;
+  if (commit.accepted) {
+    emit status(to_q(profiles::delay_status(label_of(column), commit.value)));
+  } else if (SettingSpinBox* box = delay_spinbox(column)) {
+    box->set_text_value(QStringLiteral("1.0"));
+  }
+}
+
+void ConfigHeader::toggle_mode(int column) {
+  const QString label = get_column_label(column);
+  QLineEdit* entry = coord_entry(column);
+  QPushButton* button = mode_button(column);
+  auto& views = document_.views();
+  if (views.column_modes.get(column).value_or("coord") == "coord") {
+    views.column_modes[column] = "input";
+    if (button != nullptr) style_toggle(button, true, QStringLiteral("입력"));
+    if (entry != nullptr) {
+      entry->clear();
+      entry->setEnabled(false);
+      set_entry_look(entry, "normal");
+    }
+    views.column_coordinates[column] = "";
+    // A capture waiting for this column has nothing left to write to.
+    emit mode_changed(column, true);
+    emit status(label + QStringLiteral("열: 입력 모드로 변경"));
+  } else {
+    views.column_modes[column] = "coord";
+    if (button != nullptr) style_toggle(button, false, QStringLiteral("좌표"));
+    if (entry != nullptr) {
+      entry->setEnabled(true);
+      set_entry_look(entry, "normal");
+    }
+    emit mode_changed(column, false);
+    emit status(label + QStringLiteral("열: 좌표 모드로 변경"));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Navigation between header cells
+
+void ConfigHeader::_move_event_combobox_focus(int column, int direction) {
+  if (QComboBox* own = event_combo(column)) on_event_change(column, own->currentText());
+  for (int c = column + direction; c >= 1 && c <= document_.max_cols(); c += direction) {
+    if (QComboBox* next = event_combo(c)) {
+      QPointer<QComboBox> target = next;
+      QTimer::singleShot(0, this, [this, target] {
+        if (target) _focus_and_select_combobox(target);
+      });
+      return;
+    }
+  }
+}
+
+void ConfigHeader::_focus_and_select_combobox(QComboBox* combo) {
+  if (combo == nullptr || !combo->isEnabled()) return;
+  combo->setFocus(Qt::TabFocusReason);
+}
+
+void ConfigHeader::_move_setting_spinbox_focus(SettingKind kind, int column, int direction) {
+  auto& boxes = kind == SettingKind::repeat_count ? repeat_spinboxes : delay_spinboxes;
+  if (auto it = boxes.find(column); it != boxes.end()) {
+    if (kind == SettingKind::repeat_count) {
+      on_repeat_count_change(column, it->second->text_value());
+    } else {
+      on_delay_change(column, it->second->text_value());
+    }
+  }
+  for (int c = column + direction; c >= 1 && c <= document_.max_cols(); c += direction) {
+    if (auto it = boxes.find(c); it != boxes.end()) {
+      QPointer<SettingSpinBox> target = it->second;
+      QTimer::singleShot(0, this, [this, target] {
+        if (target) _focus_and_select_spinbox(target);
+      });
+      return;
+    }
+  }
+}
+
+void ConfigHeader::_focus_and_select_spinbox(SettingSpinBox* spinbox) {
+  if (spinbox == nullptr || !spinbox->isEnabled()) return;
+  spinbox->setFocus(Qt::TabFocusReason);
+  spinbox->select_all_to_end();
+}
+
+// ---------------------------------------------------------------------------
+// Clearing
+
+void ConfigHeader::clear_coordinate(int column) {
+  if (profiles::ColumnConfig* config = document_.column_configs().find(column)) config->coordinates.clear();
+  const bool input_mode = document_.views().column_modes.get(column).value_or("coord") == "input";
+  if (QLineEdit* entry = coord_entry(column)) {
+    entry->setEnabled(true);
+    entry->clear();
+    if (input_mode) entry->setEnabled(false);
+    set_entry_look(entry, "normal");
+  }
+  // A capture waiting for this column ends; every entry gets its resting look.
+  emit coordinate_cleared(column);
+  emit status(get_column_label(column) + QStringLiteral("열 좌표 초기화됨"));
+}
+
+// ---------------------------------------------------------------------------
+// Widgets to records
+
+void ConfigHeader::_sync_column_settings_from_widgets(bool strict) {
+  const int max_cols = document_.max_cols();
+  std::map<int, profiles::ColumnWidgetTexts> texts;
+  for (int col = 1; col <= max_cols; ++col) {
+    profiles::ColumnWidgetTexts t;
+    if (QLineEdit* e = coord_entry(col)) t.coordinate = to_std(e->text());
+    if (QComboBox* c = event_combo(col)) t.event = to_std(c->currentText());
+    if (SettingSpinBox* r = repeat_spinbox(col)) t.repeat_count = to_std(r->text_value());
+    if (SettingSpinBox* d = delay_spinbox(col)) t.delay = to_std(d->text_value());
+    if (t.coordinate || t.event || t.repeat_count || t.delay) texts.emplace(col, std::move(t));
+  }
+  profiles::sync_column_settings(document_.column_configs(), max_cols, texts, strict,
+                                 [this](int col) { return label_of(col); });
+}
+
+profiles::ColumnSettingsSnapshot ConfigHeader::_snapshot_column_settings() {
+  _sync_column_settings_from_widgets(false);
+  return profiles::snapshot_column_settings(document_.column_configs(), document_.column_widths());
+}
+
+void ConfigHeader::_restore_column_settings(const profiles::ColumnSettingsSnapshot* snapshot) {
+  profiles::restore_column_settings(snapshot, document_.column_configs(), document_.column_width_cache(),
+                                    document_.max_cols());
+}
+
+}  // namespace zendri::ui
