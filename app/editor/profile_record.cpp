@@ -337,6 +337,7 @@ void restore_profile_record(EditorDocument& document, const Json& record, Profil
       if (cells.is_null()) continue;
       if (!cells.is_object()) throw profiles::ProfileError(row_it.key() + "행 데이터 항목은 객체 형식이어야 합니다.");
       auto& target = sheet[static_cast<size_t>(row - 1)];
+      target.reserve(std::min(cells.size(), static_cast<size_t>(max_cols)));
       const std::string field = row_it.key() + "행 열 번호";
       for (auto it = cells.begin(); it != cells.end(); ++it) {
         const int64_t column = key_number(it.key(), field);
