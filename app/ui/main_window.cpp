@@ -22,6 +22,7 @@
 #include "app/common/paths.hpp"
 #include "app/platform/input_backend.hpp"
 #include "app/ui/automation_runtime.hpp"
+#include "app/ui/document_viewer.hpp"
 #include "app/ui/progress_canvas.hpp"
 #include "app/ui/startup.hpp"
 #include "app/ui/theme.hpp"
@@ -509,9 +510,8 @@ void SpreadsheetApp::open_support_chat() {
 }
 
 void SpreadsheetApp::open_license_document() {
-  // The document viewer replaces this notice.
-  dialogs_->show_info(this, QStringLiteral("오픈소스 라이선스"),
-                      QStringLiteral("오픈소스 라이선스 문서는 프로그램 폴더의 THIRD_PARTY_LICENSES.md 파일에 있습니다."));
+  _open_bundled_document(this, QStringLiteral("THIRD_PARTY_LICENSES.md"), QStringLiteral("오픈소스 라이선스"),
+                         *dialogs_);
 }
 
 }  // namespace zendri::ui

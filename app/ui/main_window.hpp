@@ -8,6 +8,7 @@
 //   main_window_grid.cpp      the grid: creation, bindings, note row, clearing
 //   main_window_alignment.cpp text alignment and the alignment maps
 //   main_window_sizes.cpp     size caches, resize handlers, header sync
+//   main_window_selection.cpp Ctrl+A, Ctrl+Shift+arrows, Ctrl+D and Ctrl+R
 #pragma once
 
 #include <QIcon>
@@ -31,6 +32,7 @@
 #include "app/automation/engine.hpp"
 #include "app/automation/ui_queue.hpp"
 #include "app/common/constants.hpp"
+#include "app/editor/selection_fill.hpp"
 #include "app/profiles/column_settings.hpp"
 #include "app/profiles/models.hpp"
 #include "app/ui/dialogs.hpp"
@@ -163,6 +165,13 @@ class SpreadsheetApp : public QMainWindow {
   void apply_note_row_display();
   void on_rows_moved();
   void clear_all();
+
+  // ---------------------------------------------------------------------------
+  // Region selection and fill by keyboard (main_window_selection.cpp)
+  void _bind_selection_shortcuts();
+  void select_contiguous_region();
+  void select_contiguous_direction(editor::Direction direction);
+  void fill_from_adjacent_cells(editor::FillDirection direction);
 
   // ---------------------------------------------------------------------------
   // Text alignment (main_window_alignment.cpp). Grid indices from 0.

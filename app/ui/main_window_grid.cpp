@@ -54,6 +54,9 @@ void SpreadsheetApp::create_grid() {
     add_debug_message(QStringLiteral("시트 정렬 초기화 건너뜀: %1").arg(error_text(e)));
   }
 
+  // 6. Region selection and fill shortcuts.
+  _bind_selection_shortcuts();
+
   // 7. Resize handlers.
   try {
     connect(sheet, &SheetGrid::column_resized, this, &SpreadsheetApp::_on_column_resized);

@@ -57,7 +57,7 @@ TEST(ProfileRecordSave, ExampleRecordMatchesTheFixtureByteForByte) {
   fill_example(doc, sheet);
   const ProfileRecordBuild built = build_profile_record(doc, sheet);
   EXPECT_TRUE(built.has_content);
-  const fs::path fixture = fs::path(ZENDRI_UNIT_DATA_DIR) / "profile_record_3x4.json";
+  const fs::path fixture = fs::path(ZENDRI_SOURCE_DIR) / "tests" / "unit" / "data" / "profile_record_3x4.json";
   EXPECT_EQ(zendri::profiles::_dump_json_text(built.record), zendri::testing::read_file_text(fixture));
   // The normalised event went back into the column's record.
   EXPECT_EQ(doc.column(1).event, "(셀)복사/붙여넣기");

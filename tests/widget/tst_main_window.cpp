@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include "app/common/paths.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
@@ -220,10 +221,14 @@ class TestMainWindow : public QObject {
     QCOMPARE(opened_.size(), size_t{1});
   }
 
-  void license_link_shows_its_notice() {
+  void license_link_opens_the_document_or_reports_it_missing() {
+    // The test programs' folder holds no enclosed files: the viewer's lookup
+    // fails and says so (the viewer itself: tst_document_viewer).
+    QVERIFY(!zendri::common::_get_bundled_file_path("THIRD_PARTY_LICENSES.md"));
     QTest::mouseClick(window_->license_link, Qt::LeftButton);
     QCOMPARE(dialogs_->shown.size(), size_t{1});
-    QCOMPARE(dialogs_->shown[0].title, QStringLiteral("오픈소스 라이선스"));
+    QCOMPARE(dialogs_->shown[0].title, QStringLiteral("오류"));
+    QCOMPARE(dialogs_->shown[0].text, QStringLiteral("오픈소스 라이선스 파일을 찾을 수 없습니다."));
   }
 
   void start_event_combo_offers_every_event_and_stays_white() {
@@ -266,8 +271,7 @@ class TestMainWindow : public QObject {
   }
 
   void icon_uses_the_largest_image_of_the_file() {
-    const QString source =
-        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../resources/icon.ico"));
+    const QString source = QStringLiteral(ZENDRI_SOURCE_DIR "/resources/icon.ico");
     QVERIFY(QFileInfo::exists(source));
     const QString target = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("icon.ico"));
     QFile::remove(target);

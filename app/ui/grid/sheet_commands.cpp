@@ -52,6 +52,50 @@ void CellsCommand::select_blocks() {
   }
 }
 
+FillCommand::FillCommand(SheetGrid* grid, const QString& text, bool source_is_row,
+                         std::vector<std::string> line, int top, int left, int rows, int columns,
+                         std::vector<std::string> before)
+    : QUndoCommand(text),
+      grid_(grid),
+      source_is_row_(source_is_row),
+      line_(std::move(line)),
+      top_(top),
+      left_(left),
+      rows_(rows),
+      columns_(columns),
+      before_(std::move(before)) {
+  if (QItemSelectionModel* sel = grid->selectionModel()) {
+    selection_ = sel->selection();
+    const QModelIndex current = sel->currentIndex();
+    if (current.isValid()) current_ = std::make_pair(current.row(), current.column());
+  }
+}
+
+void FillCommand::redo() {
+  SheetModel* model = grid_->sheet_model();
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < columns_; ++c) {
+      model->set_text(top_ + r, left_ + c, line_[static_cast<size_t>(source_is_row_ ? c : r)]);
+    }
+  }
+  model->notify_cells_changed(top_, left_, top_ + rows_ - 1, left_ + columns_ - 1);
+  restore_selection();
+}
+
+void FillCommand::undo() {
+  grid_->raw_set_block(top_, left_, rows_, columns_, before_);
+  restore_selection();
+}
+
+void FillCommand::restore_selection() {
+  QItemSelectionModel* sel = grid_->selectionModel();
+  if (sel == nullptr) return;
+  sel->select(selection_, QItemSelectionModel::ClearAndSelect);
+  if (current_ && current_->first < grid_->row_count() && current_->second < grid_->column_count()) {
+    sel->setCurrentIndex(grid_->model()->index(current_->first, current_->second), QItemSelectionModel::NoUpdate);
+  }
+}
+
 InsertCommand::InsertCommand(SheetGrid* grid, Qt::Orientation orientation, int index, int count,
                              std::vector<int> sizes)
     : QUndoCommand(orientation == Qt::Vertical ? QStringLiteral("행 삽입") : QStringLiteral("열 삽입")),

@@ -2,9 +2,12 @@
 // ways and runs its forward step when pushed onto the undo stack.
 #pragma once
 
+#include <QItemSelection>
 #include <QUndoCommand>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ui/grid/cell_alignment.hpp"
@@ -41,6 +44,31 @@ class CellsCommand : public QUndoCommand {
   int added_columns_;
   int rows_before_;
   int columns_before_;
+};
+
+// A fill: the texts of one source row (or column) copied into a block of cells.
+// Keeps only the block's old texts and the source line; redo and undo both leave
+// the selection as it was when the fill was made.
+class FillCommand : public QUndoCommand {
+ public:
+  FillCommand(SheetGrid* grid, const QString& text, bool source_is_row, std::vector<std::string> line,
+              int top, int left, int rows, int columns, std::vector<std::string> before);
+  void redo() override;
+  void undo() override;
+
+ private:
+  void restore_selection();
+
+  SheetGrid* grid_;
+  bool source_is_row_;
+  std::vector<std::string> line_;  // by column (a source row) or by row (a source column)
+  int top_;
+  int left_;
+  int rows_;
+  int columns_;
+  std::vector<std::string> before_;
+  QItemSelection selection_;
+  std::optional<std::pair<int, int>> current_;
 };
 
 // Rows or columns inserted at an index.

@@ -143,6 +143,31 @@ void SheetGrid::apply_cell_changes(const std::vector<CellChange>& changes, const
   undo_stack_->push(new CellsCommand(this, label, std::move(blocks)));
 }
 
+int SheetGrid::fill_from_line(bool source_is_row, int source, int top, int left, int bottom, int right,
+                              const QString& label) {
+  top = std::max(top, 0);
+  left = std::max(left, 0);
+  bottom = std::min(bottom, row_count());
+  right = std::min(right, column_count());
+  if (top >= bottom || left >= right) return 0;
+  const int rows = bottom - top;
+  const int columns = right - left;
+  std::vector<std::string> line = source_is_row ? model_->block(source, left, 1, columns)
+                                                : model_->block(top, source, rows, 1);
+  std::vector<std::string> before = model_->block(top, left, rows, columns);
+  int changed = 0;
+  size_t k = 0;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c, ++k) {
+      if (before[k] != line[static_cast<size_t>(source_is_row ? c : r)]) ++changed;
+    }
+  }
+  if (changed == 0) return 0;
+  undo_stack_->push(new FillCommand(this, label, source_is_row, std::move(line), top, left, rows, columns,
+                                    std::move(before)));
+  return changed;
+}
+
 void SheetGrid::raw_set_block(int top, int left, int rows, int columns,
                               const std::vector<std::string>& texts) {
   model_->set_block(top, left, rows, columns, texts);
@@ -350,6 +375,17 @@ void SheetGrid::set_alignments(const AlignmentMaps& maps) {
 
 void SheetGrid::set_note_row(const QString& label, const QColor& background, const QColor& foreground) {
   model_->set_note_row(label, background, foreground);
+}
+
+void SheetGrid::bind_key(QKeyCombination key, std::function<void()> handler) {
+  const QKeyCombination plain(key.keyboardModifiers() & ~Qt::KeypadModifier, key.key());
+  for (auto& binding : key_bindings_) {
+    if (binding.first == plain) {
+      binding.second = std::move(handler);
+      return;
+    }
+  }
+  key_bindings_.emplace_back(plain, std::move(handler));
 }
 
 void SheetGrid::redraw() {

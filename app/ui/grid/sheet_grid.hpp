@@ -13,6 +13,7 @@
 #include <QUndoStack>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -62,6 +63,12 @@ class SheetGrid : public QTableView {
     std::string text;
   };
   void apply_cell_changes(const std::vector<CellChange>& changes, const QString& label);
+  // Fill: the texts of one source row (source_is_row) or column copied into every
+  // cell of rows [top, bottom) x columns [left, right), as one undoable step.
+  // Nothing is recorded when no text changes. Returns the number of cells whose
+  // text changed.
+  int fill_from_line(bool source_is_row, int source, int top, int left, int bottom, int right,
+                     const QString& label);
 
   // --- Shape (undoable) ---------------------------------------------------------
   // Inserts count empty rows (columns) at index with the given sizes (missing
@@ -163,6 +170,11 @@ class SheetGrid : public QTableView {
   void redo();
   void redraw();
 
+  // Key bindings of the window, tried before the grid's own keys; a bound key is
+  // consumed. The keypad flag is ignored. A second binding of a key replaces the
+  // first. Not active while a cell is being edited.
+  void bind_key(QKeyCombination key, std::function<void()> handler);
+
   // Starts editing the current cell; with `text`, the cell's text is replaced by it
   // as when the user starts typing.
   void start_editing(const QString* replacement = nullptr);
@@ -216,6 +228,7 @@ class SheetGrid : public QTableView {
   int programmatic_resize_ = 0;  // > 0 while the program sets sizes
   int last_rows_ = 0;
   int last_columns_ = 0;
+  std::vector<std::pair<QKeyCombination, std::function<void()>>> key_bindings_;
 };
 
 }  // namespace zendri::ui

@@ -13,6 +13,17 @@ void SheetGrid::keyPressEvent(QKeyEvent* event) {
   const auto mods = event->modifiers();
   const bool ctrl = mods & Qt::ControlModifier;
   const bool shift = mods & Qt::ShiftModifier;
+  const QKeyCombination pressed(mods & ~Qt::KeypadModifier, static_cast<Qt::Key>(event->key()));
+  // Keys an open cell editor did not use come up here too: they are not the grid's
+  // commands while a cell is being edited.
+  for (const auto& [key, handler] : key_bindings_) {
+    if (key == pressed && !is_editing()) {
+      event->accept();
+      const std::function<void()> run = handler;  // the handler may bind keys
+      if (run) run();
+      return;
+    }
+  }
   if (event->matches(QKeySequence::Copy)) {
     copy_selection();
   } else if (event->matches(QKeySequence::Cut)) {

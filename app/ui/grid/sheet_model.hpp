@@ -40,6 +40,9 @@ class SheetModel : public QAbstractTableModel {
   void set_text(int row, int column, std::string text);
   // The whole sheet, each row padded to the column count.
   SheetRows rows_copy() const;
+  // The texts as kept: each row only up to its last written cell (cells past a
+  // row's end are empty). For reading without a copy.
+  const SheetRows& rows() const { return rows_; }
   // A block of texts, row by row.
   std::vector<std::string> block(int top, int left, int rows, int columns) const;
   void set_block(int top, int left, int rows, int columns, const std::vector<std::string>& texts);

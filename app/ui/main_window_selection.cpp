@@ -1,0 +1,201 @@
+// Spreadsheet-style keys of the grid: Ctrl+A selects the filled block around the
+// current cell (and everything on the second press), Ctrl+Shift+arrow extends the
+// selection to the edge of a filled run, Ctrl+D and Ctrl+R copy the cell above or
+// to the left. The rules themselves live in app/editor/selection_fill; this file
+// reads the grid, applies what they say and reports in the status bar.
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+#include "app/editor/selection_fill.hpp"
+#include "app/ui/grid/sheet_grid.hpp"
+#include "app/ui/main_window.hpp"
+
+namespace zendri::ui {
+
+namespace {
+
+using editor::GridCell;
+
+QString address(int row, int column) {
+  return QString::fromStdString(editor::grid_address({row, column}));
+}
+
+QString failure_text(const char* prefix, const std::exception& e) {
+  return QString::fromUtf8(prefix) + QString::fromUtf8(e.what());
+}
+
+// The grid's current cell; without one, the top-left corner of the selection.
+std::optional<GridCell> active_cell(const SheetGrid& grid) {
+  if (const auto current = grid.current_cell()) return GridCell{current->first, current->second};
+  if (const auto bounds = grid.selection_bounds()) return GridCell{(*bounds)[0], (*bounds)[1]};
+  return std::nullopt;
+}
+
+bool selection_equals(const SheetGrid& grid, int top, int left, int bottom, int right) {
+  const auto bounds = grid.selection_bounds();
+  return bounds && *bounds == CellBounds{top, left, bottom, right};
+}
+
+}  // namespace
+
+void SpreadsheetApp::_bind_selection_shortcuts() {
+  if (sheet == nullptr) return;
+  // Ctrl with the upper-case letter (Shift held) does the same as the lower-case one.
+  const Qt::KeyboardModifiers ctrl_forms[] = {Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier};
+  for (const Qt::KeyboardModifiers mods : ctrl_forms) {
+    sheet->bind_key(QKeyCombination(mods, Qt::Key_A), [this] { select_contiguous_region(); });
+    sheet->bind_key(QKeyCombination(mods, Qt::Key_D),
+                    [this] { fill_from_adjacent_cells(editor::FillDirection::down); });
+    sheet->bind_key(QKeyCombination(mods, Qt::Key_R),
+                    [this] { fill_from_adjacent_cells(editor::FillDirection::right); });
+  }
+  const std::pair<Qt::Key, editor::Direction> arrows[] = {{Qt::Key_Up, editor::Direction::up},
+                                                          {Qt::Key_Down, editor::Direction::down},
+                                                          {Qt::Key_Left, editor::Direction::left},
+                                                          {Qt::Key_Right, editor::Direction::right}};
+  for (const auto& [key, direction] : arrows) {
+    const editor::Direction d = direction;
+    sheet->bind_key(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, key),
+                    [this, d] { select_contiguous_direction(d); });
+  }
+}
+
+namespace {
+
+// The usable area: the window's counts and the grid's shape (every grid row is as
+// long as the grid is wide), the smaller of each.
+editor::UsableArea usable_area_of(const SheetGrid& grid, int max_rows, int max_cols) {
+  return editor::usable_area(grid.row_count(), grid.column_count(), max_rows, max_cols);
+}
+
+}  // namespace
+
+void SpreadsheetApp::select_contiguous_region() {
+  if (sheet == nullptr) return;
+  try {
+    const auto active = active_cell(*sheet);
+    if (!active) {
+      update_status(QStringLiteral("연속 범위를 선택할 기준 셀을 먼저 선택하세요."));
+      return;
+    }
+    const editor::UsableArea area = usable_area_of(*sheet, max_rows, max_cols);
+    if (area.empty()) return;
+    const GridCell cell = area.clamp(*active);
+    const SheetRows& texts = sheet->sheet_model()->rows();
+
+    auto select_everything = [this] {
+      sheet->select_all_cells();
+      update_status(QStringLiteral("전체 셀 선택"));
+      ctrl_shift_selection_anchor.reset();
+      ctrl_shift_selection_focus.reset();
+    };
+
+    if (!editor::cell_has_data(texts, cell.row, cell.column)) {
+      if (selection_equals(*sheet, cell.row, cell.column, cell.row + 1, cell.column + 1)) {
+        select_everything();
+        return;
+      }
+      sheet->clear_cell_selection();
+      sheet->select_cell(cell.row, cell.column);
+      update_status(QStringLiteral("현재 셀이 비어 있어 현재 셀만 선택했습니다."));
+      return;
+    }
+
+    const editor::CellRect region = editor::grow_data_region(texts, area, cell);
+    if (selection_equals(*sheet, region.top, region.left, region.bottom + 1, region.right + 1)) {
+      select_everything();
+      return;
+    }
+    sheet->clear_cell_selection();
+    sheet->create_selection_box(region.top, region.left, region.bottom + 1, region.right + 1);
+    sheet->redraw();
+    update_status(QStringLiteral("연속 범위 선택: %1:%2")
+                      .arg(address(region.top, region.left), address(region.bottom, region.right)));
+  } catch (const std::exception& e) {
+    dialogs().show_error(this, QStringLiteral("범위 선택 오류"),
+                         failure_text("연속 범위 선택 중 오류가 발생했습니다:\n", e));
+  }
+}
+
+void SpreadsheetApp::select_contiguous_direction(editor::Direction direction) {
+  if (sheet == nullptr) return;
+  try {
+    const editor::UsableArea area = usable_area_of(*sheet, max_rows, max_cols);
+    if (area.empty()) return;
+
+    // The remembered corners hold only while the selection is still the box they
+    // span; anything else (a click, another command) starts afresh.
+    std::optional<GridCell> anchor;
+    std::optional<GridCell> focus;
+    if (ctrl_shift_selection_anchor && ctrl_shift_selection_focus) {
+      const GridCell a{ctrl_shift_selection_anchor->first, ctrl_shift_selection_anchor->second};
+      const GridCell f{ctrl_shift_selection_focus->first, ctrl_shift_selection_focus->second};
+      if (selection_equals(*sheet, std::min(a.row, f.row), std::min(a.column, f.column),
+                           std::max(a.row, f.row) + 1, std::max(a.column, f.column) + 1)) {
+        anchor = a;
+        focus = f;
+      }
+    }
+    if (!anchor) {
+      ctrl_shift_selection_anchor.reset();
+      ctrl_shift_selection_focus.reset();
+      const auto active = active_cell(*sheet);
+      if (!active) {
+        update_status(QStringLiteral("범위를 선택할 기준 셀을 먼저 선택하세요."));
+        return;
+      }
+      anchor = focus = *active;
+    }
+    const GridCell from = area.clamp(*focus);
+    const GridCell fixed = area.clamp(*anchor);
+    const GridCell to = editor::find_destination(sheet->sheet_model()->rows(), area, from, direction);
+
+    const int top = std::min(fixed.row, to.row);
+    const int left = std::min(fixed.column, to.column);
+    const int bottom = std::max(fixed.row, to.row);
+    const int right = std::max(fixed.column, to.column);
+    sheet->clear_cell_selection();
+    sheet->create_selection_box(top, left, bottom + 1, right + 1);
+    sheet->see_cell(to.row, to.column);
+    sheet->redraw();
+    ctrl_shift_selection_anchor = std::make_pair(fixed.row, fixed.column);
+    ctrl_shift_selection_focus = std::make_pair(to.row, to.column);
+    update_status(QStringLiteral("단축키 범위 선택: %1:%2").arg(address(top, left), address(bottom, right)));
+  } catch (const std::exception& e) {
+    dialogs().show_error(this, QStringLiteral("단축키 오류"), failure_text("범위 선택 중 오류가 발생했습니다:\n", e));
+  }
+}
+
+void SpreadsheetApp::fill_from_adjacent_cells(editor::FillDirection direction) {
+  if (sheet == nullptr) return;
+  const bool down = direction == editor::FillDirection::down;
+  try {
+    std::optional<CellBounds> bounds = sheet->selection_bounds();
+    if (!bounds) {
+      const auto current = sheet->current_cell();
+      if (!current) {
+        update_status(QStringLiteral("복사할 대상 셀을 먼저 선택하세요."));
+        return;
+      }
+      bounds = CellBounds{current->first, current->second, current->first + 1, current->second + 1};
+    }
+    const auto& b = *bounds;
+    const auto plan = editor::plan_fill(direction, b[0], b[1], b[2], b[3], max_rows, max_cols);
+    if (!plan) {
+      update_status(down ? QStringLiteral("첫 행은 위 셀이 없어 Ctrl+D를 사용할 수 없습니다.")
+                         : QStringLiteral("첫 열은 왼쪽 셀이 없어 Ctrl+R을 사용할 수 없습니다."));
+      return;
+    }
+    if (plan->empty()) return;
+    const QString action = down ? QStringLiteral("Ctrl+D 위 셀 복사") : QStringLiteral("Ctrl+R 왼쪽 셀 복사");
+    // One undoable step; Ctrl+Z brings the old texts back.
+    sheet->fill_from_line(down, plan->source, plan->top, plan->left, plan->bottom, plan->right, action);
+    sheet->redraw();
+    update_status(action + QStringLiteral(" 완료"));
+  } catch (const std::exception& e) {
+    dialogs().show_error(this, QStringLiteral("단축키 오류"), failure_text("셀 복사 중 오류가 발생했습니다:\n", e));
+  }
+}
+
+}  // namespace zendri::ui
