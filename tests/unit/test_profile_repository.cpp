@@ -79,11 +79,7 @@ const char* kRecordA = R"({"max_rows": 5, "max_cols": 3, "headers": {"1": "가"}
 // The written text
 
 TEST_F(ProfileFiles, SavedStoreMatchesFixtureByteForByte) {
-<<<<<<< ours
-  const fs::path fixture = fs::path(ZENDRI_UNIT_DATA_DIR) / "profile_store.json";
-=======
   const fs::path fixture = fs::path(ZENDRI_SOURCE_DIR) / "tests" / "unit" / "data" / "profile_store.json";
->>>>>>> theirs
   const std::string expected = read_bytes(fixture);
   ASSERT_FALSE(expected.empty());
   // The library's own reader, so that the writer is checked on its own.
