@@ -81,9 +81,15 @@ void InputController::smart_sleep(double seconds) {
   }
 }
 
-void InputController::record_key(uint8_t virtual_key) {
+void InputController::record_and_press_key(uint8_t virtual_key, uint32_t flags) {
+  // One step with respect to release_all_inputs: a release from another thread
+  // sees either neither (and the key is recorded after it) or both (and its
+  // key-up follows the key-down). Recording first and pressing after would let
+  // a release in between send its key-up too early and forget the record, and
+  // the key would then go down unrecorded and stay held.
   std::lock_guard lock(records_mutex_);
   pressed_keys_.insert(virtual_key);
+  backend_.keybd_event(virtual_key, flags);
 }
 
 void InputController::forget_key(uint8_t virtual_key) {
@@ -120,12 +126,13 @@ void InputController::move_pointer(int32_t x, int32_t y) {
 }
 
 void InputController::button_cycle(uint32_t down_flag, uint32_t up_flag) {
+  Always release([&] { button_up(down_flag, up_flag); });
   {
+    // Recorded and pressed in one step (see record_and_press_key).
     std::lock_guard lock(records_mutex_);
     pressed_mouse_buttons_.insert(down_flag);
+    backend_.mouse_event(down_flag);
   }
-  Always release([&] { button_up(down_flag, up_flag); });
-  backend_.mouse_event(down_flag);
   check_cancelled();
   pause(BUTTON_HOLD_PAUSE);
   check_cancelled();
@@ -181,10 +188,9 @@ void InputController::press_key(std::string_view key_name) {
   if (esc) _sending_esc_event = true;
   Always esc_done(finish_esc);
 
-  record_key(code);
   {
     Always release([&] { key_up(code, flags); });
-    backend_.keybd_event(code, flags);
+    record_and_press_key(code, flags);
     if (!esc) check_cancelled();
     pause(KEY_HOLD_PAUSE);
     if (!esc) check_cancelled();
@@ -195,8 +201,7 @@ void InputController::press_key(std::string_view key_name) {
 
 void InputController::hold_modifier(uint8_t virtual_key) {
   check_cancelled();
-  record_key(virtual_key);
-  backend_.keybd_event(virtual_key, 0);
+  record_and_press_key(virtual_key, 0);
   check_cancelled();
   pause(MODIFIER_PAUSE);
 }
@@ -217,13 +222,11 @@ void InputController::release_ctrl() { release_modifier(vk::CONTROL); }
 void InputController::shortcut(uint8_t letter) {
   check_cancelled();
   {
-    record_key(vk::CONTROL);
     Always release_ctrl_key([&] { key_up(vk::CONTROL, 0); });
-    backend_.keybd_event(vk::CONTROL, 0);
+    record_and_press_key(vk::CONTROL, 0);
     check_cancelled();
-    record_key(letter);
     Always release_letter([&] { key_up(letter, 0); });
-    backend_.keybd_event(letter, 0);
+    record_and_press_key(letter, 0);
     check_cancelled();
     pause(KEY_HOLD_PAUSE);
     check_cancelled();

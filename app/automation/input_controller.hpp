@@ -103,7 +103,7 @@ class InputController {
   void hold_modifier(uint8_t virtual_key);
   void release_modifier(uint8_t virtual_key);
   void shortcut(uint8_t letter);
-  void record_key(uint8_t virtual_key);
+  void record_and_press_key(uint8_t virtual_key, uint32_t flags);
   void forget_key(uint8_t virtual_key);
   void key_up(uint8_t virtual_key, uint32_t flags) noexcept;
   void button_up(uint32_t down_flag, uint32_t up_flag) noexcept;

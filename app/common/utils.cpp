@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -110,8 +111,17 @@ bool is_unicode_space(char32_t cp) {
 }
 
 template <typename Json>
+std::optional<std::string_view> big_integer_of(const Json& value) {
+  if (!value.is_binary()) return std::nullopt;
+  const auto& bytes = value.get_binary();
+  if (!bytes.has_subtype() || bytes.subtype() != BIG_INTEGER_SUBTYPE) return std::nullopt;
+  return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+template <typename Json>
 std::string text_form(const Json& value) {
   if (value.is_string()) return value.template get<std::string>();
+  if (const auto big = big_integer_of(value)) return std::string(*big);
   if (value.is_number_float()) return format_real(value.template get<double>());
   if (value.is_number_integer() || value.is_number_unsigned()) return value.dump();
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -210,6 +220,22 @@ std::string format_real(double value) {
   }
   return negative ? "-" + out : out;
 }
+
+bool is_json_integer_text(std::string_view text) {
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  if (text.empty() || (text.front() == '0' && text.size() > 1)) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+nlohmann::ordered_json make_big_integer(std::string_view literal) {
+  return nlohmann::ordered_json::binary(std::vector<std::uint8_t>(literal.begin(), literal.end()), BIG_INTEGER_SUBTYPE);
+}
+
+std::optional<std::string_view> big_integer_text(const nlohmann::ordered_json& value) { return big_integer_of(value); }
+std::optional<std::string_view> big_integer_text(const nlohmann::json& value) { return big_integer_of(value); }
 
 std::string json_text_form(const nlohmann::json& value) { return text_form(value); }
 std::string json_text_form(const nlohmann::ordered_json& value) { return text_form(value); }

@@ -33,10 +33,24 @@ std::string_view trim_whitespace(std::string_view text);
 // fraction or an exponent: 1.0, 0.25, 60.5, 1e-05, 1e+16.
 std::string format_real(double value);
 
-// How a value shows inside a message: a text as itself, an integer in decimal, a
-// real number by format_real, anything else (true, null, a list...) as its JSON text.
+// How a value shows inside a message: a text as itself, an integer in decimal (a
+// big integer exactly as written), a real number by format_real, anything else
+// (true, null, a list...) as its JSON text.
 std::string json_text_form(const nlohmann::json& value);
 std::string json_text_form(const nlohmann::ordered_json& value);
+
+// Integers beyond 64 bits read from JSON text are carried exactly: as a binary
+// value of this subtype holding their decimal text as written (an optional minus
+// sign and digits). JSON text never yields binary values, so nothing else can be
+// taken for one; the profile writer writes the text back unchanged.
+inline constexpr std::uint8_t BIG_INTEGER_SUBTYPE = 0x7A;
+// True for the decimal text of a JSON integer: an optional minus sign, then "0"
+// or digits without a leading zero.
+bool is_json_integer_text(std::string_view text);
+nlohmann::ordered_json make_big_integer(std::string_view literal);
+// The decimal text of a big integer value; nullopt for every other value.
+std::optional<std::string_view> big_integer_text(const nlohmann::ordered_json& value);
+std::optional<std::string_view> big_integer_text(const nlohmann::json& value);
 
 // Number of Unicode code points in UTF-8 text (invalid bytes count one each).
 size_t utf8_length(std::string_view text);

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -48,30 +47,66 @@ void make_process_dpi_aware() {
 }
 #endif
 
-bool has_desktop_session() {
+// Whether the program has a console to talk to: a prompt is answered there.
+bool has_console() {
 #if defined(_WIN32)
-  return true;
+  return GetConsoleWindow() != nullptr;
 #else
-  const auto set = [](const char* name) {
-    const char* v = std::getenv(name);
-    return v != nullptr && *v != '\0';
-  };
-  return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+  return isatty(STDIN_FILENO) != 0;
 #endif
 }
 
-// Shown only when the program has a console: the error and a prompt to read it.
+// The toolkit cannot start: "Tk 초기화 오류: {e}" and the prompt, both through the
+// safe console operations (without a console they go nowhere and nothing waits).
 void report_toolkit_failure(const std::string& what) {
-  zendri::ui::console_line("Tk 초기화 오류: " + what);
-#if !defined(_WIN32)
-  if (isatty(STDIN_FILENO) == 0) return;
+  zendri::common::_safe_print("Tk 초기화 오류: " + what);
+  if (has_console()) {
+    (void)zendri::common::_safe_input("엔터를 눌러 종료하세요...");
+  } else {
+    (void)zendri::common::_safe_input("엔터를 눌러 종료하세요...", nullptr, stdout);
+  }
+}
+
+// What can be known before the toolkit is asked to start: an X11 program with no
+// display to connect to. Empty when nothing speaks against starting.
+std::string toolkit_precheck(int argc, char** argv) {
+#if defined(_WIN32)
+  (void)argc;
+  (void)argv;
+  return {};
 #else
-  if (GetConsoleWindow() == nullptr) return;
+  const auto env = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v != nullptr ? v : "");
+  };
+  std::string platform = env("QT_QPA_PLATFORM");
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "-platform") platform = argv[i + 1];
+  }
+  const bool x11 = platform.empty() || platform.rfind("xcb", 0) == 0;
+  if (x11 && env("DISPLAY").empty() && (!platform.empty() || env("WAYLAND_DISPLAY").empty())) {
+    return "화면에 연결할 수 없습니다: DISPLAY 환경 변수가 설정되지 않았습니다 (데스크톱 세션 안에서 실행하세요).";
+  }
+  return {};
 #endif
-  std::fputs("엔터를 눌러 종료하세요...", stdout);
-  std::fflush(stdout);
-  std::string line;
-  std::getline(std::cin, line);
+}
+
+// While the toolkit starts, its fatal errors (no platform plugin could be loaded,
+// no display to connect to) end the program with the start-up report instead of
+// the toolkit's own abort. Other messages go where they always go.
+QtMessageHandler g_previous_handler = nullptr;
+std::string g_last_start_warning;  // names the cause the fatal message leaves out
+
+void toolkit_start_handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (type == QtWarningMsg || type == QtCriticalMsg) g_last_start_warning = message.toStdString();
+    if (g_previous_handler != nullptr) g_previous_handler(type, context, message);
+    return;
+  }
+  const std::string fatal = message.toStdString();
+  report_toolkit_failure(g_last_start_warning.empty() ? fatal : g_last_start_warning + " - " + fatal);
+  std::fflush(nullptr);
+  std::_Exit(1);
 }
 
 }  // namespace
@@ -82,23 +117,30 @@ int main(int argc, char** argv) {
 #endif
   zendri::ui::_dbg("main() 시작");
 
-  if (!has_desktop_session()) {
-    std::fprintf(stderr, "Zendri needs a desktop session: no DISPLAY is set.\n");
-    return 1;
-  }
-
   // The data folder, the safe console and the log file come before any window.
   zendri::common::init_paths();
   zendri::common::init_logging();
 
+  if (const std::string problem = toolkit_precheck(argc, argv); !problem.empty()) {
+    report_toolkit_failure(problem);
+    return 1;
+  }
+
   std::unique_ptr<QApplication> app;
   try {
+    g_previous_handler = qInstallMessageHandler(toolkit_start_handler);
     app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(g_previous_handler);
     app->setQuitOnLastWindowClosed(true);
     zendri::ui::_set_app_icon(nullptr);
     zendri::ui::_dbg("Tk 초기화 완료");
   } catch (const std::exception& e) {
+    qInstallMessageHandler(g_previous_handler);
     report_toolkit_failure(e.what());
+    return 1;
+  } catch (...) {
+    qInstallMessageHandler(g_previous_handler);
+    report_toolkit_failure(zendri::ui::UNKNOWN_ERROR_TEXT);
     return 1;
   }
 

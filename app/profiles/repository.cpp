@@ -200,6 +200,9 @@ class DocumentBuilder {
   bool number_integer(Json::number_integer_t v) { return place(Json(v)); }
   bool number_unsigned(Json::number_unsigned_t v) { return place(Json(v)); }
   bool number_float(Json::number_float_t v, const string_t& text) {
+    // An integer beyond 64 bits reaches here as a real number, rounded: it is
+    // kept exactly as written instead.
+    if (common::is_json_integer_text(text)) return place(common::make_big_integer(text));
     // 1e400 and the like: no value that could be written back as JSON.
     if (!std::isfinite(v)) throw JsonParseError("JSON 숫자가 너무 큽니다: " + text);
     return place(Json(v));
@@ -225,11 +228,20 @@ class DocumentBuilder {
     return true;
   }
   template <class Exception>
-  bool parse_error(std::size_t, const std::string&, const Exception& ex) {
+  bool parse_error(std::size_t, const std::string& token, const Exception& ex) {
+    // A number beyond the range of a double (an integer of more than 308 digits
+    // included): refused in words, as nothing could carry it through.
+    if (ex.id == 406) throw JsonParseError("JSON 숫자가 너무 큽니다: " + shortened_number(token));
     throw JsonParseError(ex.what());
   }
 
  private:
+  static std::string shortened_number(const std::string& token) {
+    constexpr size_t kShown = 32;
+    if (token.size() <= kShown) return token;
+    return token.substr(0, kShown) + "… (" + std::to_string(token.size()) + "자)";
+  }
+
   Json* store(Json&& v) {
     if (stack_.empty()) {
       root_ = std::move(v);
@@ -477,7 +489,14 @@ class Writer {
         out_ += common::format_real(d);
         return;
       }
-      default:  // null (and the library's internal kinds, which records never hold)
+      case Json::value_t::binary: {
+        // Only the reader's big integers, written back as they were read.
+        const auto big = common::big_integer_text(v);
+        if (!big || !common::is_json_integer_text(*big)) throw std::invalid_argument("JSON으로 쓸 수 없는 값입니다.");
+        out_ += *big;
+        return;
+      }
+      default:  // null (and the library's internal kind "discarded", which records never hold)
         out_ += "null";
         return;
     }

@@ -104,6 +104,9 @@ bool coerce_int_value(const Json& value, int64_t& out, std::string* exact) {
     }
     case Json::value_t::string:
       return parse_int_text(value.get_ref<const std::string&>(), out, exact);
+    case Json::value_t::binary:  // an integer beyond 64 bits, exact
+      if (const auto big = common::big_integer_text(value)) return parse_int_text(*big, out, exact);
+      return false;
     default:  // true and false are refused although they would convert
       return false;
   }
@@ -167,9 +170,27 @@ bool coerce_real_value(const Json& value, double& out) {
       return true;
     case Json::value_t::string:
       return parse_real_text(value.get_ref<const std::string&>(), out);
+    case Json::value_t::binary:  // an integer beyond 64 bits
+      if (const auto big = common::big_integer_text(value)) return parse_real_text(*big, out);
+      return false;
     default:
       return false;
   }
+}
+
+// A real-valued member as a message shows it: shortest form with a fraction
+// (75.0, 60.5). An integer, as a number or as text, shows its exact digits with
+// ".0", so that a long one is never shown rounded to the nearest double.
+std::string real_shown(const Json& value, double converted) {
+  std::string digits;
+  int64_t ignored = 0;
+  if (value.is_number_integer() || common::big_integer_text(value)) {
+    coerce_int_value(value, ignored, &digits);
+  } else if (value.is_string() && parse_int_text(value.get_ref<const std::string&>(), ignored, &digits)) {
+  } else {
+    return common::format_real(converted);
+  }
+  return digits + ".0";
 }
 
 // The text form of a value as the checks see it; `storage` keeps a converted form.
@@ -300,7 +321,7 @@ void validate_record(const Json& p) {
       } else if (map_name == "delays") {
         const double d = check_real(value, [&] { return cat({col, "열 대기시간"}); });
         if (!(d >= 0.0 && d <= 60.0)) {
-          fail(cat({col, "열 대기시간(", common::format_real(d), "초)은 0초에서 60초 사이여야 합니다."}));
+          fail(cat({col, "열 대기시간(", real_shown(value, d), "초)은 0초에서 60초 사이여야 합니다."}));
         }
       } else if (map_name == "repeat_counts") {
         const std::string field = cat({col, "열 반복 횟수"});
@@ -318,7 +339,7 @@ void validate_record(const Json& p) {
       } else if (map_name == "column_widths") {
         const double w = check_real(value, [&] { return cat({col, "열 너비"}); });
         if (!(w >= 20.0 && w <= 2000.0)) {
-          fail(cat({col, "열 너비(", common::format_real(w), ")가 허용 범위를 벗어났습니다."}));
+          fail(cat({col, "열 너비(", real_shown(value, w), ")가 허용 범위를 벗어났습니다."}));
         }
       }
       // "repeat_modes" and "increment_modes" hold anything.
@@ -332,7 +353,7 @@ void validate_record(const Json& p) {
       check_index(row_str, 1, max_rows, [] { return std::string("row_heights 행 번호"); });
       const double h = check_real(value, [&] { return cat({row_str, "행 높이"}); });
       if (!(h >= 10.0 && h <= 1000.0)) {
-        fail(cat({row_str, "행 높이(", common::format_real(h), ")가 허용 범위를 벗어났습니다."}));
+        fail(cat({row_str, "행 높이(", real_shown(value, h), ")가 허용 범위를 벗어났습니다."}));
       }
     }
   }

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "app/ui/main_window.hpp"
 
@@ -16,6 +17,22 @@ bool HeaderInput::eventFilter(QObject* watched, QEvent* event) {
   if (part.isEmpty()) return false;
   const bool is_start = part == QLatin1String("start_coord");
   const int column = watched->property(HEADER_COLUMN_PROPERTY).toInt();
+
+  if (event->type() == QEvent::Wheel) {
+    if (is_start) return false;
+    // A box changes by the wheel only while it has the focus (the text part of
+    // a spin box stands for the spin box); any other turn scrolls the header.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* box = widget;
+    if (part.endsWith(QLatin1String("_text")) && widget != nullptr) box = widget->parentWidget();
+    const bool is_box = part == QLatin1String("event") || part == QLatin1String("repeat_count") ||
+                        part == QLatin1String("delay") || part.endsWith(QLatin1String("_text"));
+    if (is_box && box != nullptr && box->hasFocus()) return false;
+    window_->_scroll_header_by_wheel(static_cast<QWheelEvent*>(event));
+    event->accept();
+    return true;
+  }
+  if (part == QLatin1String("area")) return false;
 
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
     auto* mouse = static_cast<QMouseEvent*>(event);

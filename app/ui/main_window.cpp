@@ -69,7 +69,8 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
     : QMainWindow(nullptr),
       dialogs_(options.dialogs ? options.dialogs : std::make_shared<QtDialogs>()),
       open_url_(options.open_url ? options.open_url
-                                 : [](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
+                                 : [](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      support_chat_url_(options.support_chat_url.value_or(QString::fromUtf8(SUPPORT_CHAT_URL)).trimmed()) {
   // 1. Main thread, queue, root window and title.
   _main_thread = std::this_thread::get_id();
   _ui_queue = std::make_shared<automation::UiQueue>();
@@ -93,6 +94,9 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   for (int c = 1; c <= max_cols; ++c) column_widths[c] = default_column_width;
   for (int r = 1; r <= max_rows; ++r) row_heights[r] = default_row_height;
   config_header_height = config_header_row_height * 4;
+  // One default record per initial column, in ascending order: the header's
+  // handlers only change records that exist.
+  for (int c = 1; c <= max_cols; ++c) column_configs.insert_or_assign(c, profiles::ColumnConfig{});
   profiles_file = options.data_dir / "event_profiles.json";
   if (!options.data_dir.empty()) {
     common::_migrate_legacy_data_file("event_profiles.json", profiles_file);
@@ -140,7 +144,15 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   _poll_ui_queue();
 }
 
-SpreadsheetApp::~SpreadsheetApp() = default;
+SpreadsheetApp::~SpreadsheetApp() {
+  // The widgets go first, while the records they report to still exist: a header
+  // box holding the focus commits when it lets go, which must not reach records
+  // that are already destroyed.
+  if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && isAncestorOf(focused)) {
+    focused->clearFocus();
+  }
+  delete takeCentralWidget();
+}
 
 void SpreadsheetApp::_bring_to_front() {
   show();
@@ -245,9 +257,12 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
   align_row->addWidget(align_label);
   align_row->addSpacing(5);
   const QFont align_font = ui_font(12, true);
-  for (const char* where : {"left", "center", "right"}) {
+  const std::pair<const char*, const char*> alignments[] = {
+      {"left", "왼쪽 정렬"}, {"center", "가운데 정렬"}, {"right", "오른쪽 정렬"}};
+  for (const auto& [where, name] : alignments) {
     auto* b = new QPushButton(QStringLiteral("≡"), align_group);
     b->setObjectName(QStringLiteral("align_%1").arg(QLatin1String(where)));
+    b->setToolTip(QString::fromUtf8(name));  // the glyph alone does not say which
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::PointingHandCursor);
     b->setFont(align_font);
@@ -273,6 +288,7 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
   start_coord_entry->setProperty(HIDE_CURSOR_PROPERTY, true);
   start_coord_entry->setFixedWidth(char_width(start_coord_entry->font(), 11) + 8);
   start_coord_entry->setText(start_coordinate);
+  keep_text_fitted(start_coord_entry, 6.0);  // a whole coordinate always shows
   start_row->addWidget(start_coord_entry, 0, Qt::AlignVCenter | Qt::AlignLeft);
   start_row->addSpacing(6);
   start_event_combo = new QComboBox(start_group);
@@ -502,10 +518,18 @@ void SpreadsheetApp::_build_footer(QWidget* parent, QVBoxLayout* column) {
 }
 
 void SpreadsheetApp::open_support_chat() {
-  const QUrl url(QString::fromLatin1(SUPPORT_CHAT_URL));
+  // The address is a build setting; without one nothing is opened.
+  if (support_chat_url_.isEmpty()) {
+    update_status(QStringLiteral("문의 주소가 설정되지 않았습니다."));
+    return;
+  }
+  const QUrl url(support_chat_url_, QUrl::StrictMode);
   // Only a web address is ever handed to the browser.
   const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) return;
+  if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+    update_status(QStringLiteral("문의 주소가 올바른 웹 주소가 아닙니다: %1").arg(support_chat_url_));
+    return;
+  }
   open_url_(url);
 }
 

@@ -35,6 +35,7 @@
 #include "app/editor/selection_fill.hpp"
 #include "app/profiles/column_settings.hpp"
 #include "app/profiles/models.hpp"
+#include "app/ui/build_config.hpp"
 #include "app/ui/dialogs.hpp"
 
 class QAbstractScrollArea;
@@ -67,9 +68,6 @@ class SettingSpinBox;
 class SheetGrid;
 class HeaderInput;
 
-// The address the footer's contact link opens: the maker's support chat.
-inline constexpr const char* SUPPORT_CHAT_URL = "https://open.kakao.com/o/zendri";
-
 // The status bar's resting text.
 inline constexpr const char* STATUS_HINT =
     "엑셀에서 데이터를 복사한 후 Ctrl+V로 붙여넣기 하세요. 열 헤더 경계선을 드래그하여 열 너비를 조절할 수 있습니다.";
@@ -84,6 +82,8 @@ struct WindowOptions {
   std::filesystem::path data_dir;
   // Opens an address in the web browser; QDesktopServices when null.
   std::function<bool(const QUrl&)> open_url;
+  // The footer's contact address; the build's SUPPORT_CHAT_URL when unset.
+  std::optional<QString> support_chat_url;
   // Whether the constructor shows the window and brings it to the front.
   bool show = true;
   // The input backend of the runs; the platform's own when empty (tests pass a
@@ -287,8 +287,9 @@ class SpreadsheetApp : public QMainWindow {
   void on_event_change(int column, const QString& text);
   void toggle_repeat_mode(int column);
   void toggle_increment_mode(int column);
-  void on_repeat_count_change(int column, const QString& text);
-  void on_delay_change(int column, const QString& text);
+  // `report`: show the status line (not when another window took the focus).
+  void on_repeat_count_change(int column, const QString& text, bool report = true);
+  void on_delay_change(int column, const QString& text, bool report = true);
   // column number or automation::START_COORDINATE_TARGET
   void clear_coordinate(int target);
   void clear_all_coordinates();
@@ -296,6 +297,10 @@ class SpreadsheetApp : public QMainWindow {
   void _focus_and_select_combobox(QComboBox* combo);
   void _move_setting_spinbox_focus(SettingKind kind, int column, int direction);
   void _focus_and_select_spinbox(SettingSpinBox* spinbox);
+  // Scrolls the grid (and so the header) until the column is in view.
+  void _show_header_column(int column);
+  // A wheel turn over the header that no box takes: the grid scrolls sideways.
+  void _scroll_header_by_wheel(QWheelEvent* event);
   // Throws profiles::ColumnSettingsError in strict mode.
   void _sync_column_settings_from_widgets(bool strict = false);
   profiles::ColumnSettingsSnapshot _snapshot_column_settings();
@@ -423,6 +428,7 @@ class SpreadsheetApp : public QMainWindow {
 
   std::shared_ptr<Dialogs> dialogs_;
   std::function<bool(const QUrl&)> open_url_;
+  QString support_chat_url_;
   QTimer* ui_poll_timer_ = nullptr;
   std::map<QObject*, QAbstractScrollArea*> wheel_targets_;
   bool closing_ = false;

@@ -30,6 +30,7 @@ void SpreadsheetApp::on_coord_entry_click(int column, QLineEdit* entry) {
   if (!stored.empty() && entry->text().isEmpty()) {
     if (const auto display = profiles::stored_to_display_text(stored)) entry->setText(to_q(*display));
   }
+  entry->setCursorPosition(0);  // the start of the text, in a narrow column
   // 5.
   for (auto& [col, other] : coord_entries) {
     if (other != entry) _set_coord_entry_look(other, "normal");
@@ -49,6 +50,7 @@ void SpreadsheetApp::on_start_coord_click() {
   if (!stored.empty() && start_coord_entry->text().isEmpty()) {
     if (const auto display = profiles::stored_to_display_text(stored)) start_coord_entry->setText(to_q(*display));
   }
+  start_coord_entry->setCursorPosition(0);
   start_coord_entry->setStyleSheet(_start_entry_style +
                                    QStringLiteral("QLineEdit { background: %1; }").arg(QLatin1String(Theme::CAPTURE_BG)));
   _cancel_capture_timer();
@@ -97,6 +99,7 @@ void SpreadsheetApp::set_coord_from_click(int x, int y) {
   const QString display = to_q(common::format_coordinate_display(x, y));
   if (target == automation::START_COORDINATE_TARGET) {
     start_coord_entry->setText(display);
+    start_coord_entry->setCursorPosition(0);
     start_coordinate = to_q(common::format_coordinate_stored(x, y));
     start_coord_entry->setStyleSheet(_start_entry_style);
     update_status(QStringLiteral("첫 시작 좌표 설정 완료: (%1)").arg(display));
@@ -124,6 +127,7 @@ void SpreadsheetApp::cancel_coord_input_mode() {
       } else if (const auto display = profiles::stored_to_display_text(stored)) {
         start_coord_entry->setText(to_q(*display));
       }
+      start_coord_entry->setCursorPosition(0);
       start_coord_entry->setStyleSheet(_start_entry_style);
     } else if (auto it = coord_entries.find(target); it != coord_entries.end()) {
       QLineEdit* entry = it->second;
@@ -135,6 +139,7 @@ void SpreadsheetApp::cancel_coord_input_mode() {
       } else if (stored.find(':') != std::string::npos || stored.find(',') == std::string::npos) {
         entry->setText(to_q(stored));
       }
+      entry->setCursorPosition(0);
       _set_coord_entry_look(entry, "normal");
     }
   } catch (const std::exception& e) {
@@ -143,7 +148,11 @@ void SpreadsheetApp::cancel_coord_input_mode() {
   _capture.finish();
   for (auto& [col, entry] : coord_entries) _set_coord_entry_look(entry, "normal");
   if (target != automation::START_COORDINATE_TARGET) {
-    update_status(QStringLiteral("좌표 입력 모드가 취소되었습니다. %1열 좌표가 지워졌습니다.").arg(get_column_label(target)));
+    // The cancel never touches the stored coordinate: say that it stays.
+    const bool has_coordinate = !column_coordinates.get(target).value_or("").empty();
+    update_status(has_coordinate ? QStringLiteral("좌표 입력 모드가 취소되었습니다. %1열 좌표는 그대로입니다.")
+                                       .arg(get_column_label(target))
+                                 : QStringLiteral("좌표 입력 모드가 취소되었습니다."));
   }
 }
 

@@ -9,10 +9,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <numeric>
 
@@ -32,16 +34,23 @@ std::string to_std(const QString& text) { return text.toStdString(); }
 QString to_q(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int INDEX_STRIP_DEFAULT_WIDTH = 50;
+// How small the text of a header entry may get so that its whole value shows.
+constexpr double MIN_FITTED_POINT_SIZE = 6.0;
 
 // The look of the coordinate entries, set once on the header strip: the entries
 // only switch a property, which is far cheaper than a style sheet each.
 QString header_style_sheet() {
   return QStringLiteral(
-             "QLineEdit[zendriPart=\"coord\"] { background: %1; color: %2; border: 1px solid %3; padding: 0px 2px;"
+             "QLineEdit[zendriPart=\"coord\"] { background: %1; color: %2; border: 1px solid %3; padding: 0px 1px;"
              " selection-background-color: %4; selection-color: %2; }"
              "QLineEdit[zendriPart=\"coord\"]:focus { border-color: %5; }"
              "QLineEdit[zendriPart=\"coord\"][zendriLook=\"capture\"] { background: %6; }"
-             "QLineEdit[zendriPart=\"coord\"]:disabled { background: %7; color: %8; }")
+             "QLineEdit[zendriPart=\"coord\"]:disabled { background: %7; color: %8; }"
+             // The repeat count sits between two toggles: slim arrows leave its
+             // text room for four digits.
+             "QAbstractSpinBox[zendriPart=\"repeat_count\"] { padding: 1px; }"
+             "QAbstractSpinBox[zendriPart=\"repeat_count\"]::up-button,"
+             " QAbstractSpinBox[zendriPart=\"repeat_count\"]::down-button { width: 10px; }")
       .arg(QLatin1String(Theme::WHITE), QLatin1String(Theme::TEXT), QLatin1String(Theme::BORDER),
            QLatin1String(Theme::ACCENT_SOFT), QLatin1String(Theme::ACCENT), QLatin1String(Theme::CAPTURE_BG),
            QLatin1String(Theme::DISABLED_BG), QLatin1String(Theme::TEXT_FAINT)) +
@@ -72,6 +81,9 @@ void SpreadsheetApp::_init_run_flow() {
   if (automation_engine) _capture.set_backend(&automation_engine->controller().backend());
   header_frame->setStyleSheet(header_style_sheet());
   header_frame->setFont(ui_font(9));
+  // Wheel turns anywhere over the header end here unless a box took them.
+  header_outer_frame->setProperty(HEADER_PART_PROPERTY, QLatin1String("area"));
+  header_outer_frame->installEventFilter(_header_input);
 
   // The start coordinate and start event of the toolbar.
   start_coord_entry->setProperty(HEADER_PART_PROPERTY, QLatin1String("start_coord"));
@@ -231,6 +243,7 @@ SpreadsheetApp::HeaderCell SpreadsheetApp::_create_header_cell(int col, int row_
   entry->setMinimumWidth(0);
   entry->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
   entry->installEventFilter(_header_input);
+  keep_text_fitted(entry, MIN_FITTED_POINT_SIZE);
   box1->addSpacing(2);
   box1->addWidget(h.mode);
   box1->addSpacing(2);
@@ -250,6 +263,9 @@ SpreadsheetApp::HeaderCell SpreadsheetApp::_create_header_cell(int col, int row_
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   combo->setMinimumContentsLength(1);
   combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+  // No focus by the wheel: a box changes by the wheel only once it has the
+  // focus, and the wheel over the header otherwise scrolls it.
+  combo->setFocusPolicy(Qt::StrongFocus);
   connect(combo, &QComboBox::activated, this,
           [this, col, combo](int index) { on_event_change(col, combo->itemText(index)); });
   combo->installEventFilter(_header_input);
@@ -264,11 +280,14 @@ SpreadsheetApp::HeaderCell SpreadsheetApp::_create_header_cell(int col, int row_
   mark(count, col, "repeat_count");
   count->setMinimumWidth(0);
   count->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-  connect(count, &SettingSpinBox::focus_lost, this,
-          [this, col, count] { on_repeat_count_change(col, count->text_value()); });
+  count->setFocusPolicy(Qt::StrongFocus);
+  connect(count, &SettingSpinBox::focus_lost, this, [this, col, count](bool within_window) {
+    on_repeat_count_change(col, count->text_value(), within_window);
+  });
   count->installEventFilter(_header_input);
   count->line_edit()->installEventFilter(_header_input);
   mark(count->line_edit(), col, "repeat_count_text");
+  keep_text_fitted(count->line_edit(), MIN_FITTED_POINT_SIZE);
   h.increment = make_toggle(row3, "increment");
   connect(h.increment, &QPushButton::clicked, this, [this, col] { toggle_increment_mode(col); });
   box3->addSpacing(2);
@@ -286,11 +305,13 @@ SpreadsheetApp::HeaderCell SpreadsheetApp::_create_header_cell(int col, int row_
   mark(delay, col, "delay");
   delay->setMinimumWidth(0);
   delay->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+  delay->setFocusPolicy(Qt::StrongFocus);
   connect(delay, &SettingSpinBox::focus_lost, this,
-          [this, col, delay] { on_delay_change(col, delay->text_value()); });
+          [this, col, delay](bool within_window) { on_delay_change(col, delay->text_value(), within_window); });
   delay->installEventFilter(_header_input);
   delay->line_edit()->installEventFilter(_header_input);
   mark(delay->line_edit(), col, "delay_text");
+  keep_text_fitted(delay->line_edit(), MIN_FITTED_POINT_SIZE);
   box4->addWidget(delay, 1);
   return h;
 }
@@ -461,20 +482,22 @@ void SpreadsheetApp::toggle_increment_mode(int column) {
   }
 }
 
-void SpreadsheetApp::on_repeat_count_change(int column, const QString& text) {
+void SpreadsheetApp::on_repeat_count_change(int column, const QString& text, bool report) {
   const auto commit = profiles::commit_repeat_count_text(to_std(text));
   column_repeat_count[column] = commit.value;
   if (commit.accepted) {
+    if (!report) return;
     update_status(to_q(profiles::repeat_count_status(to_std(get_column_label(column)), commit.value)));
   } else if (auto it = repeat_spinboxes.find(column); it != repeat_spinboxes.end()) {
     it->second->set_text_value(QStringLiteral("1"));
   }
 }
 
-void SpreadsheetApp::on_delay_change(int column, const QString& text) {
+void SpreadsheetApp::on_delay_change(int column, const QString& text, bool report) {
   const auto commit = profiles::commit_delay_text(to_std(text));
   column_delays[column] = commit.value;
   if (commit.accepted) {
+    if (!report) return;
     update_status(to_q(profiles::delay_status(to_std(get_column_label(column)), commit.value)));
   } else if (auto it = delay_spinboxes.find(column); it != delay_spinboxes.end()) {
     it->second->set_text_value(QStringLiteral("1.0"));
@@ -489,8 +512,10 @@ void SpreadsheetApp::_move_event_combobox_focus(int column, int direction) {
   for (int c = column + direction; c >= 1 && c <= max_cols; c += direction) {
     if (auto it = event_combos.find(c); it != event_combos.end()) {
       QPointer<QComboBox> target = it->second;
-      QTimer::singleShot(0, this, [this, target] {
-        if (target) _focus_and_select_combobox(target);
+      QTimer::singleShot(0, this, [this, target, c] {
+        if (!target) return;
+        _show_header_column(c);
+        _focus_and_select_combobox(target);
       });
       return;
     }
@@ -514,12 +539,40 @@ void SpreadsheetApp::_move_setting_spinbox_focus(SettingKind kind, int column, i
   for (int c = column + direction; c >= 1 && c <= max_cols; c += direction) {
     if (auto it = boxes.find(c); it != boxes.end()) {
       QPointer<SettingSpinBox> target = it->second;
-      QTimer::singleShot(0, this, [this, target] {
-        if (target) _focus_and_select_spinbox(target);
+      QTimer::singleShot(0, this, [this, target, c] {
+        if (!target) return;
+        _show_header_column(c);
+        _focus_and_select_spinbox(target);
       });
       return;
     }
   }
+}
+
+void SpreadsheetApp::_show_header_column(int column) {
+  // The grid scrolls sideways until the column is in view; the header follows
+  // the grid's scroll position.
+  if (sheet == nullptr || column < 1 || column > sheet->column_count()) return;
+  QScrollBar* bar = sheet->horizontalScrollBar();
+  const int left = sheet->columnViewportPosition(column - 1);
+  const int right = left + sheet->columnWidth(column - 1);
+  const int view = sheet->viewport()->width();
+  if (left < 0) {
+    bar->setValue(bar->value() + left);
+  } else if (right > view) {
+    bar->setValue(bar->value() + std::min(left, right - view));  // a column wider than the view: its start
+  }
+}
+
+void SpreadsheetApp::_scroll_header_by_wheel(QWheelEvent* event) {
+  // The header scrolls with the grid: the wheel goes to the grid's horizontal
+  // scroll bar, as over the scroll bar itself.
+  if (sheet == nullptr || event == nullptr) return;
+  QScrollBar* bar = sheet->horizontalScrollBar();
+  const QPointF centre(bar->width() / 2.0, bar->height() / 2.0);
+  QWheelEvent forwarded(centre, bar->mapToGlobal(centre), event->pixelDelta(), event->angleDelta(), event->buttons(),
+                        event->modifiers(), event->phase(), event->inverted());
+  QCoreApplication::sendEvent(bar, &forwarded);
 }
 
 void SpreadsheetApp::_focus_and_select_spinbox(SettingSpinBox* spinbox) {

@@ -1,6 +1,8 @@
 // Starting a run, stopping it and closing the window.
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -113,11 +115,40 @@ void SpreadsheetApp::execute_automation() {
   }
 }
 
+namespace {
+
+// While a capture or a run waits, ESC belongs to the window's shortcut whichever
+// widget has the focus: a widget that claims the key for itself (a cell being
+// edited drops its edit on ESC) must not take it then. Otherwise such a widget
+// keeps the key. Watches the shortcut-override step of every key press, which
+// runs before the widget with the focus sees the key.
+class EscapeClaim : public QObject {
+ public:
+  explicit EscapeClaim(SpreadsheetApp* window) : QObject(window), window_(window) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != window_) return false;
+    if (!window_->_capture.active() && !window_->automation_running) return false;
+    event->ignore();  // not overridden: the shortcut takes the key
+    return true;
+  }
+
+ private:
+  SpreadsheetApp* window_;
+};
+
+}  // namespace
+
 void SpreadsheetApp::setup_keyboard_shortcuts() {
   // ESC anywhere in the window, whichever widget has the focus.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape->setContext(Qt::WindowShortcut);
   connect(escape, &QShortcut::activated, this, &SpreadsheetApp::on_escape_key);
+  QCoreApplication::instance()->installEventFilter(new EscapeClaim(this));
 }
 
 void SpreadsheetApp::_request_automation_stop() {

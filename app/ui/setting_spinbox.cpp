@@ -1,5 +1,6 @@
 #include "app/ui/setting_spinbox.hpp"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
 
@@ -56,8 +57,14 @@ QValidator::State SettingSpinBox::validate(QString&, int&) const { return QValid
 void SettingSpinBox::fixup(QString&) const {}
 
 void SettingSpinBox::focusOutEvent(QFocusEvent* event) {
+  const Qt::FocusReason reason = event->reason();
+  bool within_window = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+  // The widget that has the focus now (already set when this event arrives).
+  if (QWidget* now = QApplication::focusWidget(); within_window && now != nullptr && now->window() != window()) {
+    within_window = false;
+  }
   QAbstractSpinBox::focusOutEvent(event);
-  emit focus_lost();
+  emit focus_lost(within_window);
 }
 
 }  // namespace zendri::ui

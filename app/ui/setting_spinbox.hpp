@@ -30,7 +30,10 @@ class SettingSpinBox : public QAbstractSpinBox {
   void fixup(QString& input) const override;
 
  signals:
-  void focus_lost();
+  // The keyboard focus left the box. `within_window` is false when another
+  // window took it (a message box, a pop-up, another program): the value is
+  // committed all the same, but nothing should be reported over that window.
+  void focus_lost(bool within_window);
 
  protected:
   StepEnabled stepEnabled() const override;

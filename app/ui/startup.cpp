@@ -57,25 +57,48 @@ void install_first_frame_mark(QWidget* window) {
   window->installEventFilter(new FirstFrameMark(window));
 }
 
+namespace {
+
+// Step 5 of start-up: the window could not be built. Console line, the error's
+// text on standard error, the error box; any failure of these is ignored.
+void report_window_failure(const StartupOptions& options, const std::string& what) {
+  console_line("오류 발생: " + what);
+  try {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::fflush(stderr);
+  } catch (...) {
+  }
+  try {
+    if (options.dialogs) {
+      options.dialogs->show_error(nullptr, QStringLiteral("오류"),
+                                  QStringLiteral("프로그램 실행 중 오류가 발생했습니다:\n") + QString::fromStdString(what));
+    }
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
 StartupResult run_main_window(QApplication& app, const StartupOptions& options, bool* worker_finished) {
   if (worker_finished) *worker_finished = true;
   std::unique_ptr<SpreadsheetApp> window;
+  std::string failure;
+  bool failed = false;
   try {
     window = options.make_window();
     if (!window) throw std::runtime_error("main window missing");
   } catch (const std::exception& e) {
-    const std::string what = e.what();
-    console_line("오류 발생: " + what);
-    std::fprintf(stderr, "%s\n", what.c_str());
-    try {
-      if (options.dialogs) {
-        options.dialogs->show_error(nullptr, QStringLiteral("오류"),
-                                    QStringLiteral("프로그램 실행 중 오류가 발생했습니다:\n") +
-                                        QString::fromStdString(what));
-      }
-    } catch (...) {
-    }
-    window.reset();
+    failed = true;
+    failure = e.what();
+  } catch (...) {
+    // Whatever was thrown, the user gets the box and the program ends cleanly.
+    failed = true;
+    failure = UNKNOWN_ERROR_TEXT;
+  }
+  if (failed) {
+    report_window_failure(options, failure);
+    // The event loop has nothing to run: it ends at once.
+    _dbg("mainloop 종료");
     return StartupResult::WindowFailed;
   }
 

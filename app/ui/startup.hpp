@@ -28,9 +28,12 @@ struct StartupOptions {
 
 enum class StartupResult { Ran, WindowFailed };
 
-// Builds the window (on failure: console line, error box "오류", nothing else
-// runs), runs the event loop until the window is closed, destroys the window and
-// traces "mainloop 종료". `worker_finished` is false when a run's worker was still
+// What the error box says for a failure that carries no text of its own.
+inline constexpr const char* UNKNOWN_ERROR_TEXT = "알 수 없는 오류";
+
+// Builds the window (on failure of any kind: console line, error box "오류", no
+// event loop), runs the event loop until the window is closed, destroys the
+// window and traces "mainloop 종료" (also after a failure). `worker_finished` is false when a run's worker was still
 // alive after the grace period; the caller then ends the process at once.
 StartupResult run_main_window(QApplication& app, const StartupOptions& options, bool* worker_finished = nullptr);
 

@@ -157,9 +157,13 @@ class FlatArrowStyle : public QProxyStyle {
   using QProxyStyle::QProxyStyle;
 
   // An entry marked with the HIDE_CURSOR_PROPERTY never shows its text cursor.
+  // The entry asks for the width while painting without naming itself, so the
+  // entry is also looked for in the option.
   int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-    if (metric == PM_TextCursorWidth && widget != nullptr && widget->property(HIDE_CURSOR_PROPERTY).toBool()) {
-      return 0;
+    if (metric == PM_TextCursorWidth) {
+      const QObject* asking = widget;
+      if (asking == nullptr && option != nullptr) asking = option->styleObject;
+      if (asking != nullptr && asking->property(HIDE_CURSOR_PROPERTY).toBool()) return 0;
     }
     return QProxyStyle::pixelMetric(metric, option, widget);
   }

@@ -1,9 +1,12 @@
 #include "app/ui/widgets.hpp"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QPainter>
 
 #include "app/ui/theme.hpp"
@@ -58,6 +61,41 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 
 namespace {
 
+// The text-fitting of one entry; lives as long as the entry.
+class TextFitter : public QObject {
+ public:
+  TextFitter(QLineEdit* entry, double min_point_size)
+      : QObject(entry), entry_(entry), base_(entry->font()), min_point_size_(min_point_size) {
+    connect(entry, &QLineEdit::textChanged, this, &TextFitter::fit);
+    entry->installEventFilter(this);
+    fit();
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show) fit();
+    return false;
+  }
+
+  void fit() {
+    const QString text = entry_->displayText();
+    const int room = entry_text_room(entry_);
+    QFont font = base_;
+    if (!text.isEmpty() && room > 0) {
+      double size = base_.pointSizeF();
+      while (QFontMetricsF(font).horizontalAdvance(text) > room && size - 0.5 >= min_point_size_) {
+        size -= 0.5;
+        font.setPointSizeF(size);
+      }
+    }
+    if (entry_->font() != font) entry_->setFont(font);
+  }
+
+ private:
+  QLineEdit* entry_;
+  QFont base_;
+  double min_point_size_;
+};
+
 constexpr const char* BASE_PROPERTY = "zendriBaseStyle";
 constexpr const char* BG_PROPERTY = "zendriBg";
 constexpr const char* FG_PROPERTY = "zendriFg";
@@ -77,6 +115,24 @@ void restyle(QPushButton* button) {
 }
 
 }  // namespace
+
+int entry_text_room(const QLineEdit* entry) {
+  QStyleOptionFrame option;
+  option.initFrom(entry);
+  option.rect = entry->rect();
+  option.lineWidth = entry->hasFrame() ? entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, entry) : 0;
+  option.midLineWidth = 0;
+  option.state |= QStyle::State_Sunken;
+  QRect contents = entry->style()->subElementRect(QStyle::SE_LineEditContents, &option, entry);
+  contents = contents.marginsRemoved(entry->textMargins());
+  // The entry keeps 2 pixels free on each side of its text, and room for the
+  // text cursor at the end.
+  return contents.width() - 2 * 2 - 1;
+}
+
+void keep_text_fitted(QLineEdit* entry, double min_point_size) {
+  if (entry != nullptr) new TextFitter(entry, min_point_size);
+}
 
 void set_button_base_style(QPushButton* button, const QString& base) {
   button->setProperty(BASE_PROPERTY, base);

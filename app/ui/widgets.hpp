@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 
@@ -48,6 +49,14 @@ class LinkLabel : public QLabel {
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
+
+// Keeps the whole text of a narrow entry in view: whenever the text or the
+// entry's size changes, the font is made smaller (from the entry's font at the
+// time of the call, in half points, down to `min_point_size`) until the text
+// fits. A text too long even then shows its start once the program sets it.
+void keep_text_fitted(QLineEdit* entry, double min_point_size);
+// The width the text of an entry may take without scrolling.
+int entry_text_room(const QLineEdit* entry);
 
 // Colours of a button drawn flat in fixed colours (action buttons, alignment
 // buttons, toggles). Kept as dynamic properties of the button so that the hover

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <random>
 #include <thread>
 
 #include "support/automation_harness.hpp"
@@ -216,4 +217,76 @@ TEST(InputControllerThreads, ReleaseFromAnotherThreadDuringOperations) {
   EXPECT_TRUE(controller.pressed_keys().empty());
   EXPECT_TRUE(input.keys_down().empty());
   EXPECT_TRUE(input.buttons_down().empty());
+}
+
+namespace {
+
+// Waits that return at once (a stop test is still asked): the worker runs its
+// operations back to back, so stops land in every part of them.
+class InstantClock : public automation::Clock {
+ public:
+  double now() override {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
+  bool wait_until(double, const StopTest& stop, double) override {
+    if (stop && stop()) return true;
+    std::this_thread::yield();
+    return false;
+  }
+  void wake() override {}
+};
+
+// The recording fake, slow to take a key-down: a random few microseconds pass
+// between the controller's call and the moment the key counts as down.
+class SlowKeyInput : public platform::FakeInput {
+ public:
+  void keybd_event(uint8_t virtual_key, uint32_t flags) override {
+    if ((flags & platform::KEY_UP) == 0) {
+      thread_local std::mt19937 random{std::random_device{}()};
+      std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40)(random)));
+    }
+    FakeInput::keybd_event(virtual_key, flags);
+  }
+};
+
+}  // namespace
+
+// A stop from the main thread (the flag, then the release of everything held) at
+// a random moment of held modifiers, strokes and shortcuts; the worker then ends
+// the way a run does, with its own final release. Nothing may be left down.
+TEST(InputControllerThreads, StopsAtRandomMomentsLeaveNoKeyDown) {
+  InstantClock clock;
+  std::mt19937 random{std::random_device{}()};
+  int interrupted = 0;
+  for (int round = 0; round < 300; ++round) {
+    SlowKeyInput input;
+    InputController controller(input, clock);
+    std::atomic<bool> stop{false};
+    controller.cancel_check_callback = [&stop] { return stop.load(); };
+    std::atomic<bool> cancelled{false};
+    std::thread worker([&] {
+      try {
+        for (int i = 0; i < 1000; ++i) {
+          controller.press_shift();
+          controller.press_ctrl();
+          controller.press_key("Tab");
+          controller.release_shift();
+          controller.perform_copy_key();
+          controller.release_ctrl();
+        }
+      } catch (const AutomationCancelled&) {
+        cancelled = true;
+      }
+      controller.release_all_inputs();  // the run's final release
+    });
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 1500)(random)));
+    stop = true;
+    controller.release_all_inputs();
+    worker.join();
+    interrupted += cancelled ? 1 : 0;
+    ASSERT_TRUE(input.keys_down().empty()) << "round " << round << ": key 0x" << std::hex
+                                           << static_cast<int>(input.keys_down().front()) << " left down";
+    ASSERT_TRUE(controller.pressed_keys().empty()) << "round " << round;
+  }
+  EXPECT_GT(interrupted, 250);  // the stops did land inside the operations
 }

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/common/utils.hpp"
 #include "app/profiles/repository.hpp"
 
 namespace fs = std::filesystem;
@@ -107,6 +108,77 @@ TEST(ProfileJsonText, RealsIntegersAndEscapes) {
   for (const auto& c : cases) EXPECT_EQ(_dump_json_text(c.value), c.text) << c.text;
   EXPECT_THROW(_dump_json_text(Json("\xff")), Utf8DecodeError);
   EXPECT_THROW(_dump_json_text(Json(std::numeric_limits<double>::infinity())), std::invalid_argument);
+}
+
+// Integers beyond 64 bits are carried as written: through a read and a write
+// (unknown members, lists, negative and very long ones), into messages, and
+// never as a rounded real.
+TEST_F(ProfileFiles, IntegersBeyond64BitsComeBackUnchanged) {
+  const std::string long_digits = "9" + std::string(300, '0');  // far beyond 64 bits
+  const std::string text = "{\n"
+                           "  \"업무\": {\n"
+                           "    \"max_rows\": 101,\n"
+                           "    \"unknown\": 18446744073709551616,\n"
+                           "    \"nested\": {\n"
+                           "      \"low\": -9223372036854775809,\n"
+                           "      \"list\": [\n"
+                           "        123456789012345678901234567890,\n"
+                           "        1.5,\n"
+                           "        18446744073709551615\n"
+                           "      ]\n"
+                           "    },\n"
+                           "    \"long\": " + long_digits + ",\n"
+                           "    \"events\": {},\n"
+                           "    \"modes\": {}\n"
+                           "  }\n"
+                           "}";
+  write_bytes(store_, text);
+  const ProfileStore loaded = load_profiles(store_);
+  ASSERT_TRUE(loaded.contains("업무"));
+  EXPECT_EQ(zendri::common::json_text_form(loaded["업무"]["unknown"]), "18446744073709551616");
+  EXPECT_EQ(zendri::common::json_text_form(loaded["업무"]["long"]), long_digits);
+  ASSERT_TRUE(save_profiles(store_, loaded));
+  EXPECT_EQ(read_bytes(store_), text);
+
+  // Checks that read such a number show it exactly.
+  struct Case { const char* record; const char* message; };
+  const Case cases[] = {
+      {R"({"max_rows": 12345678901234567890123})", "행 개수(12345678901234567890123)는 1에서 10000 사이여야 합니다."},
+      {R"({"max_cols": -12345678901234567890123})", "열 개수(-12345678901234567890123)는 1에서 200 사이여야 합니다."},
+      {R"({"repeat_counts": {"1": 12345678901234567890123}})",
+       "1열 반복 횟수(12345678901234567890123회)는 1에서 9999 사이여야 합니다."},
+      {R"({"delays": {"2": 12345678901234567890123}})",
+       "2열 대기시간(12345678901234567890123.0초)은 0초에서 60초 사이여야 합니다."},
+      {R"({"delays": {"2": 9007199254740993}})", "2열 대기시간(9007199254740993.0초)은 0초에서 60초 사이여야 합니다."},
+      {R"({"column_widths": {"1": "123456789012345678901"}})", "1열 너비(123456789012345678901.0)가 허용 범위를 벗어났습니다."},
+      {R"({"modes": {"1": 12345678901234567890123}})", "1열 모드가 올바르지 않습니다: 12345678901234567890123"},
+  };
+  for (const auto& c : cases) {
+    try {
+      _import_profiles_from_bytes(c.record, false, "x");
+      ADD_FAILURE() << "accepted: " << c.record;
+    } catch (const ProfileError& e) {
+      EXPECT_EQ(e.what(), std::string("프로파일 'x' 검증 실패: ") + c.message);
+    }
+  }
+  // Beyond what any reader holds as a number (more than 308 digits): the file is
+  // refused in words, and a store that holds one is kept aside before a write.
+  const std::string too_long = "{\"x\": {\"max_rows\": 5, \"n\": 1" + std::string(400, '0') + "}}";
+  try {
+    _import_profiles_from_bytes(too_long, false, "x");
+    ADD_FAILURE() << "accepted a 401-digit number";
+  } catch (const JsonParseError& e) {
+    EXPECT_EQ(e.what(), "JSON 숫자가 너무 큽니다: 1" + std::string(31, '0') + "… (401자)");
+  }
+  write_bytes(store_, too_long);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(load_profiles(store_), Json::object());
+  EXPECT_EQ(::testing::internal::GetCapturedStdout().rfind("프로파일 파일 로드 실패: JSON 숫자가 너무 큽니다: ", 0), 0u);
+
+  // Admissible where any value is: the member keeps its exact value on import.
+  const ProfileStore imported =
+      _import_profiles_from_bytes(R"({"max_rows": 5, "repeat_modes": {"1": 100000000000000000000}})", false, "x");
+  EXPECT_EQ(_dump_json_text(imported["x"]["repeat_modes"]), "{\n  \"1\": 100000000000000000000\n}");
 }
 
 // ---------------------------------------------------------------------------

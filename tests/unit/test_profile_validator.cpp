@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/profiles/repository.hpp"
 #include "app/profiles/validator.hpp"
 
 using zendri::profiles::_validate_profile_data;
@@ -16,7 +17,8 @@ struct Case {
 
 void expect_cases(const Case* begin, const Case* end) {
   for (const Case* c = begin; c != end; ++c) {
-    const auto [ok, message] = _validate_profile_data(Json::parse(c->record));
+    // The program's own reader: it keeps integers beyond 64 bits exact.
+    const auto [ok, message] = _validate_profile_data(zendri::profiles::_parse_json_text(c->record));
     EXPECT_EQ(ok, std::string(c->message).empty()) << c->record;
     EXPECT_EQ(message, c->message) << c->record;
   }
@@ -55,7 +57,7 @@ TEST(ProfileValidator, SizesAndIndices) {
       {R"({"max_rows": null})", "max_rows 값이 올바른 정수가 아닙니다: null"},
       {R"({"max_rows": 150.9, "row_heights": {"150": 28}})", ""},
       {R"({"max_rows": "1e3"})", "max_rows 값이 올바른 정수가 아닙니다: 1e3"},
-      {R"({"max_rows": 99999999999999999999999})", "행 개수(99999999999999991611392)는 1에서 10000 사이여야 합니다."},
+      {R"({"max_rows": 99999999999999999999999})", "행 개수(99999999999999999999999)는 1에서 10000 사이여야 합니다."},
       {R"({"max_rows": "-00099999999999999999999"})", "행 개수(-99999999999999999999)는 1에서 10000 사이여야 합니다."},
       {R"({"max_cols": 200})", ""},
       {R"({"max_cols": 201})", "열 개수(201)는 1에서 200 사이여야 합니다."},

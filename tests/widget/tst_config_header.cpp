@@ -1,13 +1,18 @@
 // The configuration header, coordinate capture and the run launch, driven through
 // the real widgets with a recording input backend.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include "app/platform/fake_input.hpp"
+#include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/setting_spinbox.hpp"
 #include "app/ui/theme.hpp"
@@ -54,6 +59,23 @@ class TestConfigHeader : public QObject {
       QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(3000)));
     }
     w_.reset();
+  }
+
+  // A fresh window keeps one default record per column, in order, so that the
+  // first choice in a column's event box is stored and reported.
+  void fresh_window_has_a_record_per_column() {
+    QCOMPARE(w_->column_configs.keys().to_vector(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    for (const auto& [column, config] : w_->column_configs) QVERIFY(config == zendri::profiles::ColumnConfig{});
+    QComboBox* combo = w_->event_combos[1];
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    const QModelIndex item = combo->model()->index(combo->findText(QStringLiteral("클릭")), 0);
+    QVERIFY(item.isValid());
+    view->scrollTo(item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+    QCOMPARE(w_->column_events[1], std::string("클릭"));
+    QCOMPARE(status(), QStringLiteral("A열 이벤트: 클릭"));
+    QCOMPARE(w_->column_configs.keys().to_vector(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   }
 
   // The header is built from the records alone: labels, initial values, looks.
@@ -252,8 +274,13 @@ class TestConfigHeader : public QObject {
     QVERIFY(!w_->_capture.active());
     QCOMPARE(w_->coord_entries[2]->text(), QStringLiteral("X:100, Y:200"));
     QCOMPARE(w_->column_coordinates[2], std::string("100,200"));
-    QCOMPARE(status(), QStringLiteral("좌표 입력 모드가 취소되었습니다. B열 좌표가 지워졌습니다."));
+    QCOMPARE(status(), QStringLiteral("좌표 입력 모드가 취소되었습니다. B열 좌표는 그대로입니다."));
     QVERIFY(w_->coord_timer.isNull());
+    // A column without a coordinate: only the first sentence.
+    QTest::mousePress(w_->coord_entries[3], Qt::LeftButton);
+    QTest::keyClick(w_->coord_entries[3], Qt::Key_Escape);
+    QCOMPARE(status(), QStringLiteral("좌표 입력 모드가 취소되었습니다."));
+    QVERIFY(w_->coord_entries[3]->text().isEmpty());
     // Mode toggle: the coordinate goes for good.
     QTest::mouseClick(w_->mode_buttons[2], Qt::LeftButton);
     QCOMPARE(status(), QStringLiteral("B열: 입력 모드로 변경"));
@@ -263,6 +290,174 @@ class TestConfigHeader : public QObject {
     QCOMPARE(status(), QStringLiteral("B열: 좌표 모드로 변경"));
     QVERIFY(w_->coord_entries[2]->isEnabled());
     QVERIFY(w_->coord_entries[2]->text().isEmpty());
+  }
+
+  // While a capture waits its entry has the focus, yet no text cursor shows,
+  // in either phase of the blink.
+  void capture_never_shows_a_text_cursor() {
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    for (QLineEdit* entry : {w_->coord_entries[1], w_->start_coord_entry}) {
+      QTest::mousePress(entry, Qt::LeftButton);
+      QVERIFY(w_->_capture.active());
+      QVERIFY(entry->hasFocus());
+      for (int i = 0; i < 4; ++i) {
+        const QImage image = entry->grab().toImage();
+        const QRect inside = image.rect().adjusted(2, 2, -2, -2);  // within the outline
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+          for (int x = inside.left(); x <= inside.right(); ++x) {
+            QVERIFY2(qGray(image.pixel(x, y)) > 150, qPrintable(QStringLiteral("dark pixel at %1,%2").arg(x).arg(y)));
+          }
+        }
+        QTest::qWait(300);
+      }
+      QTest::keyClick(entry, Qt::Key_Escape);
+      QVERIFY(!w_->_capture.active());
+    }
+  }
+
+  // Every legal value shows whole in a column of the default width: the same
+  // picture with the text cursor at the start of the text as at its end.
+  void every_legal_value_fits_its_box() {
+    QTest::qWait(100);  // the header's widths settle
+    const auto whole = [](QLineEdit* edit, const QString& text) {
+      edit->setText(text);
+      edit->setCursorPosition(0);
+      const QImage start = edit->grab().toImage();
+      edit->end(false);
+      const QImage end = edit->grab().toImage();
+      return start == end;
+    };
+    for (const QString& text : {QStringLiteral("X:-32768, Y:-32768"), QStringLiteral("X:1550, Y:950"),
+                                QStringLiteral("X:3839, Y:2159"), QStringLiteral("-32768,-32768")}) {
+      QVERIFY2(whole(w_->coord_entries[1], text), qPrintable(text));
+      QVERIFY2(whole(w_->start_coord_entry, text), qPrintable(text));
+    }
+    for (const QString& text : {QStringLiteral("9999"), QStringLiteral("1")}) {
+      QVERIFY2(whole(w_->repeat_spinboxes[2]->line_edit(), text), qPrintable(text));
+    }
+    for (const QString& text : {QStringLiteral("60.0"), QStringLiteral("0.25"), QStringLiteral("12.345")}) {
+      QVERIFY2(whole(w_->delay_spinboxes[3]->line_edit(), text), qPrintable(text));
+    }
+    // The check itself sees a value that cannot show whole.
+    QVERIFY(!whole(w_->coord_entries[1], QStringLiteral("X:-2147483648, Y:-2147483648")));
+    // After a capture and after a cancel the entry shows the start of its text.
+    w_->column_coordinates[4] = "-2147483648,-2147483648";
+    QTest::mousePress(w_->coord_entries[4], Qt::LeftButton);
+    QCOMPARE(w_->coord_entries[4]->cursorPosition(), 0);
+    w_->cancel_coord_input_mode();
+    QCOMPARE(w_->coord_entries[4]->text(), QStringLiteral("X:-2147483648, Y:-2147483648"));
+    QCOMPARE(w_->coord_entries[4]->cursorPosition(), 0);
+  }
+
+  // A spin box commits whenever it loses the focus, but reports in the status
+  // bar only when the focus stays in the window: a dialog or another program
+  // taking it must not overwrite what the status bar says.
+  void focus_lost_to_another_window_commits_without_a_status() {
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    auto* delay = w_->delay_spinboxes[5];
+    delay->setFocus();
+    QTRY_VERIFY(delay->hasFocus());
+    delay->set_text_value(QStringLiteral("2.5"));
+    w_->update_status(QStringLiteral("⚠️ 자동화 중단됨 - 3행 완료"));
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QCOMPARE(w_->column_delays[5], 2.5);
+    QCOMPARE(status(), QStringLiteral("⚠️ 자동화 중단됨 - 3행 완료"));
+    other.close();
+
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    auto* count = w_->repeat_spinboxes[5];
+    count->setFocus();
+    QTRY_VERIFY(count->hasFocus());
+    count->set_text_value(QStringLiteral("3"));
+    w_->delay_spinboxes[6]->setFocus();  // within the window
+    QCOMPARE(w_->column_repeat_count[5], 3);
+    QCOMPARE(status(), QStringLiteral("E열 반복 횟수: 3회"));
+  }
+
+  // Tab and Shift+Tab scroll the grid, and with it the header, until the column
+  // that takes the focus is in view.
+  void tab_brings_the_focused_column_into_view() {
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    QTest::qWait(100);
+    const auto in_view = [this](int column) {
+      QWidget* cell = w_->column_containers[column];
+      const QRect shown(cell->mapTo(w_->header_scroll_container, QPoint(0, 0)), cell->size());
+      const int left = w_->sheet->columnViewportPosition(column - 1);
+      return left >= 0 && left + w_->sheet->columnWidth(column - 1) <= w_->sheet->viewport()->width() &&
+             w_->header_scroll_container->rect().contains(shown);
+    };
+    QVERIFY(in_view(1));
+    QVERIFY(!in_view(10));
+    w_->event_combos[8]->setFocus();
+    QTest::keyClick(w_->event_combos[8], Qt::Key_Tab);
+    QTRY_VERIFY(w_->event_combos[9]->hasFocus());
+    QTest::keyClick(w_->event_combos[9], Qt::Key_Tab);
+    QTRY_VERIFY(w_->event_combos[10]->hasFocus());
+    QTRY_VERIFY(in_view(10));
+    QVERIFY(!in_view(1));
+
+    w_->delay_spinboxes[2]->setFocus();  // out of view now
+    QTest::keyClick(w_->delay_spinboxes[2], Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(w_->delay_spinboxes[1]->hasFocus());
+    QTRY_VERIFY(in_view(1));
+    QCOMPARE(w_->sheet->horizontalScrollBar()->value(), 0);
+  }
+
+  // Over the header the wheel scrolls (the grid sideways, the header with it);
+  // a box changes by the wheel only once it has the focus.
+  void wheel_over_the_header_scrolls_unless_a_box_has_the_focus() {
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    QTest::qWait(100);
+    // As the window system delivers it: to the widget under the pointer, which
+    // may take the focus by it, then on to its parents.
+    const auto wheel = [](QWidget* target, int delta) {
+      const QPointF pos(target->width() / 2.0, target->height() / 2.0);
+      QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QSpontaneKeyEvent::setSpontaneous(&event);
+      qApp->notify(target, &event);
+    };
+    QScrollBar* bar = w_->sheet->horizontalScrollBar();
+    const QString before = status();
+    QCOMPARE(bar->value(), 0);
+    for (QWidget* over : std::initializer_list<QWidget*>{
+             w_->event_combos[2], w_->delay_spinboxes[3]->line_edit(), w_->repeat_spinboxes[4],
+             w_->coord_entries[2], w_->mode_buttons[3], w_->column_containers[4],
+             w_->header_index_frame->findChildren<QLabel*>().value(0)}) {
+      bar->setValue(0);
+      QTRY_COMPARE(w_->header_frame->x(), 0);
+      wheel(over, -120);
+      QVERIFY2(bar->value() > 0, qPrintable(over->metaObject()->className()));
+      QTRY_COMPARE(-w_->header_frame->x(), bar->value());
+    }
+    int offset = bar->value();
+    QCOMPARE(w_->event_combos[2]->currentIndex(), 0);
+    QCOMPARE(w_->delay_spinboxes[3]->text_value(), QStringLiteral("1.0"));
+    QCOMPARE(w_->repeat_spinboxes[4]->text_value(), QStringLiteral("1"));
+    QVERIFY(!w_->delay_spinboxes[3]->hasFocus() && !w_->event_combos[2]->hasFocus());
+    QCOMPARE(w_->column_events[2], std::string());
+    QCOMPARE(status(), before);
+    wheel(w_->event_combos[2], 120);
+    QVERIFY(bar->value() < offset);  // the other way
+
+    // With the focus the box takes the wheel and the grid stays.
+    w_->delay_spinboxes[3]->setFocus();
+    offset = bar->value();
+    wheel(w_->delay_spinboxes[3]->line_edit(), 120);
+    QCOMPARE(w_->delay_spinboxes[3]->text_value(), QStringLiteral("1.1"));
+    w_->event_combos[2]->setFocus();
+    wheel(w_->event_combos[2], -120);
+    QCOMPARE(w_->event_combos[2]->currentIndex(), 1);
+    QCOMPARE(bar->value(), offset);
   }
 
   void launch_refusals() {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -157,6 +158,37 @@ class TestMainWindow : public QObject {
     QCOMPARE(QApplication::focusWidget(), window_->profile_name_entry);
   }
 
+  void alignment_buttons_are_named() {
+    QCOMPARE(window_->alignment_buttons.size(), size_t{3});
+    QCOMPARE(window_->alignment_buttons[0]->toolTip(), QStringLiteral("왼쪽 정렬"));
+    QCOMPARE(window_->alignment_buttons[1]->toolTip(), QStringLiteral("가운데 정렬"));
+    QCOMPARE(window_->alignment_buttons[2]->toolTip(), QStringLiteral("오른쪽 정렬"));
+  }
+
+  // The emoji of the program's texts are drawn with the window's font, the run
+  // confirmation's 💡 in colour, never as the box of a missing character.
+  void emoji_in_texts_are_drawn() {
+    const auto render = [](const QString& text) {
+      QImage image(64, 48, QImage::Format_ARGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      painter.setFont(zendri::ui::ui_font(10));
+      painter.setPen(Qt::black);
+      painter.drawText(image.rect(), Qt::AlignCenter, text);
+      return image;
+    };
+    const QImage missing = render(QString(QChar(0x0378)));  // no character at all
+    for (const QString& emoji : {QStringLiteral("💡"), QStringLiteral("⚠️")}) {
+      QVERIFY2(render(emoji) != missing, qPrintable(emoji));
+    }
+    const QImage bulb = render(QStringLiteral("💡"));
+    int coloured = 0;
+    for (int y = 0; y < bulb.height(); ++y) {
+      for (int x = 0; x < bulb.width(); ++x) coloured += bulb.pixelColor(x, y).hsvSaturation() > 100 ? 1 : 0;
+    }
+    QVERIFY2(coloured > 20, qPrintable(QString::number(coloured)));
+  }
+
   void buttons_show_the_idle_run_state() {
     QVERIFY(window_->execute_button->isEnabled());
     QVERIFY(!window_->stop_button->isEnabled());
@@ -212,13 +244,45 @@ class TestMainWindow : public QObject {
     delete card;
   }
 
+  // The address is a build setting; without one the link opens nothing and says so.
   void contact_link_opens_the_configured_address_only() {
+    const QString built = QString::fromUtf8(zendri::ui::SUPPORT_CHAT_URL);
     QTest::mouseClick(window_->contact_link, Qt::LeftButton);
-    QCOMPARE(opened_.size(), size_t{1});
-    QCOMPARE(opened_[0], QUrl(QString::fromLatin1(zendri::ui::SUPPORT_CHAT_URL)));
-    QVERIFY(opened_[0].scheme() == QLatin1String("https"));
-    QTest::mouseClick(window_->contact_link, Qt::RightButton);
-    QCOMPARE(opened_.size(), size_t{1});
+    if (built.isEmpty()) {
+      QVERIFY(opened_.empty());
+      QCOMPARE(window_->status_label->text(), QStringLiteral("문의 주소가 설정되지 않았습니다."));
+    } else {
+      QCOMPARE(opened_, std::vector<QUrl>{QUrl(built)});
+    }
+
+    struct Case {
+      QString configured;
+      std::vector<QUrl> opened;
+      QString status;  // empty: unchanged
+    };
+    const std::vector<Case> cases = {
+        {QString(), {}, QStringLiteral("문의 주소가 설정되지 않았습니다.")},
+        {QStringLiteral("  "), {}, QStringLiteral("문의 주소가 설정되지 않았습니다.")},
+        {QStringLiteral("https://example.org/chat?room=1"), {QUrl(QStringLiteral("https://example.org/chat?room=1"))}, {}},
+        {QStringLiteral("file:///etc/passwd"), {}, QStringLiteral("문의 주소가 올바른 웹 주소가 아닙니다: file:///etc/passwd")},
+    };
+    for (const Case& c : cases) {
+      opened_.clear();
+      WindowOptions options;
+      options.dialogs = dialogs_;
+      options.open_url = [this](const QUrl& url) {
+        opened_.push_back(url);
+        return true;
+      };
+      options.support_chat_url = c.configured;
+      options.show = false;
+      SpreadsheetApp window(std::move(options));
+      const QString before = window.status_label->text();
+      QTest::mouseClick(window.contact_link, Qt::LeftButton);
+      QTest::mouseClick(window.contact_link, Qt::RightButton);
+      QCOMPARE(opened_, c.opened);
+      QCOMPARE(window.status_label->text(), c.status.isEmpty() ? before : c.status);
+    }
   }
 
   void license_link_opens_the_document_or_reports_it_missing() {

@@ -11,6 +11,10 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -35,6 +39,42 @@ QStringList log_lines(const SpreadsheetApp& w) {
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   return lines;
 }
+
+}  // namespace
+
+namespace {
+
+// What the process writes on standard error meanwhile (file descriptor 2).
+class StderrCapture {
+ public:
+  StderrCapture() : file_(std::tmpfile()) {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    if (file_ != nullptr) ::dup2(::fileno(file_), 2);
+  }
+  ~StderrCapture() { finish(); }
+  std::string finish() {
+    if (saved_ < 0) return text_;
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    saved_ = -1;
+    if (file_ != nullptr) {
+      std::rewind(file_);
+      char buf[4096];
+      size_t n = 0;
+      while ((n = std::fread(buf, 1, sizeof buf, file_)) > 0) text_.append(buf, n);
+      std::fclose(file_);
+      file_ = nullptr;
+    }
+    return text_;
+  }
+
+ private:
+  std::FILE* file_;
+  int saved_ = -1;
+  std::string text_;
+};
 
 }  // namespace
 
@@ -246,16 +286,33 @@ class TestRunFeedback : public QObject {
     ender.join();
   }
 
+  // Whatever the window's construction throws: the error box, a failure result
+  // and the last start-up trace.
   void a_window_that_fails_to_build_shows_the_error_box() {
-    zendri::ui::StartupOptions options;
-    options.dialogs = dialogs_;
-    options.make_window = []() -> std::unique_ptr<SpreadsheetApp> { throw std::runtime_error("boom"); };
+    struct Case {
+      std::function<std::unique_ptr<SpreadsheetApp>()> make_window;
+      QString shown;
+    };
+    const std::vector<Case> cases = {
+        {[]() -> std::unique_ptr<SpreadsheetApp> { throw std::runtime_error("boom"); }, QStringLiteral("boom")},
+        {[]() -> std::unique_ptr<SpreadsheetApp> { throw 42; }, QStringLiteral("알 수 없는 오류")},
+        {[]() -> std::unique_ptr<SpreadsheetApp> { return nullptr; }, QStringLiteral("main window missing")},
+    };
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    QCOMPARE(zendri::ui::run_main_window(*app, options), zendri::ui::StartupResult::WindowFailed);
-    QCOMPARE(dialogs_->shown.size(), size_t{1});
-    QCOMPARE(dialogs_->shown[0].kind, ScriptedDialogs::Kind::Error);
-    QCOMPARE(dialogs_->shown[0].title, QStringLiteral("오류"));
-    QCOMPARE(dialogs_->shown[0].text, QStringLiteral("프로그램 실행 중 오류가 발생했습니다:\nboom"));
+    for (const Case& c : cases) {
+      dialogs_->shown.clear();
+      zendri::ui::StartupOptions options;
+      options.dialogs = dialogs_;
+      options.make_window = c.make_window;
+      StderrCapture err;
+      QCOMPARE(zendri::ui::run_main_window(*app, options), zendri::ui::StartupResult::WindowFailed);
+      const std::string written = err.finish();
+      QCOMPARE(dialogs_->shown.size(), size_t{1});
+      QCOMPARE(dialogs_->shown[0].kind, ScriptedDialogs::Kind::Error);
+      QCOMPARE(dialogs_->shown[0].title, QStringLiteral("오류"));
+      QCOMPARE(dialogs_->shown[0].text, QStringLiteral("프로그램 실행 중 오류가 발생했습니다:\n") + c.shown);
+      QVERIFY2(written.find("[DBG] mainloop 종료\n") != std::string::npos, written.c_str());
+    }
   }
 
   void clipboard_text_from_a_worker_is_set_on_the_gui_thread() {

@@ -1,6 +1,9 @@
 // The grid inside the main window: resize spreading after a drag, header
 // following the grid, alignment command and maps, clearing the sheet.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 
@@ -8,6 +11,7 @@
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/grid/sheet_header.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/theme.hpp"
 
 using namespace zendri::ui;
 
@@ -46,6 +50,71 @@ class TestWindowGrid : public QObject {
     QCOMPARE(grid()->model()->headerData(100, Qt::Vertical).toString(), QStringLiteral("100"));
     QCOMPARE(window_->_get_sheet_column_widths(), std::vector<int>(10, 120));
     QCOMPARE(window_->_get_sheet_row_heights(), std::vector<int>(101, 28));
+  }
+
+  // A cell being edited drops its edit on ESC when nothing waits; while a run or
+  // a capture waits, ESC keeps its meaning and the edit stays.
+  void escape_in_a_cell_editor() {
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    const auto edit = [this](const QString& typed) {
+      grid()->select_cell(1, 0);
+      grid()->setFocus();
+      grid()->start_editing(&typed);
+      QWidget* editor = QApplication::focusWidget();
+      return editor != grid() ? editor : nullptr;
+    };
+    grid()->set_cell_text(1, 0, "원래 값");
+    QWidget* editor = edit(QStringLiteral("바뀐 값"));
+    QVERIFY(editor != nullptr && grid()->is_editing());
+    const QString before = status();
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(!grid()->is_editing());
+    QCOMPARE(grid()->cell_text(1, 0), std::string("원래 값"));
+    QCOMPARE(status(), before);
+
+    // A run: ESC stops it.
+    editor = edit(QStringLiteral("실행 중"));
+    QVERIFY(editor != nullptr);
+    window_->automation_running = true;
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCOMPARE(status(), QStringLiteral("⚠️ ESC 키 감지 - 즉시 중단 중..."));
+    QVERIFY(grid()->is_editing());
+    window_->automation_running = false;
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(!grid()->is_editing());
+
+    // A capture: ESC cancels it.
+    window_->on_coord_entry_click(2, window_->coord_entries[2]);
+    QVERIFY(window_->_capture.active());
+    editor = edit(QStringLiteral("좌표 대기 중"));
+    QVERIFY(editor != nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!window_->_capture.active());
+    QCOMPARE(status(), QStringLiteral("좌표 입력 모드가 취소되었습니다."));
+    QVERIFY(grid()->is_editing());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(!grid()->is_editing());
+    QCOMPARE(grid()->cell_text(1, 0), std::string("원래 값"));
+  }
+
+  // The square above the row index is flat SHEET_HEADER_BG with the grid's
+  // light lines at its right and bottom edges, like the headers beside it.
+  void top_left_corner_is_flat() {
+    auto* corner = grid()->findChild<QAbstractButton*>();
+    QVERIFY(corner != nullptr);
+    const QImage image = corner->grab().toImage();
+    QVERIFY(image.width() > 10 && image.height() > 10);
+    const QColor flat(QLatin1String(Theme::SHEET_HEADER_BG));
+    const QColor line(QLatin1String(Theme::SHEET_GRID));
+    for (int y = 0; y < image.height() - 1; ++y) {
+      for (int x = 0; x < image.width() - 1; ++x) {
+        QVERIFY2(image.pixelColor(x, y) == flat, qPrintable(QStringLiteral("%1,%2: %3").arg(x).arg(y).arg(
+                                                   image.pixelColor(x, y).name())));
+      }
+    }
+    QCOMPARE(image.pixelColor(image.width() / 2, image.height() - 1), line);
+    QCOMPARE(image.pixelColor(image.width() - 1, image.height() / 2), line);
   }
 
   void column_drag_spreads_to_selected_columns_after_release() {

@@ -88,9 +88,11 @@ void SheetGrid::setup_look() {
   verticalScrollBar()->setStyleSheet(bars);
   // Top-left corner and the square between the scroll bars. Styled one by one:
   // a style sheet on the table itself would slow down every cell it paints.
+  // The corner button draws itself as a header section, so the rule must name
+  // the section: a rule for the button alone leaves the base style's gradient.
   if (auto* corner = findChild<QAbstractButton*>(); corner != nullptr) {
     corner->setStyleSheet(QStringLiteral(
-        "QAbstractButton { background: #F8F9FA; border: 0px;"
+        "QAbstractButton, QAbstractButton::section { background: #F8F9FA; border: 0px;"
         " border-right: 1px solid #E1E3E6; border-bottom: 1px solid #E1E3E6; }"));
   }
   auto* scroll_corner = new QWidget(this);
