@@ -207,6 +207,7 @@ void ProfileCard::save_profile() {
   host_.sync_sheet_dimension_cache();
 
   editor::ProfileRecordBuild built = editor::build_profile_record(host_.document(), host_.sheet_texts());
+  host_.document_changed();
   if (!built.has_content) {
     dialogs.show_warning(parent, QStringLiteral("경고"), QStringLiteral("저장할 데이터나 설정이 없습니다."));
     return;

@@ -48,6 +48,9 @@ class ProfileCardHost {
   virtual void sync_live_column_settings() = 0;
   virtual void sync_sheet_dimension_cache() = 0;
   virtual editor::EditorDocument& document() = 0;
+  // The command changed the document outside the steps below (saving writes the
+  // normalised event names back into the column records).
+  virtual void document_changed() {}
   // The grid's texts, the note row first.
   virtual editor::SheetTexts sheet_texts() const = 0;
 
