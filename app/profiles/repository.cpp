@@ -1,5 +1,6 @@
 #include "app/profiles/repository.hpp"
 
+#include <simdjson.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -115,7 +118,9 @@ size_t utf8_sequence(const unsigned char* p, size_t n, size_t i) {
 void check_json_text(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
-  size_t i = 0;
+  // The vectorised check first; the byte loop below only runs to find the place
+  // of the fault for the message.
+  size_t i = simdjson::validate_utf8(text.data(), n) ? n : 0;
   while (i < n) {
     // ASCII runs eight bytes at a time.
     while (i + 8 <= n) {
@@ -139,6 +144,45 @@ void check_json_text(std::string_view text) {
 }
 
 [[noreturn]] void throw_too_deep() { throw JsonParseError("JSON 중첩이 너무 깊습니다."); }
+
+// Duplicate keys of one object resolved the way JSON readers usually do: the first
+// position, the last value. `order` is scratch space.
+void remove_duplicate_keys(Json::object_t::Container& members, std::vector<size_t>& order) {
+  const size_t n = members.size();
+  if (n < 2) return;
+  // Keys that rise in (length, text) order, as column and row numbers written in
+  // order do, cannot repeat: no sort needed.
+  bool rising = true;
+  for (size_t i = 1; i < n && rising; ++i) {
+    const std::string& a = members[i - 1].first;
+    const std::string& b = members[i].first;
+    rising = a.size() < b.size() || (a.size() == b.size() && a < b);
+  }
+  if (rising) return;
+  order.resize(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const int c = members[a].first.compare(members[b].first);
+    return c < 0 || (c == 0 && a < b);
+  });
+  bool duplicates = false;
+  for (size_t i = 1; i < n && !duplicates; ++i) duplicates = members[order[i]].first == members[order[i - 1]].first;
+  if (!duplicates) return;
+  // For every key: kept at its first index, with the value of its last one.
+  std::vector<size_t> source(n, n);
+  for (size_t i = 0; i < n;) {
+    size_t j = i;
+    while (j + 1 < n && members[order[j + 1]].first == members[order[i]].first) ++j;
+    source[order[i]] = order[j];
+    i = j + 1;
+  }
+  Json::object_t::Container kept;
+  kept.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (source[i] != n) kept.emplace_back(members[i].first, std::move(members[source[i]].second));
+  }
+  members.swap(kept);
+}
 
 // Builds the ordered document straight from the reader's events. Members are
 // appended without the per-key search of the ordered map (which makes large objects
@@ -173,7 +217,7 @@ class DocumentBuilder {
     return true;
   }
   bool end_object() {
-    remove_duplicates(stack_.back()->get_ref<Json::object_t&>());
+    remove_duplicate_keys(stack_.back()->get_ref<Json::object_t&>(), order_);
     stack_.pop_back();
     return true;
   }
@@ -222,48 +266,133 @@ class DocumentBuilder {
     return true;
   }
 
-  void remove_duplicates(Members& members) {
-    const size_t n = members.size();
-    if (n < 2) return;
-    // Keys that rise in (length, text) order, as column and row numbers written in
-    // order do, cannot repeat: no sort needed.
-    bool rising = true;
-    for (size_t i = 1; i < n && rising; ++i) {
-      const std::string& a = members[i - 1].first;
-      const std::string& b = members[i].first;
-      rising = a.size() < b.size() || (a.size() == b.size() && a < b);
-    }
-    if (rising) return;
-    order_.resize(n);
-    for (size_t i = 0; i < n; ++i) order_[i] = i;
-    std::sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
-      const int c = members[a].first.compare(members[b].first);
-      return c < 0 || (c == 0 && a < b);
-    });
-    bool duplicates = false;
-    for (size_t i = 1; i < n && !duplicates; ++i) duplicates = members[order_[i]].first == members[order_[i - 1]].first;
-    if (!duplicates) return;
-    // For every key: kept at its first index, with the value of its last one.
-    std::vector<size_t> source(n, n);
-    for (size_t i = 0; i < n;) {
-      size_t j = i;
-      while (j + 1 < n && members[order_[j + 1]].first == members[order_[i]].first) ++j;
-      source[order_[i]] = order_[j];
-      i = j + 1;
-    }
-    Members kept;
-    kept.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-      if (source[i] != n) kept.emplace_back(members[i].first, std::move(members[source[i]].second));
-    }
-    members.swap(kept);
-  }
-
   Json& root_;
   std::vector<Json*> stack_;
   Json* pending_ = nullptr;
   std::vector<size_t> order_;
 };
+
+// The fast reader: simdjson parses the text into its own tape (vectorised, chosen
+// for the processor at run time), which is then turned into the ordered document.
+// It takes only what both readers agree on: whenever simdjson refuses the text
+// (invalid JSON, an integer beyond 64 bits, nesting beyond its own limit) the
+// event reader below decides, with its own results and messages.
+class TapeReader {
+ public:
+  // simdjson's parser keeps its buffers between reads: allocating them afresh for
+  // every read costs more than the parse itself (every page is new). Texts up to
+  // this size share one parser; larger ones get their own, freed afterwards.
+  static constexpr size_t REUSED_PARSER_BYTES = size_t{32} << 20;
+
+  explicit TapeReader(size_t text_size) {
+    if (text_size <= REUSED_PARSER_BYTES) {
+      static std::mutex shared_mutex;
+      static simdjson::dom::parser shared_parser;
+      lock_ = std::unique_lock<std::mutex>(shared_mutex);
+      parser_ = &shared_parser;
+    } else {
+      own_ = std::make_unique<simdjson::dom::parser>();
+      parser_ = own_.get();
+    }
+  }
+
+  // False when simdjson refuses the text; `out` is then unchanged. `padded`: the
+  // text's buffer holds SIMDJSON_PADDING readable bytes after its end, so that it
+  // need not be copied.
+  bool read(std::string_view text, bool padded, Json& out) {
+    simdjson::dom::element root;
+    if (parser_->parse(text.data(), text.size(), !padded).get(root) != simdjson::SUCCESS) return false;
+    out = convert(root, 0);
+    return true;
+  }
+
+  // False when simdjson refuses the text; otherwise whether the top level is an
+  // object nesting no deeper than the reader allows.
+  std::optional<bool> is_object_text(std::string_view text, bool padded) {
+    simdjson::dom::element root;
+    if (parser_->parse(text.data(), text.size(), !padded).get(root) != simdjson::SUCCESS) return std::nullopt;
+    return root.type() == simdjson::dom::element_type::OBJECT && depth_within_limit(root, 0);
+  }
+
+ private:
+  // The value of an element whose type is known.
+  template <typename T>
+  static T scalar(simdjson::dom::element e) {
+    T value{};
+    if (e.get(value) != simdjson::SUCCESS) return T{};
+    return value;
+  }
+
+  Json convert(simdjson::dom::element e, size_t depth) {
+    using simdjson::dom::element_type;
+    switch (e.type()) {
+      case element_type::OBJECT: {
+        if (depth >= MAX_JSON_NESTING) throw_too_deep();
+        Json object(Json::value_t::object);
+        auto& members = object.get_ref<Json::object_t&>();
+        simdjson::dom::object fields;
+        if (e.get(fields) != simdjson::SUCCESS) return object;
+        members.reserve(fields.size());
+        for (const auto field : fields) members.emplace_back(std::string(field.key), convert(field.value, depth + 1));
+        remove_duplicate_keys(members, order_);
+        return object;
+      }
+      case element_type::ARRAY: {
+        if (depth >= MAX_JSON_NESTING) throw_too_deep();
+        Json array(Json::value_t::array);
+        auto& items = array.get_ref<Json::array_t&>();
+        simdjson::dom::array values;
+        if (e.get(values) != simdjson::SUCCESS) return array;
+        items.reserve(values.size());
+        for (const auto value : values) items.push_back(convert(value, depth + 1));
+        return array;
+      }
+      case element_type::STRING:
+        return Json(std::string(scalar<std::string_view>(e)));
+      case element_type::INT64: {
+        // As the event reader: integers without a sign are unsigned. (The integer
+        // -0 comes out as the unsigned 0; it is written as 0 either way.)
+        const auto v = scalar<int64_t>(e);
+        return v >= 0 ? Json(static_cast<uint64_t>(v)) : Json(v);
+      }
+      case element_type::UINT64:
+        return Json(scalar<uint64_t>(e));
+      case element_type::DOUBLE:
+        return Json(scalar<double>(e));
+      case element_type::BOOL:
+        return Json(scalar<bool>(e));
+      case element_type::NULL_VALUE:
+        return Json(nullptr);
+    }
+    return Json(nullptr);
+  }
+
+  bool depth_within_limit(simdjson::dom::element e, size_t depth) {
+    using simdjson::dom::element_type;
+    if (e.type() == element_type::OBJECT) {
+      simdjson::dom::object fields;
+      if (depth >= MAX_JSON_NESTING || e.get(fields) != simdjson::SUCCESS) return false;
+      for (const auto field : fields) {
+        if (!depth_within_limit(field.value, depth + 1)) return false;
+      }
+    } else if (e.type() == element_type::ARRAY) {
+      simdjson::dom::array values;
+      if (depth >= MAX_JSON_NESTING || e.get(values) != simdjson::SUCCESS) return false;
+      for (const auto value : values) {
+        if (!depth_within_limit(value, depth + 1)) return false;
+      }
+    }
+    return true;
+  }
+
+  std::unique_lock<std::mutex> lock_;
+  std::unique_ptr<simdjson::dom::parser> own_;
+  simdjson::dom::parser* parser_ = nullptr;
+  std::vector<size_t> order_;
+};
+
+// Whether a text read by read_file can be handed to simdjson without a copy.
+bool has_padding(const std::string& text) { return text.capacity() >= text.size() + simdjson::SIMDJSON_PADDING; }
 
 // Checks JSON text without building anything: true when it parses, nests no deeper
 // than the reader allows and its top level is an object.
@@ -440,7 +569,8 @@ std::string read_file(const fs::path& p, uintmax_t limit = UINTMAX_MAX) {
   std::string data;
   std::error_code ec;
   const auto size = fs::file_size(p, ec);
-  if (!ec && size <= limit) data.reserve(static_cast<size_t>(size));
+  // Room for the padding the JSON reader wants after the text.
+  if (!ec && size <= limit) data.reserve(static_cast<size_t>(size) + simdjson::SIMDJSON_PADDING);
   char buf[1 << 16];
   while (in) {
     in.read(buf, sizeof buf);
@@ -524,6 +654,7 @@ bool store_needs_keeping(const fs::path& store) {
   try {
     text = read_file(store);
     check_json_text(text);
+    if (const auto is_object = TapeReader(text.size()).is_object_text(text, has_padding(text))) return !*is_object;
     ObjectTextChecker checker;
     return !Json::sax_parse(text.begin(), text.end(), &checker, nlohmann::detail::input_format_t::json, true, false);
   } catch (const std::exception&) {
@@ -554,9 +685,12 @@ struct ZipFileCloser {
 
 // ---------------------------------------------------------------------------
 
-Json _parse_json_text(std::string_view text) {
+namespace {
+
+Json parse_document(std::string_view text, bool padded) {
   check_json_text(text);
   Json document;
+  if (TapeReader(text.size()).read(text, padded, document)) return document;
   DocumentBuilder builder(document);
   try {
     Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true, false);
@@ -565,6 +699,10 @@ Json _parse_json_text(std::string_view text) {
   }
   return document;
 }
+
+}  // namespace
+
+Json _parse_json_text(std::string_view text) { return parse_document(text, false); }
 
 std::string _dump_json_text(const Json& value) {
   std::string out;
@@ -617,7 +755,7 @@ ProfileStore load_profiles(const fs::path& store_path) {
   Json document;
   try {
     text = read_file(store_path);
-    document = _parse_json_text(text);
+    document = parse_document(text, has_padding(text));
   } catch (const Utf8DecodeError&) {
     throw;  // the caller decides; this is not a file that merely failed to parse
   } catch (const std::exception& e) {
@@ -631,7 +769,7 @@ ProfileStore load_profiles(const fs::path& store_path) {
   return document;
 }
 
-bool save_profiles(const fs::path& store_path, const ProfileStore& profiles) {
+bool save_profiles(const fs::path& store_path, const ProfileStore& profiles, fs::path* kept_aside) {
   const fs::path folder = store_path.parent_path();
   fs::path tmp = store_path;
   tmp += ".tmp";
@@ -648,6 +786,7 @@ bool save_profiles(const fs::path& store_path, const ProfileStore& profiles) {
     }
     replace_file(tmp, store_path);
     renamed = true;
+    if (kept_aside != nullptr) *kept_aside = aside;
     sync_folder(folder);
     return true;
   } catch (const std::exception& e) {

@@ -52,7 +52,11 @@ inline constexpr int EXPORT_VERSION = 2;
 
 // Reading, writing and editing the store.
 ProfileStore load_profiles(const std::filesystem::path& store_path);
-bool save_profiles(const std::filesystem::path& store_path, const ProfileStore& profiles);
+// A store file that exists but could not be read as a JSON object is moved aside
+// (next to it, "event_profiles.json.unreadable-{time}") before it is replaced; its
+// new path is put into `kept_aside` when one is given.
+bool save_profiles(const std::filesystem::path& store_path, const ProfileStore& profiles,
+                   std::filesystem::path* kept_aside = nullptr);
 bool delete_profile(const std::filesystem::path& store_path, std::string_view profile_name);
 
 // Export and import.

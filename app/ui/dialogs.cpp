@@ -26,17 +26,42 @@ bool QtDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString&
   return box.exec() == QMessageBox::Yes;
 }
 
+namespace {
+
+// The extension of the first pattern of the first filter: "json" for
+// "Zendri 프로파일 JSON (*.json);;모든 파일 (*)"; empty when it names none.
+QString first_filter_suffix(const QString& filter) {
+  const QString first = filter.section(QStringLiteral(";;"), 0, 0);
+  const qsizetype open = first.lastIndexOf(QLatin1Char('('));
+  if (open < 0) return {};
+  const QString pattern = first.mid(open + 1).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(')'));
+  if (!pattern.startsWith(QStringLiteral("*."))) return {};
+  const QString suffix = pattern.mid(2);
+  if (suffix.isEmpty() || suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?'))) return {};
+  return suffix;
+}
+
+}  // namespace
+
 std::optional<QString> QtDialogs::open_file(QWidget* parent, const QString& title, const QString& filter) {
-  const QString path = QFileDialog::getOpenFileName(parent, title, QString(), filter);
-  if (path.isEmpty()) return std::nullopt;
-  return path;
+  QFileDialog dialog(parent, title, QString(), filter);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front();
 }
 
 std::optional<QString> QtDialogs::save_file(QWidget* parent, const QString& title,
                                             const QString& suggested_name, const QString& filter) {
-  const QString path = QFileDialog::getSaveFileName(parent, title, suggested_name, filter);
-  if (path.isEmpty()) return std::nullopt;
-  return path;
+  QFileDialog dialog(parent, title, QString(), filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setDefaultSuffix(first_filter_suffix(filter));
+  dialog.selectFile(suggested_name);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front();
 }
 
 }  // namespace zendri::ui

@@ -25,7 +25,9 @@ class Dialogs {
   // A yes/no question; true for yes.
   virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) = 0;
   // File choosers; nullopt when the user cancels. `filter` uses Qt's filter syntax,
-  // e.g. "JSON 파일 (*.json);;모든 파일 (*)".
+  // e.g. "JSON 파일 (*.json);;모든 파일 (*)"; the choosers show each filter's name
+  // without its patterns, and the save chooser adds the first filter's extension
+  // to a name typed without one.
   virtual std::optional<QString> open_file(QWidget* parent, const QString& title,
                                            const QString& filter) = 0;
   virtual std::optional<QString> save_file(QWidget* parent, const QString& title,
@@ -57,6 +59,7 @@ class ScriptedDialogs final : public Dialogs {
     Kind kind;
     QString title;
     QString text;  // the file filter for the file choosers
+    QString suggested_name = {};  // the save chooser's proposed file name
   };
 
   std::vector<Shown> shown;
@@ -90,9 +93,9 @@ class ScriptedDialogs final : public Dialogs {
     record(Kind::OpenFile, title, filter);
     return next_file();
   }
-  std::optional<QString> save_file(QWidget*, const QString& title, const QString&,
+  std::optional<QString> save_file(QWidget*, const QString& title, const QString& suggested_name,
                                    const QString& filter) override {
-    record(Kind::SaveFile, title, filter);
+    record(Kind::SaveFile, title, filter, suggested_name);
     return next_file();
   }
   std::optional<int> ask_integer(QWidget*, const IntegerRequest& request) override {
@@ -105,8 +108,8 @@ class ScriptedDialogs final : public Dialogs {
   }
 
  private:
-  void record(Kind kind, const QString& title, const QString& text) {
-    shown.push_back({kind, title, text});
+  void record(Kind kind, const QString& title, const QString& text, const QString& suggested_name = {}) {
+    shown.push_back({kind, title, text, suggested_name});
     if (while_open) while_open(shown.back());
   }
   std::optional<QString> next_file() {

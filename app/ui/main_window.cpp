@@ -23,6 +23,7 @@
 #include "app/platform/input_backend.hpp"
 #include "app/ui/automation_runtime.hpp"
 #include "app/ui/document_viewer.hpp"
+#include "app/ui/profile_card.hpp"
 #include "app/ui/progress_canvas.hpp"
 #include "app/ui/startup.hpp"
 #include "app/ui/theme.hpp"
@@ -130,6 +131,7 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   _init_run_flow();
   create_grid();
   _init_run_outcomes();
+  refresh_profile_list();
 
   // 9. ESC and the close request (closeEvent).
   setup_keyboard_shortcuts();
@@ -402,64 +404,6 @@ void SpreadsheetApp::_build_run_control_card(QWidget* parent, QVBoxLayout* colum
   box->addSpacing(2);
 
   column->addWidget(card);
-}
-
-void SpreadsheetApp::_build_profile_card(QWidget* parent, QVBoxLayout* column) {
-  auto [card, body] = _create_card(parent, QStringLiteral("프로파일"));
-  profile_card = card;
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(0);
-
-  profile_name_entry = new QLineEdit(body);
-  profile_name_entry->setFont(ui_font(10));
-  profile_name_entry->setStyleSheet(entry_style(Theme::SURFACE, 4));
-  box->addWidget(profile_name_entry);
-  box->addSpacing(8);
-
-  // The profile commands come with the profile store; the buttons are here already.
-  const auto button_row = [body](const QString& a, const QString& b) {
-    auto* row = new QHBoxLayout();
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    auto* first = new QPushButton(a, body);
-    auto* second = new QPushButton(b, body);
-    for (auto* button : {first, second}) {
-      button->setFont(ui_font(10, true));
-      button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-      row->addWidget(button, 1);
-    }
-    return std::make_tuple(row, first, second);
-  };
-  auto [row1, save, remove] = button_row(QStringLiteral("저장"), QStringLiteral("삭제"));
-  save_profile_button = save;
-  delete_profile_button = remove;
-  box->addLayout(row1);
-  box->addSpacing(4);
-  auto [row2, exp, imp] = button_row(QStringLiteral("내보내기"), QStringLiteral("가져오기"));
-  export_profile_button = exp;
-  import_profile_button = imp;
-  box->addLayout(row2);
-  box->addSpacing(8);
-
-  profile_listbox = new QListWidget(body);
-  profile_listbox->setFont(ui_font(10));
-  profile_listbox->setFocusPolicy(Qt::StrongFocus);
-  profile_listbox->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  profile_listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  profile_listbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  profile_listbox->setStyleSheet(
-      QStringLiteral("QListWidget { background: %1; color: %2; border: 1px solid %3; outline: 0; }"
-                     "QListWidget::item { padding: 1px 2px; border: none; }"
-                     "QListWidget::item:selected { background: %4; color: %2; }")
-          .arg(QLatin1String(Theme::SURFACE), QLatin1String(Theme::TEXT), QLatin1String(Theme::BORDER),
-               QLatin1String(Theme::ACCENT_SOFT)));
-  profile_listbox->setMinimumHeight(40);
-  profile_listbox->viewport()->installEventFilter(this);
-  wheel_targets_[profile_listbox->viewport()] = profile_listbox;
-  box->addWidget(profile_listbox, 1);
-
-  column->addWidget(card, 1);
 }
 
 void SpreadsheetApp::_build_run_log_card(QWidget* parent, QVBoxLayout* column) {

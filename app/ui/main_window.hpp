@@ -65,6 +65,8 @@ class InputBackend;
 namespace zendri::ui {
 
 class Panel;
+class ProfileCard;
+class ProfileCardHost;
 class ProgressCanvas;
 class RunOutcomeMarks;
 class SettingSpinBox;
@@ -442,8 +444,15 @@ class SpreadsheetApp : public QMainWindow {
   QPushButton* execute_button = nullptr;
   QPushButton* stop_button = nullptr;
   ProgressCanvas* progress_canvas = nullptr;
-  // profiles
+  // profiles: the card and its commands (main_window_profiles.cpp)
   Panel* profile_card = nullptr;
+  ProfileCard* profile_commands = nullptr;
+  void save_profile();
+  void load_profile();
+  void delete_profile();
+  void export_profile();
+  void import_profile();
+  void refresh_profile_list();
   QLineEdit* profile_name_entry = nullptr;
   QPushButton* save_profile_button = nullptr;
   QPushButton* delete_profile_button = nullptr;
@@ -475,6 +484,7 @@ class SpreadsheetApp : public QMainWindow {
   void _close_logger();
 
   std::shared_ptr<Dialogs> dialogs_;
+  std::unique_ptr<ProfileCardHost> profile_host_;
   std::function<bool(const QUrl&)> open_url_;
   QString support_chat_url_;
   QTimer* ui_poll_timer_ = nullptr;

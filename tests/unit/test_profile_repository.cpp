@@ -254,6 +254,48 @@ TEST_F(ProfileFiles, DuplicateMembersKeepFirstPlaceAndLastValue) {
   EXPECT_EQ(doc["k29"], 29);
 }
 
+// The store reader takes the fast path for what simdjson parses and the event
+// reader for the rest; both must give what the JSON library itself gives, value
+// kinds included (an integer without a sign is unsigned).
+bool same_kinds(const Json& a, const Json& b) {
+  if (a.type() != b.type() || a.size() != b.size()) return false;
+  if (a.is_object()) {
+    for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
+      if (ia.key() != ib.key() || !same_kinds(ia.value(), ib.value())) return false;
+    }
+  } else if (a.is_array()) {
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (!same_kinds(a[i], b[i])) return false;
+    }
+  }
+  return a == b;
+}
+
+TEST(ProfileJsonText, ReadersAgreeWithTheLibrary) {
+  const std::string nested_ok = std::string(512, '[') + std::string(512, ']');
+  const std::string texts[] = {
+      R"({"i": [0, 7, -7, 9223372036854775807, 9223372036854775808, 18446744073709551615,
+               -9223372036854775808, 1E2, 1e-7, 2.5, -0.0, 1.7976931348623157e308]})",
+      R"({"s": ["", "\u00e9\ud83d\ude00", "\n\t\/\\\"", "한글 그대로", "\u0000"], "b": [true, false, null]})",
+      R"({"a": {"b": {"c": [[], {}, [{}]]}}, "e": {}})",
+      R"([1, "two", {"three": 3}])",
+      "  \"bare text\"  ",
+      nested_ok,
+  };
+  for (const auto& text : texts) {
+    const Json ours = _parse_json_text(text);
+    const Json library = Json::parse(text);
+    EXPECT_TRUE(same_kinds(ours, library)) << text.substr(0, 60);
+    EXPECT_EQ(_dump_json_text(ours), _dump_json_text(library)) << text.substr(0, 60);
+  }
+  // The one difference: an integer -0 reads as the unsigned 0 (it is written as 0 either way).
+  EXPECT_EQ(_dump_json_text(_parse_json_text("[-0]")), "[\n  0\n]");
+  EXPECT_THROW(_parse_json_text("[" + nested_ok + "]"), JsonParseError);  // one level more
+  for (const char* bad : {"{\"a\": 1} x", "{\"a\": 01}", "{\"a\": \"\t\"}", "[1,]", "{\"a\" 1}", "\"\\ud800\""}) {
+    EXPECT_THROW(_parse_json_text(bad), JsonParseError) << bad;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Writing the store
 
@@ -304,18 +346,22 @@ TEST_F(ProfileFiles, UnreadableStoreIsKeptAsideBeforeTheFirstWrite) {
     for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
     write_bytes(store_, old);
     ::testing::internal::CaptureStdout();
-    ASSERT_TRUE(save_profiles(store_, s));
+    fs::path aside;
+    ASSERT_TRUE(save_profiles(store_, s, &aside));
     const std::string out = ::testing::internal::GetCapturedStdout();
     const auto names = names_in_dir();
     ASSERT_EQ(names.size(), 2u) << old;
     EXPECT_TRUE(std::regex_match(names[1], std::regex(R"(event_profiles\.json\.unreadable-\d{8}-\d{6})"))) << names[1];
     EXPECT_EQ(read_bytes(dir_ / names[1]), old);
+    EXPECT_EQ(aside, dir_ / names[1]);
     EXPECT_EQ(out, "읽을 수 없는 프로파일 파일을 보관했습니다: " + (dir_ / names[1]).string() + "\n");
     EXPECT_EQ(load_profiles(store_).size(), 1u);
     // The next write finds a readable store and keeps nothing more.
     ::testing::internal::CaptureStdout();
-    ASSERT_TRUE(save_profiles(store_, s));
+    aside.clear();
+    ASSERT_TRUE(save_profiles(store_, s, &aside));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(aside.empty());
     EXPECT_EQ(names_in_dir().size(), 2u);
   }
 }
