@@ -20,6 +20,10 @@
 
 #include "app/ui/dialogs.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
+#include "app/ui/config_header.hpp"
+#include "app/ui/run_control_card.hpp"
+#include "app/ui/run_log.hpp"
+#include "app/ui/profile_card.hpp"
 #include "app/ui/main_window.hpp"
 #include "bench/figures.hpp"
 
@@ -69,11 +73,11 @@ int main(int argc, char** argv) {
     options.dialogs = std::make_shared<ui::ScriptedDialogs>();
     ui::SpreadsheetApp window(std::move(options));
     settle();
-    ui::SheetGrid* grid = window.sheet;
+    ui::SheetGrid* grid = window.grid();
     grid->set_sheet_data(full_sheet());
     settle();
-    if (window.max_rows != ROWS || window.max_cols != COLUMNS) {
-      std::fprintf(stderr, "expected a %d x %d grid, have %d x %d\n", ROWS, COLUMNS, window.max_rows, window.max_cols);
+    if (window.document().max_rows() != ROWS || window.document().max_cols() != COLUMNS) {
+      std::fprintf(stderr, "expected a %d x %d grid, have %d x %d\n", ROWS, COLUMNS, window.document().max_rows(), window.document().max_cols());
       return 1;
     }
     grid->setFocus();
@@ -89,8 +93,8 @@ int main(int argc, char** argv) {
       settle();
       region.push_back(ms_since(start));
       if (std::getenv("ZENDRI_BENCH_DETAIL")) std::fprintf(stderr, "region: key %.2f, total %.2f\n", handled, region.back());
-      if (window.status_label->text() != region_text) {
-        std::fprintf(stderr, "unexpected status: %s\n", window.status_label->text().toUtf8().constData());
+      if (window.widgets().status_label->text() != region_text) {
+        std::fprintf(stderr, "unexpected status: %s\n", window.widgets().status_label->text().toUtf8().constData());
         return 1;
       }
     }
