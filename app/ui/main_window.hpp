@@ -361,6 +361,7 @@ class SpreadsheetApp : public QMainWindow {
   bool _shape_step(const QString& label, const std::function<bool()>& change);
   // The grid moved columns or rows by drag: the document follows.
   void _on_grid_reordered(Qt::Orientation orientation, const std::vector<int>& order);
+  std::vector<int> _selected_whole_columns() const;
   // Everything shown from the document again after undo or redo.
   void _show_document();
   void _on_undo_index_changed();

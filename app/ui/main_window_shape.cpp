@@ -125,12 +125,39 @@ void SpreadsheetApp::_on_grid_reordered(Qt::Orientation orientation, const std::
   // Inside the grid's move macro: the moved columns take their records, widths and
   // column alignments along (rows their heights and row alignments).
   header_->_sync_column_settings_from_widgets(false);
-  _sync_sheet_dimension_cache();
+  // The grid has moved already: its sizes as they were before the move are its
+  // present sizes put back in the old order.
+  const bool columns = orientation == Qt::Horizontal;
+  const std::vector<int> now = columns ? _get_sheet_column_widths() : _get_sheet_row_heights();
+  if (now.size() == order.size()) {
+    std::vector<int> before_move(now.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      if (order[i] >= 0 && static_cast<size_t>(order[i]) < now.size()) before_move[static_cast<size_t>(order[i])] = now[i];
+    }
+    if (columns) {
+      document_.take_column_widths(before_move);
+    } else {
+      document_.take_row_heights(before_move);
+    }
+  }
   editor::EditorState before = document_.snapshot();
-  const bool moved = orientation == Qt::Horizontal ? document_.move_columns(order) : document_.move_rows(order);
+  const bool moved = columns ? document_.move_columns(order) : document_.move_rows(order);
   if (!moved) return;
   sheet_->undo_stack()->push(new DocumentStateStep(*this, std::move(before), document_.snapshot()));
   document_shown_stale_ = true;  // shown once the grid's macro has ended
+}
+
+// The whole columns selected. A selection of every cell (all column headers
+// dragged over, or Ctrl+A twice) counts as every column as well as every row.
+std::vector<int> SpreadsheetApp::_selected_whole_columns() const {
+  std::vector<int> selected = sheet_->selected_whole_columns();
+  if (selected.empty() && sheet_->row_count() > 0 && sheet_->column_count() > 0) {
+    const auto rows = sheet_->selected_whole_rows();
+    if (static_cast<int>(rows.size()) == sheet_->row_count()) {
+      for (int c = 0; c < sheet_->column_count(); ++c) selected.push_back(c);
+    }
+  }
+  return selected;
 }
 
 // ---------------------------------------------------------------------------
@@ -207,7 +234,7 @@ void SpreadsheetApp::insert_column_after(int column) {
 void SpreadsheetApp::delete_column(int column) {
   if (sheet_ == nullptr) return;
   std::vector<int> indices;
-  const std::vector<int> selected = sheet_->selected_whole_columns();
+  const std::vector<int> selected = _selected_whole_columns();
   if (std::find(selected.begin(), selected.end(), column - 1) != selected.end()) {
     for (int index : selected) {
       if (index < document_.max_cols()) indices.push_back(index);
@@ -418,7 +445,7 @@ void SpreadsheetApp::_open_column_menu(std::optional<int> column, const QPoint& 
     const int under = sheet_->column_header()->logicalIndexAt(sheet_->column_header()->mapFromGlobal(global_pos));
     if (under >= 0) {
       column = under + 1;
-    } else if (const auto selected = sheet_->selected_whole_columns(); !selected.empty()) {
+    } else if (const auto selected = _selected_whole_columns(); !selected.empty()) {
       column = selected.front() + 1;
     } else if (const auto current = sheet_->current_cell()) {
       column = current->second + 1;
@@ -426,7 +453,7 @@ void SpreadsheetApp::_open_column_menu(std::optional<int> column, const QPoint& 
   }
   if (!column || *column < 1 || *column > document_.max_cols()) return;
   const int c = *column;
-  std::vector<int> selected = sheet_->selected_whole_columns();
+  std::vector<int> selected = _selected_whole_columns();
   if (std::find(selected.begin(), selected.end(), c - 1) == selected.end()) {
     try {
       sheet_->select_column(c - 1);

@@ -86,6 +86,7 @@ void SpreadsheetApp::_apply_sheet_dimensions() {
 // --- Giving a dragged size to the selection -------------------------------------
 
 void SpreadsheetApp::_on_column_resized(int column, int width) {
+  if (restoring_document_) return;  // sections shifting in a shape step
   try {
     if (sheet_ != nullptr && column >= 0 && width > 0) {
       _pending_column_resize = column;
@@ -146,6 +147,7 @@ void SpreadsheetApp::_apply_width_to_selected_columns(int column) {
 }
 
 void SpreadsheetApp::_on_row_resized(int row, int height) {
+  if (restoring_document_) return;
   try {
     if (sheet_ != nullptr && row >= 0 && height > 0) {
       _pending_row_resize = row;
@@ -209,7 +211,9 @@ void SpreadsheetApp::sync_header_widths() {
   if (sheet_ == nullptr || header_ == nullptr) return;
   try {
     const std::vector<int> widths = _get_sheet_column_widths();
-    document_.take_column_widths(widths);
+    // During a shape step the grid's sizes stand in a shape the document has not
+    // taken yet: the step itself sets the caches.
+    if (!restoring_document_) document_.take_column_widths(widths);
     // Header cells to the grid's widths, side by side, the index strip to the
     // grid's row index; then the strip to the grid's scroll position.
     header_->_fit_header_cells(widths, sheet_->row_index_width());
