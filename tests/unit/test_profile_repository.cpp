@@ -336,6 +336,50 @@ TEST_F(ProfileFiles, SaveAndDelete) {
   EXPECT_TRUE(left["A"].contains("events"));  // rewritten in normalised form
 }
 
+// The new store is written beside the old one and renamed over it (MoveFileExW on
+// Windows), in a folder with a Korean name as users' folders often have.
+TEST_F(ProfileFiles, SaveReplacesTheStoreWholeInAKoreanFolder) {
+  const fs::path folder = dir_ / fs::u8path("사용자 데이터");
+  const fs::path store = folder / "event_profiles.json";
+  ProfileStore first = Json::object(), second = Json::object();
+  first["업무"] = Json::parse(kRecordA);
+  second["업무"] = Json::parse(R"({"max_rows": 7, "headers": {"1": "나"}})");
+  ASSERT_TRUE(save_profiles(store, first));
+  ASSERT_TRUE(save_profiles(store, second));
+  EXPECT_EQ(read_bytes(store), _dump_json_text(second));
+  std::vector<fs::path> left;
+  for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<fs::path>{"event_profiles.json"});
+
+  // Another reader holding the store open: the store is replaced whole (POSIX, and
+  // Windows when the reader shares deletion), or the save is refused with the
+  // message and the old store stays; never a half of each, never a .tmp left.
+  const std::string before = read_bytes(store);
+  ProfileStore third = second;
+  third["업무"]["max_rows"] = 9;
+  {
+    std::ifstream reader(store, std::ios::binary);
+    ASSERT_TRUE(reader.is_open());
+    ::testing::internal::CaptureStdout();
+    bool saved = false;
+    try {
+      saved = save_profiles(store, third);
+    } catch (const fs::filesystem_error&) {
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    if (saved) {
+      EXPECT_EQ(out, "");
+    } else {
+      EXPECT_EQ(out.rfind(console_text("프로파일 저장 실패: "), 0), 0u) << out;
+    }
+  }
+  const std::string after = read_bytes(store);
+  EXPECT_TRUE(after == before || after == _dump_json_text(third)) << after;
+  left.clear();
+  for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<fs::path>{"event_profiles.json"});
+}
+
 TEST_F(ProfileFiles, FailedWriteLeavesOldStoreAndNoTemporaryFile) {
   ProfileStore s = Json::object();
   s["A"] = Json::parse(kRecordA);
