@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the program icon (resources/icon.ico): a blue rounded tile with a small
-# white grid sheet and a pointer arrow over it, at 16, 32, 48 and 256 pixels.
+# white grid sheet and a pointer arrow over it, at 16, 32, 48 and 256 pixels, and
+# the same as PNG files in resources/icons.
 # Needs ImageMagick. Each size is drawn on a 256-pixel canvas and scaled down.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -22,4 +23,7 @@ for s in 16 32 48 256; do
   convert "$tmp/master.png" -filter Lanczos -resize ${s}x${s} -depth 8 -define png:color-type=6 "$tmp/icon-$s.png"
 done
 convert "$tmp/icon-16.png" "$tmp/icon-32.png" "$tmp/icon-48.png" "$tmp/icon-256.png" "$here/icon.ico"
+# The same sizes as PNG for the Linux icon theme (hicolor), installed by the package.
+mkdir -p "$here/icons"
+for s in 16 32 48 256; do cp "$tmp/icon-$s.png" "$here/icons/zendri-$s.png"; done
 identify "$here/icon.ico"

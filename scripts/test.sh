@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test through ctest
-# (unit, widget, X11 and end-to-end), then compiles the Windows backend with
-# MinGW-w64 as a build check. Starts Xvfb when no DISPLAY is set.
+# (unit, widget, X11 and end-to-end), then cross-builds the core and its unit tests
+# for Windows with MinGW-w64 and runs them under Wine (scripts/windows-tests.sh).
+# Starts Xvfb when no DISPLAY is set.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 zendri_ensure_packages
@@ -14,7 +15,6 @@ zendri_start_xvfb
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$ZENDRI_JOBS" --timeout 300 || status=1
 
-if [ -x "$ZENDRI_ROOT/scripts/windows-check.sh" ]; then
-  "$ZENDRI_ROOT/scripts/windows-check.sh" || { echo "Windows build check failed" >&2; status=1; }
-fi
+# The core and its unit tests on the Windows runtime: MinGW-w64 build, run under Wine.
+bash "$ZENDRI_ROOT/scripts/windows-tests.sh" || { echo "Windows unit tests failed" >&2; status=1; }
 exit $status

@@ -378,13 +378,18 @@ std::string encode_for_console(std::string_view utf8, std::string_view encoding)
       ++i;
       continue;
     }
-    std::wstring wide = utf8_to_wide(utf8.substr(i, length));
+    std::string_view one = utf8.substr(i, length);
+    std::wstring wide = utf8_to_wide(one);
     i += length;
     char buffer[16];
     BOOL lossy = FALSE;
     int got = WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
                                   buffer, sizeof buffer, "?", &lossy);
-    if (got <= 0 || lossy) {
+    if (got <= 0) {
+      // No such code page (or none that takes these flags): ASCII stays as it is,
+      // as without a converter elsewhere.
+      out += length == 1 ? one : std::string_view("?");
+    } else if (lossy) {
       out += '?';
     } else {
       out.append(buffer, static_cast<size_t>(got));

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <spdlog/logger.h>
+#include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/ostream_sink.h>
 
 #include "app/common/utils.hpp"
@@ -88,7 +89,8 @@ TEST(EngineText, RepeatCount) {
 TEST_F(EngineFixture, WholeRunMessagesAndTiming) {
   std::ostringstream log;
   auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(log);
-  sink->set_pattern("%l %v");
+  // Lines end in "\n" here on every system (spdlog's own default is CRLF on Windows).
+  sink->set_formatter(std::make_unique<spdlog::pattern_formatter>("%l %v", spdlog::pattern_time_type::local, "\n"));
   run.engine.logger = std::make_shared<spdlog::logger>("run", sink);
 
   AutomationSettings s;

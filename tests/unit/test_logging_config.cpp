@@ -8,11 +8,21 @@
 #include <thread>
 #include <vector>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <spdlog/logger.h>
 
 #include "app/common/logging_config.hpp"
+#include "app/common/paths.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zendri::common {
@@ -22,10 +32,25 @@ namespace fs = std::filesystem;
 using zendri::testing::read_file_text;
 using zendri::testing::TempFolder;
 
+// An anonymous pipe: two descriptors, read end first.
+int open_pipe(int fds[2]) {
+#if defined(_WIN32)
+  return _pipe(fds, 4096, _O_BINARY);
+#else
+  return pipe(fds);
+#endif
+}
+
 std::vector<std::string> lines_of(const fs::path& file) {
   std::vector<std::string> lines;
   std::istringstream in(read_file_text(file));
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);) {
+#if defined(_WIN32)
+    // Log lines end in CRLF on Windows.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+#endif
+    lines.push_back(line);
+  }
   return lines;
 }
 
@@ -42,9 +67,17 @@ fs::path backup(const fs::path& file, int n) {
   return name;
 }
 
-// Bytes one record takes in the file: "[YYYY-MM-DD HH:MM:SS] [INFO] " + message + "\n".
+// Bytes one record takes in the file: "[YYYY-MM-DD HH:MM:SS] [INFO] " + message + the
+// line break ("\r\n" on Windows, "\n" elsewhere).
 constexpr std::size_t kPrefix = 29;
-std::size_t record_bytes(const std::string& message) { return kPrefix + message.size() + 1; }
+#if defined(_WIN32)
+constexpr std::size_t kLineBreak = 2;
+#else
+constexpr std::size_t kLineBreak = 1;
+#endif
+std::size_t record_bytes(const std::string& message) { return kPrefix + message.size() + kLineBreak; }
+// A message whose record takes exactly 100 bytes.
+const std::string kHundredByteMessage(100 - kPrefix - kLineBreak, 'x');
 
 std::shared_ptr<spdlog::logger> logger_on(const std::shared_ptr<RotatingLogSink>& sink) {
   auto logger = std::make_shared<spdlog::logger>("test", sink);
@@ -68,7 +101,7 @@ TEST(LogFile, LineLayoutAndLevel) {
 TEST(LogFile, RotatesBeforeTheRecordThatWouldReachTheLimit) {
   TempFolder data;
   const fs::path file = data / "app.log";
-  const std::string message(70, 'x');  // 100 bytes per record
+  const std::string& message = kHundredByteMessage;
   ASSERT_EQ(record_bytes(message), 100u);
 
   // Limit 300: two records make 200; a third would make exactly 300 and so rotates.
@@ -119,7 +152,7 @@ TEST(LogFile, AppendsToAnExistingFileAndCountsItsSize) {
   const fs::path file = data / "app.log";
   zendri::testing::write_file_text(file, std::string(250, 'o'));
   auto logger = logger_on(std::make_shared<RotatingLogSink>(file, 300, 5));
-  logger->info(std::string(70, 'x'));  // 250 + 100 reaches 300: rotates first
+  logger->info(kHundredByteMessage);  // 250 + 100 reaches 300: rotates first
   EXPECT_EQ(size_of(backup(file, 1)), 250u);
   EXPECT_EQ(size_of(file), 100u);
 }
@@ -220,8 +253,9 @@ TEST(Logger, RunsWithoutAFileWhenTheLogFolderCannotBeCreated) {
   close_logger("nofile-test");
   close_logger("nofile-test-2");
 
-  EXPECT_NE(console.find("로그 파일을 열 수 없어 로그 파일 없이 실행합니다"), std::string::npos) << console;
-  EXPECT_EQ(console.find("로그 파일을"), console.rfind("로그 파일을")) << "said more than once: " << console;
+  const std::string said = encode_for_console("로그 파일을 열 수 없어 로그 파일 없이 실행합니다", console_encoding());
+  EXPECT_NE(console.find(said), std::string::npos) << console;
+  EXPECT_EQ(console.find(said), console.rfind(said)) << "said more than once: " << console;
 }
 
 // --- Safe console output -------------------------------------------------------
@@ -232,13 +266,23 @@ TEST(SafeConsole, UnencodableCharactersBecomeQuestionMarks) {
     std::string text;
     std::string expected;
   };
+  // Encodings by the names the console reports: code pages on Windows, iconv names
+  // elsewhere.
   const std::vector<Case> cases = {
       {"UTF-8", "자동화 é", "자동화 é"},
       {"utf8", "bad \xff byte", "bad ? byte"},
+#if defined(_WIN32)
+      {"cp65001", "자동화 é", "자동화 é"},
+      {"cp1252", "abc 한글 é", "abc ?? \xe9"},
+      {"cp20127", "abc 한글 é", "abc ?? ?"},
+      {"cp949", "한 é", "\xc7\xd1 ?"},
+      {"cp99999", "a한", "a?"},
+#else
       {"ISO-8859-1", "abc 한글 é", "abc ?? \xe9"},
       {"ANSI_X3.4-1968", "abc 한글 é", "abc ?? ?"},
       {"EUC-KR", "한 é", "\xc7\xd1 ?"},
       {"no-such-charset", "a한", "a?"},
+#endif
   };
   for (const auto& c : cases) {
     EXPECT_EQ(encode_for_console(c.text, c.encoding), c.expected) << c.encoding;
@@ -263,7 +307,7 @@ TEST(SafeConsole, PrintJoinsValuesAndNeverFails) {
 
   // A stream whose descriptor is gone: nothing happens, nothing fails.
   int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(open_pipe(fds), 0);
   std::FILE* dead = fdopen(fds[1], "w");
   ASSERT_NE(dead, nullptr);
   close(fds[0]);
@@ -273,6 +317,39 @@ TEST(SafeConsole, PrintJoinsValuesAndNeverFails) {
   _safe_print("ignored", options);
   std::fclose(dead);
 }
+
+#if defined(_WIN32)
+// Windows only: on a console the text goes out as UTF-16 (WriteConsoleW), so Korean
+// shows whole whatever the console's code page. Read back from a screen buffer of
+// the process's console.
+TEST(SafeConsole, KoreanReachesAWindowsConsoleWhole) {
+  HANDLE screen = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                            nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  if (screen == INVALID_HANDLE_VALUE) {
+    // scripts/windows-tests.sh runs this test a second time in a terminal.
+    GTEST_SKIP() << "needs a console (this run's output goes to a pipe; error " << GetLastError() << ")";
+  }
+  const UINT old_cp = GetConsoleOutputCP();
+  SetConsoleOutputCP(437);  // a code page without Korean
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(screen), _O_WRONLY);
+  ASSERT_GE(fd, 0);
+  std::FILE* console = _fdopen(fd, "w");
+  ASSERT_NE(console, nullptr);
+  PrintOptions options;
+  options.file = console;
+  options.end = "";
+  _safe_print({"자동화", "데이터 é"}, options);
+
+  std::wstring shown(32, L' ');
+  DWORD read = 0;
+  ASSERT_TRUE(ReadConsoleOutputCharacterW(screen, shown.data(), static_cast<DWORD>(shown.size()), COORD{0, 0}, &read));
+  shown.resize(read);
+  std::fclose(console);  // closes the screen buffer too
+  SetConsoleOutputCP(old_cp);
+  const std::wstring expected = L"\uC790\uB3D9\uD654 \uB370\uC774\uD130 \u00E9";  // 자동화 데이터 é
+  EXPECT_EQ(shown.substr(0, expected.size()), expected) << path_to_utf8(fs::path(shown));
+}
+#endif
 
 TEST(SafeConsole, InputReadsLinesAndGivesEmptyTextAtTheEnd) {
   std::FILE* in = std::tmpfile();

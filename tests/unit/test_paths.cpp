@@ -5,6 +5,13 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include "app/common/paths.hpp"
 #include "support/temp_folder.hpp"
 
@@ -39,8 +46,11 @@ TEST(DataFolder, CandidateWalk) {
        "roaming/Zendri/Zendri데이터", 1},
       {"same folder in other case tried once", "Shared", "shared", std::nullopt, "home", {"Shared"}, true,
        "home/.local/share/Zendri/Zendri데이터", 1},
+#if !defined(_WIN32)
+      // Not on Windows: there the file system itself takes "shared" for "Shared".
       {"case counts where paths are case-sensitive", "Shared", "shared", std::nullopt, std::nullopt, {"Shared"},
        false, "shared/Zendri/Zendri데이터", 1},
+#endif
       {"xdg data home before home", std::nullopt, std::nullopt, "xdg", "home", {}, false, "xdg/Zendri/Zendri데이터",
        0},
       {"home's .local/share without xdg", std::nullopt, std::nullopt, std::nullopt, "home", {}, false,
@@ -84,46 +94,98 @@ TEST(DataFolder, CandidateWalk) {
   }
 }
 
-// Sets environment variables for one scope and puts the old values back.
+// Sets environment variables (UTF-8 values) for one scope and puts the old values
+// back. On Windows it goes through the wide environment, which the program reads.
 class ScopedEnv {
  public:
   void set(const char* name, const std::string& value) {
-    const char* old = std::getenv(name);
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    setenv(name, value.c_str(), 1);
+    saved_.emplace_back(name, get(name));
+    put(name, value);
   }
   ~ScopedEnv() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
       if (it->second) {
-        setenv(it->first, it->second->c_str(), 1);
+        put(it->first, *it->second);
       } else {
-        unsetenv(it->first);
+        remove(it->first);
       }
     }
   }
 
  private:
+#if defined(_WIN32)
+  static std::wstring wide(const std::string& text) { return path_from_utf8(text).wstring(); }
+  static std::optional<std::string> get(const char* name) {
+    const std::wstring key = wide(name);
+    const DWORD needed = GetEnvironmentVariableW(key.c_str(), nullptr, 0);
+    if (needed == 0) return std::nullopt;
+    std::wstring value(needed, L'\0');
+    value.resize(GetEnvironmentVariableW(key.c_str(), value.data(), needed));
+    return path_to_utf8(fs::path(value));
+  }
+  static void put(const char* name, const std::string& value) {
+    SetEnvironmentVariableW(wide(name).c_str(), wide(value).c_str());
+  }
+  static void remove(const char* name) { SetEnvironmentVariableW(wide(name).c_str(), nullptr); }
+#else
+  static std::optional<std::string> get(const char* name) {
+    const char* old = std::getenv(name);
+    return old ? std::optional<std::string>(old) : std::nullopt;
+  }
+  static void put(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
+  static void remove(const char* name) { unsetenv(name); }
+#endif
+
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
 TEST(DataFolder, EnvironmentIsReadFromTheProcess) {
   TempFolder root;
+  // Korean folder names: read as UTF-8 from the environment on both systems.
+  const fs::path local = root / "사용자/로컬 앱";
+  const fs::path roaming = root / "사용자/로밍";
   PathEnvironment env;
   {
     ScopedEnv scoped;
-    scoped.set("LOCALAPPDATA", path_to_utf8(root.path()));
-    scoped.set("APPDATA", "");
+    scoped.set("LOCALAPPDATA", path_to_utf8(local));
+    scoped.set("APPDATA", path_to_utf8(roaming));
     scoped.set("XDG_DATA_HOME", path_to_utf8(root / "xdg"));
     env = PathEnvironment::from_process();
   }
-  EXPECT_EQ(env.local_app_data, path_to_utf8(root.path()));
-  EXPECT_EQ(env.app_data, std::nullopt);
-  EXPECT_TRUE(fs::exists(env.runtime_dir / "zendri_unit_tests"));
+  EXPECT_EQ(env.local_app_data, path_to_utf8(local));
+  EXPECT_EQ(env.app_data, path_to_utf8(roaming));
+  fs::path program = "zendri_unit_tests";
+#if defined(_WIN32)
+  program += ".exe";
+#endif
+  EXPECT_TRUE(fs::exists(env.runtime_dir / program));
+
+  // LOCALAPPDATA, then APPDATA, then (off Windows only) the XDG data home; the
+  // folder beside the executable last.
+  std::vector<fs::path> expected = {local / kUnderApp, roaming / kUnderApp};
+#if !defined(_WIN32)
+  expected.push_back(root / "xdg" / kUnderApp);
+#endif
   const auto candidates = data_directory_candidates(env);
-  ASSERT_GE(candidates.size(), 3u);
-  EXPECT_EQ(candidates[0], root.path() / kUnderApp);
-  EXPECT_EQ(candidates[1], root / "xdg" / kUnderApp);
+  ASSERT_GT(candidates.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(candidates[i], expected[i]) << i;
   EXPECT_EQ(candidates.back(), env.runtime_dir / kDataName);
+
+  std::vector<std::string> console;
+  const fs::path chosen = _ensure_data_directory(env, [&](const std::string& line) { console.push_back(line); });
+  EXPECT_EQ(chosen, local / kUnderApp);
+  EXPECT_TRUE(fs::is_directory(local / kUnderApp));
+  EXPECT_TRUE(console.empty());
+
+  // An empty value counts as unset: APPDATA is used when LOCALAPPDATA is empty.
+  {
+    ScopedEnv scoped;
+    scoped.set("LOCALAPPDATA", "");
+    scoped.set("APPDATA", path_to_utf8(roaming));
+    env = PathEnvironment::from_process();
+  }
+  EXPECT_EQ(env.local_app_data, std::nullopt);
+  EXPECT_EQ(data_directory_candidates(env).front(), roaming / kUnderApp);
 }
 
 TEST(DataFolder, SameFolderComparison) {

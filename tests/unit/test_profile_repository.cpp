@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <zip.h>
+
+#if defined(_WIN32)
+#include <process.h>
+#else
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zip.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +19,8 @@
 #include <sstream>
 #include <string>
 
+#include "app/common/logging_config.hpp"
+#include "app/common/paths.hpp"
 #include "app/common/utils.hpp"
 #include "app/profiles/repository.hpp"
 
@@ -21,6 +28,20 @@ namespace fs = std::filesystem;
 using namespace zendri::profiles;
 
 namespace {
+
+// A console line as the console output writes it: UTF-8 where the console takes
+// it, the ANSI code page (949 on Korean Windows) on Windows.
+std::string console_text(const std::string& utf8) {
+  return zendri::common::encode_for_console(utf8, zendri::common::console_encoding());
+}
+
+int process_id() {
+#if defined(_WIN32)
+  return _getpid();
+#else
+  return static_cast<int>(::getpid());
+#endif
+}
 
 std::string read_bytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -38,7 +59,7 @@ class ProfileFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("zendri-profiles-" + std::to_string(::getpid()) + "-" +
+           ("zendri-profiles-" + std::to_string(process_id()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -61,7 +82,8 @@ class ProfileFiles : public ::testing::Test {
 void make_zip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& members,
               bool stored = false) {
   int err = 0;
-  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  // libzip takes UTF-8 names on every system.
+  zip_t* z = zip_open(zendri::common::path_to_utf8(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
   ASSERT_NE(z, nullptr);
   for (const auto& [name, content] : members) {
     zip_source_t* src = zip_source_buffer(z, content.data(), content.size(), 0);
@@ -173,7 +195,7 @@ TEST_F(ProfileFiles, IntegersBeyond64BitsComeBackUnchanged) {
   write_bytes(store_, too_long);
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(load_profiles(store_), Json::object());
-  EXPECT_EQ(::testing::internal::GetCapturedStdout().rfind("프로파일 파일 로드 실패: JSON 숫자가 너무 큽니다: ", 0), 0u);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout().rfind(console_text("프로파일 파일 로드 실패: JSON 숫자가 너무 큽니다: "), 0), 0u);
 
   // Admissible where any value is: the member keeps its exact value on import.
   const ProfileStore imported =
@@ -201,7 +223,7 @@ TEST_F(ProfileFiles, LoadingTroubledStores) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(load_profiles(store_), Json::object()) << c.bytes.substr(0, 20);
     const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out.rfind("프로파일 파일 로드 실패: ", 0) == 0, c.console_line) << out;
+    EXPECT_EQ(out.rfind(console_text("프로파일 파일 로드 실패: "), 0) == 0, c.console_line) << out;
     if (!c.console_line) {
       EXPECT_EQ(out, "");
     }
@@ -314,6 +336,50 @@ TEST_F(ProfileFiles, SaveAndDelete) {
   EXPECT_TRUE(left["A"].contains("events"));  // rewritten in normalised form
 }
 
+// The new store is written beside the old one and renamed over it (MoveFileExW on
+// Windows), in a folder with a Korean name as users' folders often have.
+TEST_F(ProfileFiles, SaveReplacesTheStoreWholeInAKoreanFolder) {
+  const fs::path folder = dir_ / fs::u8path("사용자 데이터");
+  const fs::path store = folder / "event_profiles.json";
+  ProfileStore first = Json::object(), second = Json::object();
+  first["업무"] = Json::parse(kRecordA);
+  second["업무"] = Json::parse(R"({"max_rows": 7, "headers": {"1": "나"}})");
+  ASSERT_TRUE(save_profiles(store, first));
+  ASSERT_TRUE(save_profiles(store, second));
+  EXPECT_EQ(read_bytes(store), _dump_json_text(second));
+  std::vector<fs::path> left;
+  for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<fs::path>{"event_profiles.json"});
+
+  // Another reader holding the store open: the store is replaced whole (POSIX, and
+  // Windows when the reader shares deletion), or the save is refused with the
+  // message and the old store stays; never a half of each, never a .tmp left.
+  const std::string before = read_bytes(store);
+  ProfileStore third = second;
+  third["업무"]["max_rows"] = 9;
+  {
+    std::ifstream reader(store, std::ios::binary);
+    ASSERT_TRUE(reader.is_open());
+    ::testing::internal::CaptureStdout();
+    bool saved = false;
+    try {
+      saved = save_profiles(store, third);
+    } catch (const fs::filesystem_error&) {
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    if (saved) {
+      EXPECT_EQ(out, "");
+    } else {
+      EXPECT_EQ(out.rfind(console_text("프로파일 저장 실패: "), 0), 0u) << out;
+    }
+  }
+  const std::string after = read_bytes(store);
+  EXPECT_TRUE(after == before || after == _dump_json_text(third)) << after;
+  left.clear();
+  for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<fs::path>{"event_profiles.json"});
+}
+
 TEST_F(ProfileFiles, FailedWriteLeavesOldStoreAndNoTemporaryFile) {
   ProfileStore s = Json::object();
   s["A"] = Json::parse(kRecordA);
@@ -323,7 +389,7 @@ TEST_F(ProfileFiles, FailedWriteLeavesOldStoreAndNoTemporaryFile) {
   s["B"] = Json::parse(kRecordA);
   ::testing::internal::CaptureStdout();
   EXPECT_THROW(save_profiles(store_, s), fs::filesystem_error);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout().rfind("프로파일 저장 실패: ", 0), 0u);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout().rfind(console_text("프로파일 저장 실패: "), 0), 0u);
   EXPECT_EQ(read_bytes(store_), before);
   EXPECT_EQ(names_in_dir(), std::vector<std::string>{"event_profiles.json"});
 
@@ -354,7 +420,7 @@ TEST_F(ProfileFiles, UnreadableStoreIsKeptAsideBeforeTheFirstWrite) {
     EXPECT_TRUE(std::regex_match(names[1], std::regex(R"(event_profiles\.json\.unreadable-\d{8}-\d{6})"))) << names[1];
     EXPECT_EQ(read_bytes(dir_ / names[1]), old);
     EXPECT_EQ(aside, dir_ / names[1]);
-    EXPECT_EQ(out, "읽을 수 없는 프로파일 파일을 보관했습니다: " + (dir_ / names[1]).string() + "\n");
+    EXPECT_EQ(out, console_text("읽을 수 없는 프로파일 파일을 보관했습니다: " + zendri::common::path_to_utf8(dir_ / names[1]) + "\n"));
     EXPECT_EQ(load_profiles(store_).size(), 1u);
     // The next write finds a readable store and keeps nothing more.
     ::testing::internal::CaptureStdout();
@@ -370,6 +436,10 @@ TEST_F(ProfileFiles, UnreadableStoreIsKeptAsideBeforeTheFirstWrite) {
 // after every kill the store is whole, either the old or the new content. The unit
 // run kills 30 times; scripts/reliability.sh sets ZENDRI_CRASH_KILLS=200.
 TEST_F(ProfileFiles, StoreSurvivesKillsDuringSave) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "kills a forked child in the middle of a save: there is no fork on Windows "
+                  "(the other save tests replace the store there too)";
+#else
   ProfileStore a = Json::object(), b = Json::object();
   Json rows = Json::object();
   for (int r = 2; r <= 2000; ++r) {
@@ -424,6 +494,7 @@ TEST_F(ProfileFiles, StoreSurvivesKillsDuringSave) {
   EXPECT_GT(seen_b, 0);
   std::printf("kills: %d, save %.1f ms, store a/b after kills %d/%d, %.1f s\n", kills, save_us / 1000.0, seen_a, seen_b,
               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+#endif
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Windows test step: cross-compiles the Qt-free core (common, automation with the
+# Win32 input backend, profiles, editor) and its unit tests with MinGW-w64, then
+# runs the tests under Wine. Fails when anything does not compile or a test fails.
+#
+# Libraries, all from Debian:
+# - nlohmann-json, spdlog and fmt: the host's headers, header-only.
+# - zlib: Debian's MinGW build (libz-mingw-w64-dev).
+# - GoogleTest (the googletest package's /usr/src/googletest), libzip and simdjson
+#   (`apt-get source`, the same versions as the host's -dev packages): built here
+#   once per machine as static MinGW libraries, cached outside the source tree in
+#   ${XDG_CACHE_HOME:-~/.cache}/zendri-mingw under a key of every version involved.
+#   The source download uses apt folders of its own: the machine's apt sources
+#   stay as they are.
+#
+# Wine runs headless (no DISPLAY) in a prefix of its own kept in the same cache.
+# Environment: ZENDRI_WINDOWS_BUILD (build folder), ZENDRI_MINGW_CACHE (cache
+# folder), ZENDRI_DEBIAN_MIRROR (deb-src mirror; default: the machine's own).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+build="${ZENDRI_WINDOWS_BUILD:-$ZENDRI_ROOT/build/windows}"
+cache="${ZENDRI_MINGW_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zendri-mingw}"
+toolchain="$ZENDRI_ROOT/cmake/mingw-w64-x86_64.cmake"
+wine_loader=/usr/lib/wine/wine64
+wine_server=/usr/lib/wine/wineserver
+# Bump when the way the libraries are built changes.
+recipe=1
+
+say() { echo "windows-tests: $*" >&2; }
+fail() { say "$*"; exit 1; }
+seconds_since() { echo $(( $(date +%s) - $1 )); }
+
+for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-gcc-posix cmake ninja dpkg-source apt-get; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (see scripts/packages.txt)"
+done
+[ -x "$wine_loader" ] || fail "$wine_loader is missing (package wine64)"
+[ -f /usr/src/googletest/CMakeLists.txt ] || fail "/usr/src/googletest is missing (package googletest)"
+[ -f /usr/x86_64-w64-mingw32/lib/libz.a ] || fail "MinGW zlib is missing (package libz-mingw-w64-dev)"
+
+installed_version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || fail "package $1 is not installed"; }
+# Source versions: those of the host's packages, so both builds read the same code.
+libzip_version=$(dpkg-query -W -f='${source:Version}' libzip-dev) || fail "libzip-dev is not installed"
+simdjson_version=$(dpkg-query -W -f='${source:Version}' libsimdjson-dev) || fail "libsimdjson-dev is not installed"
+gtest_version=$(installed_version googletest)
+zlib_version=$(installed_version libz-mingw-w64-dev)
+gcc_version=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
+wine_version=$(installed_version wine64)
+key="gcc${gcc_version}-gtest${gtest_version}-zip${libzip_version}-simdjson${simdjson_version}-z${zlib_version}-r${recipe}"
+key=${key//[:~+]/_}
+prefix="$cache/deps-$key"
+
+# The deb-src line for the machine's own Debian mirror and release.
+debian_mirror() {
+  if [ -n "${ZENDRI_DEBIAN_MIRROR:-}" ]; then echo "$ZENDRI_DEBIAN_MIRROR"; return; fi
+  local uri
+  uri=$(grep -h -m1 -E '^URIs:.*/debian/?$' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n1 | awk '{print $2}') || true
+  if [ -z "$uri" ]; then
+    uri=$(grep -h -E '^deb +(\[[^]]*\] +)?[a-z]+://[^ ]*/debian/? ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+          head -n1 | sed -E 's/^deb +(\[[^]]*\] +)?//' | awk '{print $1}') || true
+  fi
+  echo "${uri:-http://deb.debian.org/debian}"
+}
+
+# Fetches and unpacks (with Debian's patches) a source package into the current folder.
+fetch_source() {
+  local package="$1" version="$2" apt_dir="$cache/apt"
+  local codename
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $(debian_mirror) $codename main" >"$apt_dir/sources.list"
+  local opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
+              -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o APT::Sandbox::User=root
+              -o Debug::NoLocking=1)
+  if ! ls "$apt_dir/lists/"*Sources* >/dev/null 2>&1; then
+    apt-get "${opts[@]}" -q update >/dev/null || fail "apt-get update (deb-src) failed"
+  fi
+  apt-get "${opts[@]}" -q --download-only source "$package=$version" >/dev/null ||
+    { apt-get "${opts[@]}" -q update >/dev/null && apt-get "${opts[@]}" -q --download-only source "$package=$version" >/dev/null; } ||
+    fail "apt-get source $package=$version failed"
+  dpkg-source -x ./"${package}_${version#*:}.dsc" "$package" >/dev/null || fail "could not unpack $package"
+}
+
+cross_cmake() {
+  local src="$1" dir="$2"; shift 2
+  cmake -S "$src" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DZENDRI_MINGW_PREFIX="$stage" -DCMAKE_INSTALL_PREFIX="$stage" -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
+  cmake --build "$dir" -j "$ZENDRI_JOBS" >/dev/null
+  cmake --install "$dir" >/dev/null
+}
+
+build_dependencies() {
+  local started work
+  started=$(date +%s)
+  mkdir -p "$cache"
+  work=$(mktemp -d "$cache/work.XXXXXX")
+  stage="$work/prefix"
+  trap 'rm -rf "$work"' RETURN
+  say "building GoogleTest, libzip and simdjson for MinGW once (cached in $prefix)"
+
+  cross_cmake /usr/src/googletest "$work/gtest" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+  (cd "$work" && fetch_source libzip "$libzip_version" && fetch_source simdjson "$simdjson_version")
+  cross_cmake "$work/libzip" "$work/libzip-build" -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a \
+    -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
+    -DENABLE_WINDOWS_CRYPTO=ON -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF \
+    -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
+  cross_cmake "$work/simdjson" "$work/simdjson-build" -DSIMDJSON_DEVELOPER_MODE=OFF
+  # Licence texts of what the test program links, beside the libraries.
+  mkdir -p "$stage/share/licenses"
+  cp /usr/src/googletest/LICENSE "$stage/share/licenses/googletest.txt" 2>/dev/null || true
+  cp "$work/libzip/LICENSE" "$stage/share/licenses/libzip.txt"
+  cp "$work/simdjson/LICENSE" "$stage/share/licenses/simdjson.txt"
+
+  # In place only when complete: an interrupted build leaves no half cache.
+  if ! mv -T "$stage" "$prefix" 2>/dev/null; then
+    [ -d "$prefix" ] || fail "could not store the libraries in $prefix"
+  fi
+  say "libraries built in $(seconds_since "$started") s"
+}
+
+total_started=$(date +%s)
+[ -d "$prefix" ] || build_dependencies
+
+# Header-only libraries: links to the host's headers, added as system headers.
+headers="$build/deps/include"
+mkdir -p "$headers"
+for lib in nlohmann spdlog fmt; do
+  [ -d "/usr/include/$lib" ] || fail "/usr/include/$lib is missing"
+  ln -sfn "/usr/include/$lib" "$headers/$lib"
+done
+
+started=$(date +%s)
+# Static runtime: the test program runs under Wine without any DLL beside it.
+# -Wno-restrict: GCC 12 gives false alarms in the standard library at -O2 and above.
+cmake -S "$ZENDRI_ROOT" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DZENDRI_MINGW_PREFIX="$prefix" -DZENDRI_CROSS_INCLUDE_DIR="$headers" \
+  -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a \
+  -DZENDRI_PLATFORM=win32 -DZENDRI_BUILD_UI=OFF -DZENDRI_BUILD_TESTS=ON -DZENDRI_BUILD_BENCH=OFF \
+  -DZENDRI_WERROR=ON -DCMAKE_CXX_FLAGS=-Wno-restrict -DCMAKE_EXE_LINKER_FLAGS=-static >/dev/null
+cmake --build "$build" -j "$ZENDRI_JOBS" --target zendri_unit_tests
+say "core and unit tests compiled in $(seconds_since "$started") s"
+
+# Wine: a prefix of its own, no window (no DISPLAY), no Mono or Gecko installer,
+# a Korean Windows (ANSI code page 949) as the program's users have. Wine takes
+# that from the Unix locale, and keeps Korean file names only when the locale is
+# a real one: ko_KR.UTF-8 is compiled into the cache (LOCPATH), the machine's
+# locale settings stay as they are.
+locales="$cache/locale-$(installed_version locales)"
+if [ ! -d "$locales/ko_KR.UTF-8" ]; then
+  mkdir -p "$locales"
+  localedef -i ko_KR -f UTF-8 "$locales/ko_KR.UTF-8.partial" >/dev/null 2>&1 ||
+    [ -f "$locales/ko_KR.UTF-8.partial/LC_CTYPE" ] || fail "could not compile the ko_KR.UTF-8 locale"
+  mv -T "$locales/ko_KR.UTF-8.partial" "$locales/ko_KR.UTF-8"
+fi
+export WINEPREFIX="$cache/wine-$wine_version"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
+started=$(date +%s)
+status=0
+wine_env=(env -u DISPLAY -u WAYLAND_DISPLAY LOCPATH="$locales" LANG=ko_KR.UTF-8 LC_ALL=ko_KR.UTF-8)
+(cd "$build" && "${wine_env[@]}" "$wine_loader" tests/zendri_unit_tests.exe --gtest_brief=1) || status=$?
+# The console output once more on a console: Wine gives a program a usable console
+# only in a terminal, here a pseudo-terminal made by script(1).
+console_log="$build/console-tests.log"
+console_report="$build/console-tests.json"
+rm -f "$console_report"
+(cd "$build" && "${wine_env[@]}" script -qefc "$wine_loader tests/zendri_unit_tests.exe --gtest_color=no \
+   --gtest_filter=SafeConsole.* --gtest_output=json:console-tests.json" "$console_log" </dev/null >/dev/null) ||
+  { status=1; say "the console tests failed in a terminal (terminal output in $console_log)"; }
+# The Windows-only console test must have run there, not been skipped.
+if ! grep -A8 '"name": "KoreanReachesAWindowsConsoleWhole"' "$console_report" 2>/dev/null | grep -q '"result": "COMPLETED"'; then
+  status=1
+  say "the console test did not run in the terminal (see $console_log)"
+fi
+WINEPREFIX="$WINEPREFIX" "$wine_server" -k 2>/dev/null || true
+say "unit tests under Wine took $(seconds_since "$started") s; whole step $(seconds_since "$total_started") s"
+[ $status -eq 0 ] || fail "unit tests failed under Wine (exit $status)"
+say "the core and its unit tests pass on the Windows runtime (Wine $wine_version)"
