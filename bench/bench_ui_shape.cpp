@@ -19,35 +19,20 @@
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/main_window.hpp"
 #include "bench/figures.hpp"
+#include "bench/timing.hpp"
 
 using namespace zendri;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::ms_since;
 
 namespace {
 
 constexpr int ROWS = 10000;
 constexpr int COLUMNS = 200;
 
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 void settle() {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QApplication::processEvents();
-}
-
-ui::SheetRows full_sheet() {
-  ui::SheetRows rows(ROWS);
-  char buf[32];
-  for (int r = 0; r < ROWS; ++r) {
-    rows[static_cast<size_t>(r)].reserve(COLUMNS);
-    for (int c = 0; c < COLUMNS; ++c) {
-      std::snprintf(buf, sizeof buf, "v%03d-%04d", c % 1000, r % 10000);
-      rows[static_cast<size_t>(r)].emplace_back(buf);
-    }
-  }
-  return rows;
 }
 
 int fail(const char* what) {
@@ -66,7 +51,7 @@ int main(int argc, char** argv) {
     ui::SpreadsheetApp window(std::move(options));
     settle();
     ui::SheetGrid* grid = window.grid();
-    grid->set_sheet_data(full_sheet());
+    grid->set_sheet_data(bench::filled_sheet(ROWS, COLUMNS));
     settle();
     const editor::EditorDocument& doc = window.document();
     if (doc.max_rows() != ROWS || doc.max_cols() != COLUMNS) return fail("the sheet did not reach 10,000 x 200");
