@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Smoke tests of the Windows program under Wine and Xvfb:
+#   1. zendri.exe from the program folder starts, shows its window (screenshot in
+#      the build folder), writes its data folder under %LOCALAPPDATA% of the Wine
+#      prefix and closes cleanly on a close request; prints wine_startup_ms.
+#   2. The installer installs silently into Program Files with a Start-menu entry
+#      and an uninstaller; the installed program starts; the uninstaller removes the
+#      program and leaves the per-user data folder as it was.
+# Usage: tests/windows/smoke.sh DIST INSTALLER
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
+
+dist="$1"
+installer="$2"
+out="$(dirname "$dist")/smoke"
+cache="${ZENDRI_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zendri-windows}"
+wine_loader=/usr/lib/wine/wine64
+wine_server=/usr/lib/wine/wineserver
+say() { echo "windows-smoke: $*" >&2; }
+fail() { say "FAIL: $*"; exit 1; }
+
+mkdir -p "$out"
+# A Korean Windows: Wine takes the code page from the Unix locale.
+locales="$cache/locale"
+if [ ! -d "$locales/ko_KR.UTF-8" ]; then
+  mkdir -p "$locales"
+  localedef -i ko_KR -f UTF-8 "$locales/ko_KR.UTF-8" >/dev/null 2>&1 || [ -f "$locales/ko_KR.UTF-8/LC_CTYPE" ] ||
+    fail "could not compile the ko_KR.UTF-8 locale"
+fi
+# A fresh prefix each time: what the program writes is all there is to find.
+export WINEPREFIX="$out/prefix"
+rm -rf "$WINEPREFIX"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export LOCPATH="$locales" LANG=ko_KR.UTF-8 LC_ALL=ko_KR.UTF-8
+
+trap 'zendri_stop_xvfb; "$wine_server" -k 2>/dev/null || true' EXIT
+unset DISPLAY
+zendri_start_xvfb
+"$wine_loader" wineboot -i >/dev/null 2>&1 || true
+"$wine_server" -w
+# Hangul fonts for Wine: Debian's Noto CJK, linked into the prefix's font folder.
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+mkdir -p "$fonts"
+for f in /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc; do
+  [ -f "$f" ] && ln -sf "$f" "$fonts/"
+done
+
+users_dir="$WINEPREFIX/drive_c/users/$(id -un)"
+data_dir="$users_dir/AppData/Local/Zendri/Zendri데이터"
+
+# Waits for a visible top-level window named "Zendri"; prints its id.
+wait_window() {
+  local deadline=$(( $(date +%s%N) + $1 * 1000000000 )) wid
+  while [ "$(date +%s%N)" -lt "$deadline" ]; do
+    wid=$(xdotool search --onlyvisible --name '^Zendri$' 2>/dev/null | head -n1) || true
+    if [ -n "$wid" ]; then echo "$wid"; return 0; fi
+    sleep 0.02
+  done
+  return 1
+}
+
+# Starts a program, waits for its window, takes a screenshot, asks it to close.
+run_and_close() {
+  local exe="$1" shot="$2" pid wid start_ns shown_ns
+  start_ns=$(date +%s%N)
+  (cd "$(dirname "$exe")" && exec "$wine_loader" "$exe") >"$out/program.log" 2>&1 &
+  pid=$!
+  wid=$(wait_window 60) || fail "no window from $exe"
+  shown_ns=$(date +%s%N)
+  STARTUP_MS=$(( (shown_ns - start_ns) / 1000000 ))
+  sleep 2
+  import -window root "$shot"
+  # A close request as the title bar's close button sends it (Alt+F4).
+  xdotool windowactivate --sync "$wid" 2>/dev/null || true
+  xdotool key --window "$wid" alt+F4
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then kill "$pid"; fail "$exe did not close on a close request"; fi
+  wait "$pid" || fail "$exe ended with status $?"
+}
+
+# 1. The program folder.
+# The first start pays for Wine's own set-up of the prefix; the figure is a second start.
+run_and_close "$dist/zendri.exe" "$out/first-start.png"
+[ -d "$data_dir" ] || fail "no data folder under %LOCALAPPDATA% ($data_dir)"
+[ -f "$data_dir/logs/app.log" ] || fail "no log file in the data folder"
+grep -q "mainloop 종료" "$data_dir/logs/app.log" || fail "the log does not show a clean end"
+run_and_close "$dist/zendri.exe" "$out/window.png"
+echo "wine_startup_ms: $STARTUP_MS"
+say "program folder: window shown in $STARTUP_MS ms, data folder $data_dir, closed cleanly"
+
+# 2. The installer.
+echo "profile kept" >"$data_dir/keep-me.txt"
+"$wine_loader" "$installer" /S || fail "the silent install failed"
+"$wine_server" -w
+installed="$WINEPREFIX/drive_c/Program Files/Zendri"
+[ -f "$installed/zendri.exe" ] || fail "zendri.exe not installed in Program Files"
+[ -f "$installed/uninstall.exe" ] || fail "no uninstaller"
+start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Zendri"
+[ -f "$start_menu/Zendri.lnk" ] || fail "no Start-menu entry"
+run_and_close "$installed/zendri.exe" "$out/installed.png"
+"$wine_loader" "$installed/uninstall.exe" /S || fail "the silent uninstall failed"
+"$wine_server" -w
+for _ in $(seq 1 50); do [ -f "$installed/zendri.exe" ] || break; sleep 0.2; done
+[ ! -f "$installed/zendri.exe" ] || fail "the uninstaller left zendri.exe"
+[ ! -d "$start_menu" ] || fail "the uninstaller left the Start-menu entry"
+[ -f "$data_dir/keep-me.txt" ] || fail "the uninstaller touched the per-user data folder"
+say "installer: installed, started from Program Files, removed; per-user data kept"
+say "screenshots in $out"
