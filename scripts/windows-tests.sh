@@ -131,8 +131,17 @@ done
 
 started=$(date +%s)
 # Static runtime: the test program runs under Wine without any DLL beside it.
-# -Wno-restrict: GCC 12 gives false alarms in the standard library at -O2 and above.
+# -O1: the tests need no more, and it compiles much faster than -O3.
+# -Wno-restrict: GCC 12 gives false alarms in the standard library when optimising.
+# ccache, when installed, keeps the objects in the same cache folder: a fresh clone
+# (as in CI) compiles only what changed.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR="$cache/ccache" CCACHE_BASEDIR="$ZENDRI_ROOT" CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=2G
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S "$ZENDRI_ROOT" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" "${launcher[@]}" \
   -DZENDRI_MINGW_PREFIX="$prefix" -DZENDRI_CROSS_INCLUDE_DIR="$headers" \
   -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a \
   -DZENDRI_PLATFORM=win32 -DZENDRI_BUILD_UI=OFF -DZENDRI_BUILD_TESTS=ON -DZENDRI_BUILD_BENCH=OFF \
