@@ -15,32 +15,16 @@
 #include "app/common/sheet_clipboard.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
 #include "bench/figures.hpp"
+#include "bench/timing.hpp"
 
 using namespace zendri;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::ms_since;
 
 namespace {
 
 constexpr int ROWS = 10000;
 constexpr int COLUMNS = 200;
-
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// About 8 characters per cell, all different.
-ui::SheetRows full_sheet(int salt) {
-  ui::SheetRows rows(ROWS);
-  char buf[32];
-  for (int r = 0; r < ROWS; ++r) {
-    rows[static_cast<size_t>(r)].reserve(COLUMNS);
-    for (int c = 0; c < COLUMNS; ++c) {
-      std::snprintf(buf, sizeof buf, "v%03d-%04d", (c + salt) % 1000, r % 10000);
-      rows[static_cast<size_t>(r)].emplace_back(buf);
-    }
-  }
-  return rows;
-}
 
 double resident_mb() {
   std::ifstream statm("/proc/self/statm");
@@ -65,7 +49,7 @@ int main(int argc, char** argv) {
         // record does, so the copy into the grid is part of the time.
         std::vector<double> replace;
         for (int run = 0; run < 5; ++run) {
-          const ui::SheetRows data = full_sheet(run);
+          const ui::SheetRows data = bench::filled_sheet(ROWS, COLUMNS, run);
           const auto start = Clock::now();
           grid.set_sheet_data(data);
           QApplication::processEvents();

@@ -11,6 +11,10 @@
 
 #include "app/ui/dialogs.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
+#include "app/ui/config_header.hpp"
+#include "app/ui/run_control_card.hpp"
+#include "app/ui/run_log.hpp"
+#include "app/ui/profile_card.hpp"
 #include "app/ui/main_window.hpp"
 #include "bench/figures.hpp"
 
@@ -36,11 +40,11 @@ int main(int argc, char** argv) {
     settle();
     // The first build of the cells for 190 new columns (later builds keep them).
     const auto first = Clock::now();
-    window.sheet->raw_insert_columns(window.max_cols, 200 - window.max_cols, {}, {});
+    window.grid()->raw_insert_columns(window.document().max_cols(), 200 - window.document().max_cols(), {}, {});
     settle();
     const double first_build = ms_since(first);
-    if (window.max_cols != 200 || window.column_containers.size() != 200) {
-      std::fprintf(stderr, "expected 200 header cells, have %zu\n", window.column_containers.size());
+    if (window.document().max_cols() != 200 || window.config_header().cell_count() != 200) {
+      std::fprintf(stderr, "expected 200 header cells, have %zu\n", window.config_header().cell_count());
       return 1;
     }
 
@@ -52,7 +56,7 @@ int main(int argc, char** argv) {
       const double t1 = ms_since(start);
       settle();
       const double t2 = ms_since(start);
-      window.header_frame->parentWidget()->repaint();
+      window.config_header().strip()->parentWidget()->repaint();
       build.push_back(ms_since(start));
       if (std::getenv("ZENDRI_BENCH_DETAIL")) std::fprintf(stderr, "build %.1f settle %.1f paint %.1f\n", t1, t2 - t1, build.back() - t2);
     }
@@ -62,15 +66,15 @@ int main(int argc, char** argv) {
     // Scroll by 500 px, then run the event loop until the strip is in place.
     const auto until = Clock::now() + std::chrono::milliseconds(100);
     while (Clock::now() < until) QApplication::processEvents();
-    QScrollBar* bar = window.sheet->horizontalScrollBar();
+    QScrollBar* bar = window.grid()->horizontalScrollBar();
     std::vector<double> lag;
     for (int i = 0; i < 9; ++i) {
       const int target = (i % 2 == 0) ? 500 * (i / 2 + 1) : 0;
       const auto start = Clock::now();
       bar->setValue(target);
-      const int offset = window.sheet->horizontal_scroll_offset();
-      while (window.header_frame->x() != -offset && ms_since(start) < 1000) QApplication::processEvents();
-      window.header_frame->parentWidget()->repaint();
+      const int offset = window.grid()->horizontal_scroll_offset();
+      while (window.config_header().strip()->x() != -offset && ms_since(start) < 1000) QApplication::processEvents();
+      window.config_header().strip()->parentWidget()->repaint();
       lag.push_back(ms_since(start));
     }
     bench::print_figure("header_scroll_lag_ms", bench::median(lag));

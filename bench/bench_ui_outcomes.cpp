@@ -15,6 +15,10 @@
 #include "app/ui/dialogs.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/grid/sheet_header.hpp"
+#include "app/ui/config_header.hpp"
+#include "app/ui/run_control_card.hpp"
+#include "app/ui/run_log.hpp"
+#include "app/ui/profile_card.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/run_outcomes.hpp"
 #include "bench/figures.hpp"
@@ -62,30 +66,30 @@ int main(int argc, char** argv) {
     // The note row and 10,000 data rows of text.
     ui::SheetRows data(DATA_ROWS + 1);
     for (int r = 1; r <= DATA_ROWS; ++r) data[static_cast<size_t>(r)] = {"값 " + std::to_string(r), "b", "c"};
-    window.sheet->set_sheet_data(std::move(data));
+    window.grid()->set_sheet_data(std::move(data));
     QApplication::processEvents();
-    if (window.max_rows != DATA_ROWS + 1 || window.run_marks == nullptr) {
-      std::fprintf(stderr, "expected %d rows and the marks, have %d\n", DATA_ROWS + 1, window.max_rows);
+    if (window.document().max_rows() != DATA_ROWS + 1 || window.run_marks() == nullptr) {
+      std::fprintf(stderr, "expected %d rows and the marks, have %d\n", DATA_ROWS + 1, window.document().max_rows());
       return 1;
     }
     std::vector<int> rows;
     for (int g = 2; g <= DATA_ROWS + 1; ++g) rows.push_back(g);
-    window.run_marks->start(rows);
+    window.run_marks()->start(rows);
     QApplication::processEvents();
 
     // A run in the middle of the sheet.
     PaintCounter counter;
-    window.sheet->row_index()->viewport()->installEventFilter(&counter);
+    window.grid()->row_index()->viewport()->installEventFilter(&counter);
     std::vector<double> per_row;
     const int first = 5000;
     for (int g = first; g < first + MARKED_ROWS; ++g) {
-      window._ui_queue->put("row_state", automation::RowOutcome{g, automation::RowState::running, {}});
+      window.ui_queue()->put("row_state", automation::RowOutcome{g, automation::RowState::running, {}});
       double ms = drain_and_paint(window);
-      window._ui_queue->put("row_state", automation::RowOutcome{g, automation::RowState::done, {}});
+      window.ui_queue()->put("row_state", automation::RowOutcome{g, automation::RowState::done, {}});
       ms += drain_and_paint(window);
       per_row.push_back(ms);
     }
-    if (window.run_marks->outcomes().state(first + MARKED_ROWS - 1) != automation::RowState::done ||
+    if (window.run_marks()->outcomes().state(first + MARKED_ROWS - 1) != automation::RowState::done ||
         counter.paints < 2 * MARKED_ROWS) {
       std::fprintf(stderr, "the marks did not arrive or were not painted (%d paints)\n", counter.paints);
       return 1;

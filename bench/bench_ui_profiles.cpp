@@ -29,6 +29,9 @@
 #include "app/profiles/repository.hpp"
 #include "app/ui/dialogs.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
+#include "app/ui/config_header.hpp"
+#include "app/ui/run_control_card.hpp"
+#include "app/ui/run_log.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/profile_card.hpp"
 #include "bench/figures.hpp"
@@ -94,7 +97,7 @@ struct Window {
     app = std::make_unique<ui::SpreadsheetApp>(std::move(options));
     settle();
   }
-  ui::ProfileCard& card() { return *app->profile_commands; }
+  ui::ProfileCard& card() { return app->profile_card(); }
   void select(const QString& name) {
     QListWidget* list = card().profile_listbox();
     const auto found = list->findItems(name, Qt::MatchExactly);
@@ -141,7 +144,7 @@ int main(int argc, char** argv) {
       w.card().load_profile();
       settle();
       load.push_back(ms_since(start));
-      if (!w.done() || w.app->max_rows != 1001 || w.app->max_cols != 30) {
+      if (!w.done() || w.app->document().max_rows() != 1001 || w.app->document().max_cols() != 30) {
         std::fprintf(stderr, "load did not complete: %s\n", qPrintable(w.dialogs->shown.back().text));
         return 1;
       }
@@ -179,7 +182,7 @@ int main(int argc, char** argv) {
       w.card().load_profile();
       settle();
       load_max.push_back(ms_since(start));
-      if (!w.done() || w.app->max_rows != 10000 || w.app->max_cols != 200) {
+      if (!w.done() || w.app->document().max_rows() != 10000 || w.app->document().max_cols() != 200) {
         std::fprintf(stderr, "maximal load did not complete: %s\n", qPrintable(w.dialogs->shown.back().text));
         return 1;
       }

@@ -20,20 +20,22 @@
 
 #include "app/ui/dialogs.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
+#include "app/ui/config_header.hpp"
+#include "app/ui/run_control_card.hpp"
+#include "app/ui/run_log.hpp"
+#include "app/ui/profile_card.hpp"
 #include "app/ui/main_window.hpp"
 #include "bench/figures.hpp"
+#include "bench/timing.hpp"
 
 using namespace zendri;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::ms_since;
 
 namespace {
 
 constexpr int ROWS = 10000;
 constexpr int COLUMNS = 200;
-
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 void settle() {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -47,19 +49,6 @@ void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods) {
   QApplication::sendEvent(target, &up);
 }
 
-ui::SheetRows full_sheet() {
-  ui::SheetRows rows(ROWS);
-  char buf[32];
-  for (int r = 0; r < ROWS; ++r) {
-    rows[static_cast<size_t>(r)].reserve(COLUMNS);
-    for (int c = 0; c < COLUMNS; ++c) {
-      std::snprintf(buf, sizeof buf, "v%03d-%04d", c, r);
-      rows[static_cast<size_t>(r)].emplace_back(buf);
-    }
-  }
-  return rows;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,11 +58,11 @@ int main(int argc, char** argv) {
     options.dialogs = std::make_shared<ui::ScriptedDialogs>();
     ui::SpreadsheetApp window(std::move(options));
     settle();
-    ui::SheetGrid* grid = window.sheet;
-    grid->set_sheet_data(full_sheet());
+    ui::SheetGrid* grid = window.grid();
+    grid->set_sheet_data(bench::filled_sheet(ROWS, COLUMNS));
     settle();
-    if (window.max_rows != ROWS || window.max_cols != COLUMNS) {
-      std::fprintf(stderr, "expected a %d x %d grid, have %d x %d\n", ROWS, COLUMNS, window.max_rows, window.max_cols);
+    if (window.document().max_rows() != ROWS || window.document().max_cols() != COLUMNS) {
+      std::fprintf(stderr, "expected a %d x %d grid, have %d x %d\n", ROWS, COLUMNS, window.document().max_rows(), window.document().max_cols());
       return 1;
     }
     grid->setFocus();
@@ -89,8 +78,8 @@ int main(int argc, char** argv) {
       settle();
       region.push_back(ms_since(start));
       if (std::getenv("ZENDRI_BENCH_DETAIL")) std::fprintf(stderr, "region: key %.2f, total %.2f\n", handled, region.back());
-      if (window.status_label->text() != region_text) {
-        std::fprintf(stderr, "unexpected status: %s\n", window.status_label->text().toUtf8().constData());
+      if (window.widgets().status_label->text() != region_text) {
+        std::fprintf(stderr, "unexpected status: %s\n", window.widgets().status_label->text().toUtf8().constData());
         return 1;
       }
     }

@@ -51,3 +51,39 @@ zendri_stop_xvfb() {
     ZENDRI_XVFB_PID=""
   fi
 }
+
+# The deb-src mirror: ZENDRI_DEBIAN_MIRROR, else the machine's own Debian mirror.
+zendri_debian_mirror() {
+  if [ -n "${ZENDRI_DEBIAN_MIRROR:-}" ]; then echo "$ZENDRI_DEBIAN_MIRROR"; return; fi
+  local uri
+  uri=$(grep -h -m1 -E '^URIs:.*/debian/?$' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n1 | awk '{print $2}') || true
+  if [ -z "$uri" ]; then
+    uri=$(grep -h -E '^deb +(\[[^]]*\] +)?[a-z]+://[^ ]*/debian/? ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+          head -n1 | sed -E 's/^deb +(\[[^]]*\] +)?//' | awk '{print $1}') || true
+  fi
+  echo "${uri:-http://deb.debian.org/debian}"
+}
+
+# zendri_fetch_debian_source APT_DIR DEST PACKAGE VERSION: downloads a Debian source
+# package and unpacks it with Debian's patches into DEST/PACKAGE, through apt folders
+# of its own under APT_DIR (the machine's apt sources and lists stay as they are).
+zendri_fetch_debian_source() {
+  local apt_dir="$1" dest="$2" package="$3" version="$4" codename
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $(zendri_debian_mirror) $codename main" \
+    >"$apt_dir/sources.list"
+  local opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
+              -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o APT::Sandbox::User=root
+              -o Debug::NoLocking=1)
+  (
+    cd "$dest" || exit 1
+    if ! ls "$apt_dir/lists/"*Sources* >/dev/null 2>&1; then
+      apt-get "${opts[@]}" -q update >/dev/null || { echo "apt-get update (deb-src) failed" >&2; exit 1; }
+    fi
+    apt-get "${opts[@]}" -q --download-only source "$package=$version" >/dev/null ||
+      { apt-get "${opts[@]}" -q update >/dev/null && apt-get "${opts[@]}" -q --download-only source "$package=$version" >/dev/null; } ||
+      { echo "apt-get source $package=$version failed" >&2; exit 1; }
+    dpkg-source -x ./"${package}_${version#*:}.dsc" "$package" >/dev/null || { echo "could not unpack $package" >&2; exit 1; }
+  )
+}

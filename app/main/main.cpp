@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(g_previous_handler);
     app->setQuitOnLastWindowClosed(true);
     zendri::ui::_set_app_icon(nullptr);
+    zendri::ui::install_korean_translations(*app);
     zendri::ui::_dbg("Tk 초기화 완료");
   } catch (const std::exception& e) {
     qInstallMessageHandler(g_previous_handler);

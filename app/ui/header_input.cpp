@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include "app/ui/config_header.hpp"
 #include "app/ui/main_window.hpp"
 
 namespace zendri::ui {
@@ -61,21 +62,25 @@ bool HeaderInput::eventFilter(QObject* watched, QEvent* event) {
     const bool tab = key->key() == Qt::Key_Tab && !backtab;
     if ((is_start || part == QLatin1String("coord")) &&
         (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)) {
-      window_->clear_coordinate(is_start ? automation::START_COORDINATE_TARGET : column);
+      if (is_start) {
+        window_->clear_start_coordinate();
+      } else {
+        window_->config_header().clear_coordinate(column);
+      }
       return true;
     }
     if (!tab && !backtab) return false;
     const int direction = tab ? 1 : -1;
     if (part == QLatin1String("event")) {
-      window_->_move_event_combobox_focus(column, direction);
+      window_->config_header()._move_event_combobox_focus(column, direction);
       return true;
     }
     if (part == QLatin1String("repeat_count")) {
-      window_->_move_setting_spinbox_focus(SpreadsheetApp::SettingKind::repeat_count, column, direction);
+      window_->config_header()._move_setting_spinbox_focus(ConfigHeader::SettingKind::repeat_count, column, direction);
       return true;
     }
     if (part == QLatin1String("delay")) {
-      window_->_move_setting_spinbox_focus(SpreadsheetApp::SettingKind::delay, column, direction);
+      window_->config_header()._move_setting_spinbox_focus(ConfigHeader::SettingKind::delay, column, direction);
       return true;
     }
   }

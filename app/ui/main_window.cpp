@@ -22,9 +22,12 @@
 #include "app/common/paths.hpp"
 #include "app/platform/input_backend.hpp"
 #include "app/ui/automation_runtime.hpp"
+#include "app/ui/config_header.hpp"
 #include "app/ui/document_viewer.hpp"
 #include "app/ui/profile_card.hpp"
 #include "app/ui/progress_canvas.hpp"
+#include "app/ui/run_control_card.hpp"
+#include "app/ui/run_log.hpp"
 #include "app/ui/startup.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
@@ -49,14 +52,6 @@ QString entry_style(const char* background, int vertical_padding) {
 // are measured.
 int char_width(const QFont& font, int n) { return QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) * n; }
 
-// The run log's text box: its inner margins lie inside the scroll bar, which stays
-// at the right edge of the frame.
-class RunLogText : public QPlainTextEdit {
- public:
-  using QPlainTextEdit::QPlainTextEdit;
-  using QPlainTextEdit::setViewportMargins;
-};
-
 void setup_styles_once() {
   static bool done = false;
   if (done) return;
@@ -69,13 +64,13 @@ void setup_styles_once() {
 SpreadsheetApp::SpreadsheetApp(WindowOptions options)
     : QMainWindow(nullptr),
       dialogs_(options.dialogs ? options.dialogs : std::make_shared<QtDialogs>()),
+      logger_(options.logger),
       open_url_(options.open_url ? options.open_url
                                  : [](const QUrl& url) { return QDesktopServices::openUrl(url); }),
       support_chat_url_(options.support_chat_url.value_or(QString::fromUtf8(SUPPORT_CHAT_URL)).trimmed()) {
   // 1. Main thread, queue, root window and title.
   _main_thread = std::this_thread::get_id();
   _ui_queue = std::make_shared<automation::UiQueue>();
-  root = this;
   setWindowTitle(QStringLiteral("Zendri"));
 
   // 2. Icon, first time.
@@ -91,31 +86,18 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   // 4. Process-wide widget styles, before any widget exists.
   setup_styles_once();
 
-  // 5. Editor state.
-  for (int c = 1; c <= max_cols; ++c) column_widths[c] = default_column_width;
-  for (int r = 1; r <= max_rows; ++r) row_heights[r] = default_row_height;
-  config_header_height = config_header_row_height * 4;
-  // One default record per initial column, in ascending order: the header's
-  // handlers only change records that exist.
-  for (int c = 1; c <= max_cols; ++c) column_configs.insert_or_assign(c, profiles::ColumnConfig{});
-  profiles_file = options.data_dir / "event_profiles.json";
+  // 5. Editor state: the document starts with 10 columns and 101 rows, a default
+  // record, width and height for each.
+  profiles_file_ = options.data_dir / "event_profiles.json";
   if (!options.data_dir.empty()) {
-    common::_migrate_legacy_data_file("event_profiles.json", profiles_file);
+    common::_migrate_legacy_data_file("event_profiles.json", profiles_file_);
   }
-  logger = options.logger;
-  automation_engine = make_automation_engine(_ui_queue, logger, options.make_backend);
-  automation_running = false;
-  _debug_line_count = 0;
-  start_coordinate.clear();
-  start_event.clear();
-  event_options.clear();
-  for (const auto& option : common::EVENT_OPTIONS) {
-    event_options.push_back(QString::fromUtf8(option.data(), static_cast<qsizetype>(option.size())));
-  }
+  automation_engine_ = make_automation_engine(_ui_queue, logger_, options.make_backend);
+  automation_running_ = false;
   _status_reset_job = new QTimer(this);
   _status_reset_job->setSingleShot(true);
   connect(_status_reset_job, &QTimer::timeout, this,
-          [this] { if (status_label) status_label->setText(QString::fromUtf8(STATUS_HINT)); });
+          [this] { if (w_.status_label) w_.status_label->setText(QString::fromUtf8(STATUS_HINT)); });
   ui_poll_timer_ = new QTimer(this);
   ui_poll_timer_->setSingleShot(true);
   connect(ui_poll_timer_, &QTimer::timeout, this, &SpreadsheetApp::_poll_ui_queue);
@@ -172,7 +154,7 @@ void SpreadsheetApp::_bring_to_front() {
 }
 
 void SpreadsheetApp::create_widgets() {
-  main_container = new QWidget(this);
+  QWidget* main_container = w_.main_container = new QWidget(this);
   main_container->setObjectName(QStringLiteral("main_container"));
   setCentralWidget(main_container);
   auto* grid = new QGridLayout(main_container);
@@ -181,7 +163,7 @@ void SpreadsheetApp::create_widgets() {
   grid->setVerticalSpacing(0);
 
   // Left column: toolbar, content card, status bar.
-  left_side = new QWidget(main_container);
+  QWidget* left_side = w_.left_side = new QWidget(main_container);
   auto* left = new QVBoxLayout(left_side);
   left->setContentsMargins(0, 0, 0, 0);
   left->setSpacing(0);
@@ -192,16 +174,25 @@ void SpreadsheetApp::create_widgets() {
   _build_status_bar(left_side, left);
 
   // Right column, fixed width.
-  right_side = new QWidget(main_container);
+  QWidget* right_side = w_.right_side = new QWidget(main_container);
   right_side->setFixedWidth(RIGHT_COLUMN_WIDTH);
   auto* right = new QVBoxLayout(right_side);
   right->setContentsMargins(0, 0, 0, 0);
   right->setSpacing(0);
-  _build_run_control_card(right_side, right);
+  run_control_ = std::make_unique<RunControlCard>(right_side);
+  right->addWidget(run_control_->card());
   right->addSpacing(12);
-  _build_profile_card(right_side, right);
+  profile_host_ = make_profile_host(*this);
+  profile_commands_ = new ProfileCard(right_side, *profile_host_, profiles_file_);
+  right->addWidget(profile_commands_->card(), 1);
+  QListWidget* profile_list = profile_commands_->profile_listbox();
+  profile_list->viewport()->installEventFilter(this);
+  wheel_targets_[profile_list->viewport()] = profile_list;
   right->addSpacing(12);
-  _build_run_log_card(right_side, right);
+  run_log_ = std::make_unique<RunLog>(right_side);
+  right->addWidget(run_log_->card());
+  run_log_->text_box()->viewport()->installEventFilter(this);
+  wheel_targets_[run_log_->text_box()->viewport()] = run_log_->text_box();
   right->addSpacing(2);
   _build_footer(right_side, right);
 
@@ -234,14 +225,14 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
 
   // First group: sheet commands.
   auto [edit_group, edit_row] = tool_group(6);
-  clear_all_button = tool_button(edit_group, QStringLiteral("시트 초기화"));
-  clear_coordinates_button = tool_button(edit_group, QStringLiteral("이벤트 초기화"));
-  add_column_button = tool_button(edit_group, QStringLiteral("＋ 열 추가"));
-  add_rows_button = tool_button(edit_group, QStringLiteral("＋ 행 추가"));
+  w_.clear_all_button = tool_button(edit_group, QStringLiteral("시트 초기화"));
+  w_.clear_coordinates_button = tool_button(edit_group, QStringLiteral("이벤트 초기화"));
+  w_.add_column_button = tool_button(edit_group, QStringLiteral("＋ 열 추가"));
+  w_.add_rows_button = tool_button(edit_group, QStringLiteral("＋ 행 추가"));
   auto* separator = new Panel(edit_group, Theme::BORDER);
   separator->setFixedWidth(1);
-  edit_row->addWidget(clear_all_button);
-  edit_row->addWidget(clear_coordinates_button);
+  edit_row->addWidget(w_.clear_all_button);
+  edit_row->addWidget(w_.clear_coordinates_button);
   edit_row->addSpacing(5);
   {
     auto* sep_box = new QVBoxLayout();
@@ -250,8 +241,8 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
     edit_row->addLayout(sep_box);
   }
   edit_row->addSpacing(5);
-  edit_row->addWidget(add_column_button);
-  edit_row->addWidget(add_rows_button);
+  edit_row->addWidget(w_.add_column_button);
+  edit_row->addWidget(w_.add_rows_button);
 
   // Alignment group.
   auto [align_group, align_row] = tool_group(6);
@@ -276,7 +267,7 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
     set_button_colours(b, {QLatin1String(Theme::SURFACE_ALT), QLatin1String(Theme::TEXT_MUTED),
                            QLatin1String(Theme::ACCENT_SOFT), QLatin1String(Theme::ACCENT_ACTIVE), {}});
     _add_hover(b, Theme::SURFACE_ALT, Theme::ACCENT_FAINT);
-    alignment_buttons.push_back(b);
+    w_.alignment_buttons.push_back(b);
     align_row->addWidget(b);
   }
 
@@ -285,26 +276,21 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
   auto* start_label = make_label(start_group, QStringLiteral("첫 시작 좌표"), 9, true, Theme::TEXT);
   start_row->addWidget(start_label, 0, Qt::AlignVCenter | Qt::AlignLeft);
   start_row->addSpacing(6);
-  start_coord_entry = new QLineEdit(start_group);
+  QLineEdit* start_coord_entry = w_.start_coord_entry = new QLineEdit(start_group);
   start_coord_entry->setFont(ui_font(9));
   start_coord_entry->setStyleSheet(entry_style(Theme::WHITE, 3));
   start_coord_entry->setProperty(HIDE_CURSOR_PROPERTY, true);
   start_coord_entry->setFixedWidth(char_width(start_coord_entry->font(), 11) + 8);
-  start_coord_entry->setText(start_coordinate);
   keep_text_fitted(start_coord_entry, 6.0);  // a whole coordinate always shows
   start_row->addWidget(start_coord_entry, 0, Qt::AlignVCenter | Qt::AlignLeft);
   start_row->addSpacing(6);
-  start_event_combo = new QComboBox(start_group);
+  QComboBox* start_event_combo = w_.start_event_combo = new QComboBox(start_group);
   start_event_combo->setFont(ui_font(9));
   start_event_combo->setEditable(false);
-  for (const auto& option : event_options) start_event_combo->addItem(option);
-  start_event_combo->setMaxVisibleItems(static_cast<int>(event_options.size()));
+  for (const auto& option : event_option_texts()) start_event_combo->addItem(option);
+  start_event_combo->setMaxVisibleItems(static_cast<int>(event_option_texts().size()));
   start_event_combo->setFixedWidth(char_width(start_event_combo->font(), 13) + 24);
-  {
-    const QString normalised = QString::fromStdString(common::normalize_event_name(start_event.toStdString()));
-    const int index = start_event_combo->findText(normalised);
-    start_event_combo->setCurrentIndex(index >= 0 ? index : 0);
-  }
+  start_event_combo->setCurrentIndex(0);
   start_row->addWidget(start_event_combo, 0, Qt::AlignVCenter | Qt::AlignLeft);
 
   toolbar->addWidget(edit_group);
@@ -315,38 +301,19 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
 }
 
 void SpreadsheetApp::_build_content_card(QWidget* parent, QVBoxLayout* column) {
-  content_card = new Panel(parent, Theme::SURFACE, Theme::BORDER);
+  Panel* content_card = w_.content_card = new Panel(parent, Theme::SURFACE, Theme::BORDER);
   auto* card = new QVBoxLayout(content_card);
   card->setContentsMargins(1, 1, 1, 1);
   card->setSpacing(0);
 
-  header_outer_frame = new QWidget(content_card);
-  header_outer_frame->setObjectName(QStringLiteral("header_outer_frame"));
-  header_outer_frame->setFixedHeight(config_header_height);
-  header_outer_frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  auto* header = new QHBoxLayout(header_outer_frame);
-  header->setContentsMargins(0, 0, 0, 0);
-  header->setSpacing(0);
-  header_index_frame = new Panel(header_outer_frame, Theme::SURFACE_ALT);
-  header_index_frame->setFixedSize(50, config_header_height);
-  header_scroll_container = new Panel(header_outer_frame, Theme::SURFACE);
-  header_scroll_container->setObjectName(QStringLiteral("header_scroll_container"));
-  header_scroll_container->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-  // Placed at the clipping area's top-left, sized by its own contents, moved
-  // sideways with the grid.
-  header_frame = new Panel(header_scroll_container, Theme::SURFACE);
-  header_frame->setObjectName(QStringLiteral("header_frame"));
-  header_frame->move(0, 0);
-  header_frame->resize(0, config_header_height);
-  header->addWidget(header_index_frame);
-  header->addWidget(header_scroll_container, 1);
-  card->addWidget(header_outer_frame);
+  header_ = new ConfigHeader(*this, document_, content_card);
+  card->addWidget(header_->widget());
 
   auto* line = new Panel(content_card, Theme::SHEET_GRID);
   line->setFixedHeight(1);
   card->addWidget(line);
 
-  sheet_container = new Panel(content_card, Theme::SURFACE);
+  Panel* sheet_container = w_.sheet_container = new Panel(content_card, Theme::SURFACE);
   sheet_container->setObjectName(QStringLiteral("sheet_container"));
   sheet_container->setLayout(new QVBoxLayout());
   sheet_container->layout()->setContentsMargins(0, 0, 0, 0);
@@ -362,7 +329,7 @@ void SpreadsheetApp::_build_status_bar(QWidget* parent, QVBoxLayout* column) {
   row->setSpacing(0);
   auto* dot = make_label(bar, QStringLiteral("●"), 8, false, Theme::ACCENT);
   dot->setContentsMargins(8, 4, 4, 4);
-  status_label = make_label(bar, QStringLiteral("준비 완료"), 9, false, Theme::TEXT_MUTED);
+  QLabel* status_label = w_.status_label = make_label(bar, QStringLiteral("준비 완료"), 9, false, Theme::TEXT_MUTED);
   status_label->setContentsMargins(0, 4, 0, 4);
   status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // A long status never widens the window.
@@ -371,77 +338,6 @@ void SpreadsheetApp::_build_status_bar(QWidget* parent, QVBoxLayout* column) {
   row->addWidget(dot);
   row->addWidget(status_label, 1);
   column->addWidget(bar);
-}
-
-void SpreadsheetApp::_build_run_control_card(QWidget* parent, QVBoxLayout* column) {
-  auto [card, body] = _create_card(parent, QStringLiteral("실행 제어"));
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(0);
-
-  // The commands of both buttons come with the run launch; stopping works already.
-  execute_button = _make_action_button(body, QStringLiteral("▶  자동화 시작"), [] {}, Theme::ACCENT,
-                                       Theme::ACCENT_HOVER);
-  stop_button = _make_action_button(body, QStringLiteral("■  강제 중단 (ESC)"),
-                                    [this] { force_stop_automation(); }, Theme::BTN_DISABLED_BG,
-                                    Theme::BTN_DISABLED_BG);
-  box->addSpacing(2);
-  box->addWidget(execute_button);
-  _build_run_offers(body, box);
-  box->addSpacing(4 + 4);
-  box->addWidget(stop_button);
-  _build_pause_button(body, box);
-  box->addSpacing(2);
-  _set_automation_buttons_state(false);
-
-  progress_canvas = new ProgressCanvas(body);
-  progress_canvas->set_fill_right(0);
-  progress_canvas->set_text(QStringLiteral("대기 중"));
-  progress_canvas->set_text_position(QPoint(0, ProgressCanvas::HEIGHT / 2));
-  connect(progress_canvas, &ProgressCanvas::resized, this, &SpreadsheetApp::_update_progress_text_position);
-  box->addSpacing(10 + 2);
-  box->addWidget(progress_canvas);
-  box->addSpacing(2);
-
-  column->addWidget(card);
-}
-
-void SpreadsheetApp::_build_run_log_card(QWidget* parent, QVBoxLayout* column) {
-  auto [card, body] = _create_card(parent, QStringLiteral("실행 로그"));
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(0);
-
-  auto* frame = new Panel(body, Theme::CONSOLE_BG);
-  auto* frame_box = new QHBoxLayout(frame);
-  frame_box->setContentsMargins(0, 0, 0, 0);
-  auto* log_text = new RunLogText(frame);
-  log_text->setViewportMargins(8, 6, 8, 6);
-  debug_text = log_text;
-  debug_text->setFont(console_font(9));
-  debug_text->setFrameShape(QFrame::NoFrame);
-  debug_text->setReadOnly(true);
-  debug_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  debug_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  debug_text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  debug_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  debug_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  debug_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: none;"
-                                           " selection-background-color: %3;"
-                                           " selection-color: %4; }")
-                                .arg(QLatin1String(Theme::CONSOLE_BG), QLatin1String(Theme::CONSOLE_FG),
-                                     QLatin1String(Theme::CONSOLE_SELECT_BG), QLatin1String(Theme::TEXT)));
-  debug_text->document()->setDocumentMargin(0);
-  {
-    const int line = QFontMetrics(debug_text->font()).lineSpacing();
-    debug_text->setFixedHeight(line * 10 + 12 + 2);
-  }
-  debug_text->viewport()->installEventFilter(this);
-  wheel_targets_[debug_text->viewport()] = debug_text;
-  frame_box->addWidget(debug_text);
-  box->addWidget(frame);
-
-  column->addWidget(card);
 }
 
 void SpreadsheetApp::_build_footer(QWidget* parent, QVBoxLayout* column) {
@@ -454,8 +350,8 @@ void SpreadsheetApp::_build_footer(QWidget* parent, QVBoxLayout* column) {
   auto* licences = new LinkLabel(parent, QStringLiteral("오픈소스 라이선스"), 8, Theme::TEXT_MUTED);
   connect(contact, &LinkLabel::clicked, this, &SpreadsheetApp::open_support_chat);
   connect(licences, &LinkLabel::clicked, this, &SpreadsheetApp::open_license_document);
-  contact_link = contact;
-  license_link = licences;
+  w_.contact_link = contact;
+  w_.license_link = licences;
   row->addStretch(1);
   row->addWidget(contact);
   row->addWidget(dot);
@@ -484,5 +380,11 @@ void SpreadsheetApp::open_license_document() {
   _open_bundled_document(this, QStringLiteral("THIRD_PARTY_LICENSES.md"), QStringLiteral("오픈소스 라이선스"),
                          *dialogs_);
 }
+
+}  // namespace zendri::ui
+
+namespace zendri::ui {
+
+QString SpreadsheetApp::status_text() const { return w_.status_label != nullptr ? w_.status_label->text() : QString(); }
 
 }  // namespace zendri::ui

@@ -10,83 +10,25 @@
 
 #include <cstdlib>
 
+#include "app/ui/config_header.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
 
 namespace zendri::ui {
 
-namespace {
-
-// Hover reaction of a button with fixed colours; ignores the pointer while the
-// button is disabled.
-class HoverColours : public QObject {
- public:
-  HoverColours(QPushButton* button, QString normal, QString hover)
-      : QObject(button), button_(button), normal_(std::move(normal)), hover_(std::move(hover)) {}
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == button_ && button_->isEnabled()) {
-      if (event->type() == QEvent::Enter) set_button_background(button_, hover_);
-      if (event->type() == QEvent::Leave) set_button_background(button_, normal_);
-    }
-    return false;
-  }
-
- private:
-  QPushButton* button_;
-  QString normal_;
-  QString hover_;
-};
-
-}  // namespace
-
 std::pair<Panel*, Panel*> SpreadsheetApp::_create_card(QWidget* parent, const QString& title, int inset) {
-  auto* card = new Panel(parent, Theme::SURFACE, Theme::BORDER);
-  auto* outer = new QVBoxLayout(card);
-  outer->setContentsMargins(1, 1, 1, 1);
-  outer->setSpacing(0);
-
-  auto* head = new QHBoxLayout();
-  head->setContentsMargins(inset, 10, inset, 6);
-  head->setSpacing(0);
-  auto* bar = new Panel(card, Theme::ACCENT);
-  bar->setFixedSize(3, 14);
-  auto* label = make_label(card, title, 10, true, Theme::TEXT);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  head->addWidget(bar, 0, Qt::AlignVCenter);
-  head->addSpacing(7);
-  head->addWidget(label, 1);
-  outer->addLayout(head);
-
-  auto* body = new Panel(card, Theme::SURFACE);
-  auto* body_box = new QVBoxLayout();
-  body_box->setContentsMargins(inset, 0, inset, inset);
-  body_box->addWidget(body, 1);
-  outer->addLayout(body_box, 1);
-  return {card, body};
+  return make_card(parent, title, inset);
 }
 
 QPushButton* SpreadsheetApp::_make_action_button(QWidget* parent, const QString& text,
                                                  std::function<void()> command, const char* background,
                                                  const char* active_background) {
-  auto* button = new QPushButton(text, parent);
-  // Clicking never takes the focus, so a field being edited keeps it (and does
-  // not commit) before the command runs.
-  button->setFocusPolicy(Qt::NoFocus);
-  button->setCursor(Qt::PointingHandCursor);
-  button->setFont(ui_font(10, true));
-  set_button_base_style(button, QStringLiteral("font-size: 10pt; font-weight: bold; border: none;"
-                                               " padding: 9px 8px;"));
-  set_button_colours(button, {QLatin1String(background), QLatin1String(Theme::WHITE),
-                              QLatin1String(active_background), QLatin1String(Theme::WHITE), {}});
-  if (command) connect(button, &QPushButton::clicked, button, [command = std::move(command)] { command(); });
-  return button;
+  return make_action_button(parent, text, std::move(command), background, active_background);
 }
 
 void SpreadsheetApp::_add_hover(QPushButton* button, const char* normal_background, const char* hover_background) {
-  button->installEventFilter(
-      new HoverColours(button, QLatin1String(normal_background), QLatin1String(hover_background)));
+  add_hover_colours(button, QLatin1String(normal_background), QLatin1String(hover_background));
 }
 
 int SpreadsheetApp::wheel_lines(int delta) {

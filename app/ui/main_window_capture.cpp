@@ -9,8 +9,11 @@
 
 #include "app/common/utils.hpp"
 #include "app/platform/input_backend.hpp"
+#include "app/ui/config_header.hpp"
 #include "app/ui/header_input.hpp"
+#include "app/automation/engine.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/run_control_card.hpp"
 #include "app/ui/theme.hpp"
 
 namespace zendri::ui {
@@ -19,23 +22,46 @@ namespace {
 QString to_q(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
+void SpreadsheetApp::_init_run_flow() {
+  // Capture reads the pointer and the buttons through the runs' input backend.
+  if (automation_engine_) _capture.set_backend(&automation_engine_->controller().backend());
+
+  // The start coordinate and start event of the toolbar.
+  QLineEdit* start_coord_entry = w_.start_coord_entry;
+  start_coord_entry->setProperty(HEADER_PART_PROPERTY, QLatin1String("start_coord"));
+  start_coord_entry->installEventFilter(header_->input_filter());
+  _start_entry_style = start_coord_entry->styleSheet();
+  connect(w_.start_event_combo, &QComboBox::activated, this,
+          [this](int index) { on_start_event_change(w_.start_event_combo->itemText(index)); });
+  show_start_action();
+
+  // The buttons of the run-control card and the toolbar's "이벤트 초기화".
+  run_control_->set_commands({
+      .start = [this] { execute_automation(); },
+      .stop = [this] { force_stop_automation(); },
+      .resume = [this] { run_remaining_rows(); },
+      .failed_rows = [this] { run_failed_rows(); },
+      .selected_rows = [this] { run_selected_rows(); },
+      .pause = [this] { toggle_pause_automation(); },
+  });
+  connect(w_.clear_coordinates_button, &QPushButton::clicked, this, &SpreadsheetApp::clear_all_coordinates);
+}
+
 void SpreadsheetApp::on_coord_entry_click(int column, QLineEdit* entry) {
   // 1. A column in input mode has no position to capture.
-  if (column_modes.get(column).value_or("coord") == "input") return;
+  if (document_.views().column_modes.get(column).value_or("coord") == "input") return;
   // 2.-3.
   entry->setFocus(Qt::MouseFocusReason);
   _capture.arm(column);
   // 4. The stored position in display form, when the entry is empty.
-  const std::string stored = column_coordinates.get(column).value_or("");
+  const std::string stored = document_.views().column_coordinates.get(column).value_or("");
   if (!stored.empty() && entry->text().isEmpty()) {
     if (const auto display = profiles::stored_to_display_text(stored)) entry->setText(to_q(*display));
   }
   entry->setCursorPosition(0);  // the start of the text, in a narrow column
   // 5.
-  for (auto& [col, other] : coord_entries) {
-    if (other != entry) _set_coord_entry_look(other, "normal");
-  }
-  _set_coord_entry_look(entry, "capture");
+  header_->reset_entry_looks();
+  ConfigHeader::set_entry_look(entry, "capture");
   // 6.-7.
   _cancel_capture_timer();
   wait_for_mouse_click(column);
@@ -44,9 +70,10 @@ void SpreadsheetApp::on_coord_entry_click(int column, QLineEdit* entry) {
 }
 
 void SpreadsheetApp::on_start_coord_click() {
+  QLineEdit* start_coord_entry = w_.start_coord_entry;
   start_coord_entry->setFocus(Qt::MouseFocusReason);
   _capture.arm(automation::START_COORDINATE_TARGET);
-  const std::string stored = start_coordinate.toStdString();
+  const std::string stored = document_.start_coordinate();
   if (!stored.empty() && start_coord_entry->text().isEmpty()) {
     if (const auto display = profiles::stored_to_display_text(stored)) start_coord_entry->setText(to_q(*display));
   }
@@ -98,21 +125,22 @@ void SpreadsheetApp::set_coord_from_click(int x, int y) {
   const int target = *_capture.coord_input_mode;
   const QString display = to_q(common::format_coordinate_display(x, y));
   if (target == automation::START_COORDINATE_TARGET) {
+    QLineEdit* start_coord_entry = w_.start_coord_entry;
     start_coord_entry->setText(display);
     start_coord_entry->setCursorPosition(0);
-    start_coordinate = to_q(common::format_coordinate_stored(x, y));
+    document_.set_start_coordinate(common::format_coordinate_stored(x, y));
     start_coord_entry->setStyleSheet(_start_entry_style);
     update_status(QStringLiteral("첫 시작 좌표 설정 완료: (%1)").arg(display));
-  } else if (auto it = coord_entries.find(target); it != coord_entries.end()) {
-    it->second->setText(display);
-    it->second->setCursorPosition(0);  // show the start of the text in a narrow column
-    column_coordinates[target] = common::format_coordinate_stored(x, y);
-    _set_coord_entry_look(it->second, "normal");
+  } else if (QLineEdit* entry = header_->coord_entry(target)) {
+    entry->setText(display);
+    entry->setCursorPosition(0);  // show the start of the text in a narrow column
+    document_.views().column_coordinates[target] = common::format_coordinate_stored(x, y);
+    ConfigHeader::set_entry_look(entry, "normal");
     update_status(QStringLiteral("좌표 입력 완료: %1열 = (x:%2, y:%3)").arg(get_column_label(target)).arg(x).arg(y));
   }
   _cancel_capture_timer();
   _capture.finish();
-  for (auto& [col, entry] : coord_entries) _set_coord_entry_look(entry, "normal");
+  header_->reset_entry_looks();
 }
 
 void SpreadsheetApp::cancel_coord_input_mode() {
@@ -121,7 +149,8 @@ void SpreadsheetApp::cancel_coord_input_mode() {
   const int target = *_capture.coord_input_mode;
   try {
     if (target == automation::START_COORDINATE_TARGET) {
-      const std::string stored = start_coordinate.toStdString();
+      QLineEdit* start_coord_entry = w_.start_coord_entry;
+      const std::string stored = document_.start_coordinate();
       if (stored.empty()) {
         start_coord_entry->clear();
       } else if (const auto display = profiles::stored_to_display_text(stored)) {
@@ -129,9 +158,8 @@ void SpreadsheetApp::cancel_coord_input_mode() {
       }
       start_coord_entry->setCursorPosition(0);
       start_coord_entry->setStyleSheet(_start_entry_style);
-    } else if (auto it = coord_entries.find(target); it != coord_entries.end()) {
-      QLineEdit* entry = it->second;
-      const std::string stored = column_coordinates.get(target).value_or("");
+    } else if (QLineEdit* entry = header_->coord_entry(target)) {
+      const std::string stored = document_.views().column_coordinates.get(target).value_or("");
       if (stored.empty()) {
         entry->clear();
       } else if (const auto display = profiles::stored_to_display_text(stored)) {
@@ -140,57 +168,59 @@ void SpreadsheetApp::cancel_coord_input_mode() {
         entry->setText(to_q(stored));
       }
       entry->setCursorPosition(0);
-      _set_coord_entry_look(entry, "normal");
+      ConfigHeader::set_entry_look(entry, "normal");
     }
   } catch (const std::exception& e) {
     add_debug_message(QStringLiteral("좌표 표시 복원 건너뜀: %1").arg(QString::fromUtf8(e.what())));
   }
   _capture.finish();
-  for (auto& [col, entry] : coord_entries) _set_coord_entry_look(entry, "normal");
+  header_->reset_entry_looks();
   if (target != automation::START_COORDINATE_TARGET) {
     // The cancel never touches the stored coordinate: say that it stays.
-    const bool has_coordinate = !column_coordinates.get(target).value_or("").empty();
+    const bool has_coordinate = !document_.views().column_coordinates.get(target).value_or("").empty();
     update_status(has_coordinate ? QStringLiteral("좌표 입력 모드가 취소되었습니다. %1열 좌표는 그대로입니다.")
                                        .arg(get_column_label(target))
                                  : QStringLiteral("좌표 입력 모드가 취소되었습니다."));
   }
 }
 
-void SpreadsheetApp::toggle_mode(int column) {
-  const QString label = get_column_label(column);
-  QLineEdit* entry = nullptr;
-  if (auto it = coord_entries.find(column); it != coord_entries.end()) entry = it->second;
-  QPushButton* button = nullptr;
-  if (auto it = mode_buttons.find(column); it != mode_buttons.end()) button = it->second;
-  if (column_modes.get(column).value_or("coord") == "coord") {
-    column_modes[column] = "input";
-    if (button != nullptr) _style_header_toggle(button, true, QStringLiteral("입력"));
-    if (entry != nullptr) {
-      entry->clear();
-      entry->setEnabled(false);
-      _set_coord_entry_look(entry, "normal");
+void SpreadsheetApp::_end_capture_for(int target) {
+  if (!_capture.armed_for(target)) return;
+  _cancel_capture_timer();
+  _capture.finish();
+  header_->reset_entry_looks();
+}
+
+void SpreadsheetApp::clear_start_coordinate() {
+  document_.set_start_coordinate("");
+  QLineEdit* start_coord_entry = w_.start_coord_entry;
+  start_coord_entry->setEnabled(true);
+  start_coord_entry->clear();
+  start_coord_entry->setStyleSheet(_start_entry_style);
+  if (_capture.armed_for(automation::START_COORDINATE_TARGET)) {
+    _cancel_capture_timer();
+    _capture.finish();
+  }
+  update_status(QStringLiteral("첫 시작 좌표 초기화됨"));
+}
+
+void SpreadsheetApp::show_start_action() {
+  if (QLineEdit* entry = w_.start_coord_entry) {
+    entry->clear();
+    if (!document_.start_coordinate().empty()) {
+      entry->setText(_format_coordinate_display(to_q(document_.start_coordinate())));
+      entry->setCursorPosition(0);
     }
-    column_coordinates[column] = "";
-    // A capture waiting for this column has nothing left to write to.
-    if (_capture.armed_for(column)) {
-      _cancel_capture_timer();
-      _capture.finish();
-    }
-    update_status(label + QStringLiteral("열: 입력 모드로 변경"));
-  } else {
-    column_modes[column] = "coord";
-    if (button != nullptr) _style_header_toggle(button, false, QStringLiteral("좌표"));
-    if (entry != nullptr) {
-      entry->setEnabled(true);
-      _set_coord_entry_look(entry, "normal");
-    }
-    update_status(label + QStringLiteral("열: 좌표 모드로 변경"));
+  }
+  if (QComboBox* combo = w_.start_event_combo) {
+    const int index = combo->findText(to_q(common::normalize_event_name(document_.start_event())));
+    combo->setCurrentIndex(index >= 0 ? index : 0);
   }
 }
 
 void SpreadsheetApp::on_start_event_change(const QString& text) {
   const std::string event = common::normalize_event_name(text.toStdString());
-  start_event = to_q(event);
+  document_.set_start_event(event);
   update_status(QStringLiteral("첫 시작 이벤트: %1").arg(event.empty() ? QStringLiteral("(없음)") : to_q(event)));
 }
 

@@ -16,8 +16,10 @@
 
 #include <spdlog/logger.h>
 
+#include "app/ui/config_header.hpp"
 #include "app/ui/main_window.hpp"
-#include "app/ui/progress_canvas.hpp"
+#include "app/ui/run_control_card.hpp"
+#include "app/ui/run_log.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
 
@@ -79,13 +81,13 @@ void SpreadsheetApp::update_status(const QString& text) {
     _ui_queue->put("status", text.toStdString());
     return;
   }
-  if (status_label == nullptr) return;
-  status_label->setText(text);
+  if (w_.status_label == nullptr) return;
+  w_.status_label->setText(text);
   _status_reset_job->start(STATUS_RESET_MS);
 }
 
 void SpreadsheetApp::add_debug_message(const QString& text) {
-  if (auto log = logger) {
+  if (auto log = logger_) {
     try {
       log->info(text.toStdString());
     } catch (...) {
@@ -100,33 +102,7 @@ void SpreadsheetApp::add_debug_message(const QString& text) {
 }
 
 void SpreadsheetApp::_add_debug_message_batch(const std::vector<QString>& messages) {
-  if (debug_text == nullptr || messages.empty()) return;
-
-  const QString timestamp = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-  QString text;
-  for (const QString& message : messages) {
-    text += QLatin1Char('[') + timestamp + QStringLiteral("] ") + message + QLatin1Char('\n');
-    ++_debug_line_count;
-  }
-
-  QTextCursor end(debug_text->document());
-  end.movePosition(QTextCursor::End);
-  end.insertText(text);
-
-  if (_debug_line_count > MAX_DEBUG_LINES) {
-    // The first (count - 500) text lines go.
-    const int excess = _debug_line_count - MAX_DEBUG_LINES;
-    QTextCursor head(debug_text->document());
-    head.movePosition(QTextCursor::Start);
-    head.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, excess);
-    head.removeSelectedText();
-    _debug_line_count = MAX_DEBUG_LINES;
-  }
-
-  QScrollBar* bar = debug_text->verticalScrollBar();
-  bar->setValue(bar->maximum());
-  // Shown at once, even while the main thread stays busy.
-  debug_text->viewport()->repaint();
+  if (run_log_ != nullptr) run_log_->append(messages);
 }
 
 void SpreadsheetApp::_update_progress_bar(double value, double maximum, const QString& text) {
@@ -134,19 +110,7 @@ void SpreadsheetApp::_update_progress_bar(double value, double maximum, const QS
     _ui_queue->put("progress", automation::ProgressPayload{value, maximum, text.toStdString()});
     return;
   }
-  if (progress_canvas == nullptr) return;
-  int width = progress_canvas->canvas_width();
-  if (width <= 1) width = 200;
-  double fraction = 0.0;
-  if (maximum > 0) fraction = std::clamp(value / maximum, 0.0, 1.0);
-  if (!std::isfinite(fraction)) fraction = 0.0;  // a NaN value draws an empty fill
-  progress_canvas->set_fill_right(static_cast<int>(width * fraction));
-  progress_canvas->set_text(text);
-}
-
-void SpreadsheetApp::_update_progress_text_position() {
-  if (progress_canvas == nullptr) return;
-  progress_canvas->set_text_position(QPoint(progress_canvas->canvas_width() / 2, ProgressCanvas::HEIGHT / 2));
+  if (run_control_ != nullptr) run_control_->show_progress(value, maximum, text);
 }
 
 void SpreadsheetApp::_set_automation_buttons_state(bool running) {
@@ -154,25 +118,8 @@ void SpreadsheetApp::_set_automation_buttons_state(bool running) {
     _ui_queue->put("buttons_state", running);
     return;
   }
-  automation_running = running;
-  if (execute_button == nullptr || stop_button == nullptr) return;
-
-  const ButtonColours disabled{QLatin1String(Theme::BTN_DISABLED_BG), QLatin1String(Theme::BTN_DISABLED_FG),
-                               QLatin1String(Theme::BTN_DISABLED_BG), QLatin1String(Theme::BTN_DISABLED_FG),
-                               QLatin1String(Theme::BTN_DISABLED_FG)};
-  if (running) {
-    execute_button->setEnabled(false);
-    set_button_colours(execute_button, disabled);
-    stop_button->setEnabled(true);
-    set_button_colours(stop_button, {QLatin1String(Theme::DANGER), QLatin1String(Theme::WHITE),
-                                     QLatin1String(Theme::DANGER_HOVER), QLatin1String(Theme::WHITE), {}});
-  } else {
-    execute_button->setEnabled(true);
-    set_button_colours(execute_button, {QLatin1String(Theme::ACCENT), QLatin1String(Theme::WHITE),
-                                        QLatin1String(Theme::ACCENT_HOVER), QLatin1String(Theme::WHITE), {}});
-    stop_button->setEnabled(false);
-    set_button_colours(stop_button, disabled);
-  }
+  automation_running_ = running;
+  if (run_control_ != nullptr) run_control_->show_running(running);
   _update_run_extras();
 }
 

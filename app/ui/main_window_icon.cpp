@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/ui/app_icon.hpp"
+#include "app/ui/config_header.hpp"
 #include "app/ui/main_window.hpp"
 
 #if defined(_WIN32)

@@ -17,7 +17,9 @@
 #include "app/automation/engine.hpp"
 #include "app/automation/run_launch.hpp"
 #include "app/common/logging_config.hpp"
+#include "app/ui/config_header.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/run_log.hpp"
 #include "app/ui/run_outcomes.hpp"
 
 namespace zendri::ui {
@@ -36,14 +38,15 @@ std::pair<bool, QString> SpreadsheetApp::_validate_automation_plan(const std::ve
 
 automation::AutomationSettings SpreadsheetApp::_build_automation_settings_snapshot() const {
   return automation::build_automation_settings_snapshot(
-      max_cols, [this](int col) -> const profiles::ColumnConfig* { return column_configs.find(col); });
+      document_.max_cols(),
+      [this](int col) -> const profiles::ColumnConfig* { return document_.column_configs().find(col); });
 }
 
 void SpreadsheetApp::execute_automation() { _launch_automation(nullptr); }
 
 void SpreadsheetApp::_launch_automation(const RowRequest* request) {
   // 1.
-  if (automation_running) {
+  if (automation_running_) {
     dialogs().show_warning(this, QStringLiteral("경고"), to_q(automation::ALREADY_RUNNING_TEXT));
     return;
   }
@@ -55,14 +58,14 @@ void SpreadsheetApp::_launch_automation(const RowRequest* request) {
     return;
   }
   // 3.
-  if (debug_text != nullptr) {
-    debug_text->clear();
-    _debug_line_count = 0;
+  if (run_log_ != nullptr) {
+    run_log_->clear();
     add_debug_message(QStringLiteral("자동화 시작"));
   }
   // 4.
   const auto plan = automation::build_run_plan(
-      max_cols, [this](int col) -> const profiles::ColumnConfig* { return column_configs.find(col); },
+      document_.max_cols(),
+      [this](int col) -> const profiles::ColumnConfig* { return document_.column_configs().find(col); },
       [this](int col) { return get_column_label(col).toStdString(); });
   for (const auto& line : plan.log_lines) add_debug_message(to_q(line));
   // 5.
@@ -98,26 +101,26 @@ void SpreadsheetApp::_launch_automation(const RowRequest* request) {
   if (!dialogs().ask_yes_no(this, QStringLiteral("확인"), to_q(question))) return;
   // 11.
   auto settings = _build_automation_settings_snapshot();
-  if (!automation_engine) return;
+  if (!automation_engine_) return;
   // 12. The row marks start over with this run's rows.
-  automation_running = true;
-  automation_engine->set_automation_stop_requested(false);
-  automation_engine->request_pause(false);
-  if (run_marks != nullptr) {
+  automation_running_ = true;
+  automation_engine_->set_automation_stop_requested(false);
+  automation_engine_->request_pause(false);
+  if (run_marks_ != nullptr) {
     std::vector<int> grid_rows;
     for (const auto& [grid_row, cells] : *rows) grid_rows.push_back(grid_row);
-    run_marks->start(grid_rows);
+    run_marks_->start(grid_rows);
   }
   _set_automation_buttons_state(true);
   // 13. The worker owns its copies and a reference to the engine's block; it is
   // never joined.
-  auto engine = automation_engine;
+  auto engine = automation_engine_;
   auto alive = _worker_alive;
   alive->store(true);
   try {
     std::thread([engine, alive, data = std::move(*rows), run_plan = plan.entries, row_mode,
-                 settings = std::move(settings), start_coord = start_coordinate.toStdString(),
-                 start_evt = start_event.toStdString()] {
+                 settings = std::move(settings), start_coord = document_.start_coordinate(),
+                 start_evt = document_.start_event()] {
       try {
         engine->run_automation(data, run_plan, row_mode, settings, start_coord, start_evt);
       } catch (...) {
@@ -127,7 +130,7 @@ void SpreadsheetApp::_launch_automation(const RowRequest* request) {
     }).detach();
   } catch (const std::system_error& e) {
     alive->store(false);
-    if (run_marks != nullptr) run_marks->clear();
+    if (run_marks_ != nullptr) run_marks_->clear();
     _set_automation_buttons_state(false);
     dialogs().show_error(this, QStringLiteral("오류"), QStringLiteral("자동화 스레드를 시작하지 못했습니다: %1").arg(QString::fromUtf8(e.what())));
   }
@@ -150,7 +153,7 @@ class EscapeClaim : public QObject {
     if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
     const auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || widget->window() != window_) return false;
-    if (!window_->_capture.active() && !window_->automation_running) return false;
+    if (!window_->capture().active() && !window_->automation_running()) return false;
     event->ignore();  // not overridden: the shortcut takes the key
     return true;
   }
@@ -170,15 +173,15 @@ void SpreadsheetApp::setup_keyboard_shortcuts() {
 }
 
 void SpreadsheetApp::_request_automation_stop() {
-  if (!automation_engine) return;
+  if (!automation_engine_) return;
   // The flag first (it wakes every wait of the run), then the held input, at once
   // and from here: the worker's own release follows when it notices the stop.
-  automation_engine->set_automation_stop_requested(true);
-  automation_engine->release_all_inputs();
+  automation_engine_->set_automation_stop_requested(true);
+  automation_engine_->release_all_inputs();
 }
 
 void SpreadsheetApp::force_stop_automation() {
-  if (!automation_running) return;
+  if (!automation_running_) return;
   _request_automation_stop();
   update_status(QStringLiteral("⚠️ 강제 종료 버튼 클릭 - 즉시 중단 중..."));
 }
@@ -188,27 +191,27 @@ void SpreadsheetApp::on_escape_key() {
     cancel_coord_input_mode();
     return;
   }
-  if (automation_running) {
+  if (automation_running_) {
     _request_automation_stop();
     update_status(QStringLiteral("⚠️ ESC 키 감지 - 즉시 중단 중..."));
   }
 }
 
 void SpreadsheetApp::_close_logger() {
-  if (!logger) return;
+  if (!logger_) return;
   // The file is closed now; a worker that is still ending and logs through its
   // own copy of the logger writes nowhere.
   try {
-    common::close_logger(logger->name());
+    common::close_logger(logger_->name());
   } catch (...) {
   }
-  logger.reset();
+  logger_.reset();
 }
 
 void SpreadsheetApp::on_closing() {
   if (closing_) return;
   closing_ = true;
-  if (automation_running) _request_automation_stop();
+  if (automation_running_) _request_automation_stop();
   if (coord_timer) coord_timer->stop();
   ui_poll_timer_->stop();
   _status_reset_job->stop();

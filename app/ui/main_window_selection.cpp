@@ -9,6 +9,7 @@
 
 #include "app/editor/selection_fill.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
+#include "app/ui/config_header.hpp"
 #include "app/ui/main_window.hpp"
 
 namespace zendri::ui {
@@ -40,14 +41,14 @@ bool selection_equals(const SheetGrid& grid, int top, int left, int bottom, int 
 }  // namespace
 
 void SpreadsheetApp::_bind_selection_shortcuts() {
-  if (sheet == nullptr) return;
+  if (sheet_ == nullptr) return;
   // Ctrl with the upper-case letter (Shift held) does the same as the lower-case one.
   const Qt::KeyboardModifiers ctrl_forms[] = {Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier};
   for (const Qt::KeyboardModifiers mods : ctrl_forms) {
-    sheet->bind_key(QKeyCombination(mods, Qt::Key_A), [this] { select_contiguous_region(); });
-    sheet->bind_key(QKeyCombination(mods, Qt::Key_D),
+    sheet_->bind_key(QKeyCombination(mods, Qt::Key_A), [this] { select_contiguous_region(); });
+    sheet_->bind_key(QKeyCombination(mods, Qt::Key_D),
                     [this] { fill_from_adjacent_cells(editor::FillDirection::down); });
-    sheet->bind_key(QKeyCombination(mods, Qt::Key_R),
+    sheet_->bind_key(QKeyCombination(mods, Qt::Key_R),
                     [this] { fill_from_adjacent_cells(editor::FillDirection::right); });
   }
   const std::pair<Qt::Key, editor::Direction> arrows[] = {{Qt::Key_Up, editor::Direction::up},
@@ -56,7 +57,7 @@ void SpreadsheetApp::_bind_selection_shortcuts() {
                                                           {Qt::Key_Right, editor::Direction::right}};
   for (const auto& [key, direction] : arrows) {
     const editor::Direction d = direction;
-    sheet->bind_key(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, key),
+    sheet_->bind_key(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, key),
                     [this, d] { select_contiguous_direction(d); });
   }
 }
@@ -72,44 +73,44 @@ editor::UsableArea usable_area_of(const SheetGrid& grid, int max_rows, int max_c
 }  // namespace
 
 void SpreadsheetApp::select_contiguous_region() {
-  if (sheet == nullptr) return;
+  if (sheet_ == nullptr) return;
   try {
-    const auto active = active_cell(*sheet);
+    const auto active = active_cell(*sheet_);
     if (!active) {
       update_status(QStringLiteral("연속 범위를 선택할 기준 셀을 먼저 선택하세요."));
       return;
     }
-    const editor::UsableArea area = usable_area_of(*sheet, max_rows, max_cols);
+    const editor::UsableArea area = usable_area_of(*sheet_, document_.max_rows(), document_.max_cols());
     if (area.empty()) return;
     const GridCell cell = area.clamp(*active);
-    const SheetRows& texts = sheet->sheet_model()->rows();
+    const SheetRows& texts = sheet_->sheet_model()->rows();
 
     auto select_everything = [this] {
-      sheet->select_all_cells();
+      sheet_->select_all_cells();
       update_status(QStringLiteral("전체 셀 선택"));
       ctrl_shift_selection_anchor.reset();
       ctrl_shift_selection_focus.reset();
     };
 
     if (!editor::cell_has_data(texts, cell.row, cell.column)) {
-      if (selection_equals(*sheet, cell.row, cell.column, cell.row + 1, cell.column + 1)) {
+      if (selection_equals(*sheet_, cell.row, cell.column, cell.row + 1, cell.column + 1)) {
         select_everything();
         return;
       }
-      sheet->clear_cell_selection();
-      sheet->select_cell(cell.row, cell.column);
+      sheet_->clear_cell_selection();
+      sheet_->select_cell(cell.row, cell.column);
       update_status(QStringLiteral("현재 셀이 비어 있어 현재 셀만 선택했습니다."));
       return;
     }
 
     const editor::CellRect region = editor::grow_data_region(texts, area, cell);
-    if (selection_equals(*sheet, region.top, region.left, region.bottom + 1, region.right + 1)) {
+    if (selection_equals(*sheet_, region.top, region.left, region.bottom + 1, region.right + 1)) {
       select_everything();
       return;
     }
-    sheet->clear_cell_selection();
-    sheet->create_selection_box(region.top, region.left, region.bottom + 1, region.right + 1);
-    sheet->redraw();
+    sheet_->clear_cell_selection();
+    sheet_->create_selection_box(region.top, region.left, region.bottom + 1, region.right + 1);
+    sheet_->redraw();
     update_status(QStringLiteral("연속 범위 선택: %1:%2")
                       .arg(address(region.top, region.left), address(region.bottom, region.right)));
   } catch (const std::exception& e) {
@@ -119,9 +120,9 @@ void SpreadsheetApp::select_contiguous_region() {
 }
 
 void SpreadsheetApp::select_contiguous_direction(editor::Direction direction) {
-  if (sheet == nullptr) return;
+  if (sheet_ == nullptr) return;
   try {
-    const editor::UsableArea area = usable_area_of(*sheet, max_rows, max_cols);
+    const editor::UsableArea area = usable_area_of(*sheet_, document_.max_rows(), document_.max_cols());
     if (area.empty()) return;
 
     // The remembered corners hold only while the selection is still the box they
@@ -131,7 +132,7 @@ void SpreadsheetApp::select_contiguous_direction(editor::Direction direction) {
     if (ctrl_shift_selection_anchor && ctrl_shift_selection_focus) {
       const GridCell a{ctrl_shift_selection_anchor->first, ctrl_shift_selection_anchor->second};
       const GridCell f{ctrl_shift_selection_focus->first, ctrl_shift_selection_focus->second};
-      if (selection_equals(*sheet, std::min(a.row, f.row), std::min(a.column, f.column),
+      if (selection_equals(*sheet_, std::min(a.row, f.row), std::min(a.column, f.column),
                            std::max(a.row, f.row) + 1, std::max(a.column, f.column) + 1)) {
         anchor = a;
         focus = f;
@@ -140,7 +141,7 @@ void SpreadsheetApp::select_contiguous_direction(editor::Direction direction) {
     if (!anchor) {
       ctrl_shift_selection_anchor.reset();
       ctrl_shift_selection_focus.reset();
-      const auto active = active_cell(*sheet);
+      const auto active = active_cell(*sheet_);
       if (!active) {
         update_status(QStringLiteral("범위를 선택할 기준 셀을 먼저 선택하세요."));
         return;
@@ -149,16 +150,16 @@ void SpreadsheetApp::select_contiguous_direction(editor::Direction direction) {
     }
     const GridCell from = area.clamp(*focus);
     const GridCell fixed = area.clamp(*anchor);
-    const GridCell to = editor::find_destination(sheet->sheet_model()->rows(), area, from, direction);
+    const GridCell to = editor::find_destination(sheet_->sheet_model()->rows(), area, from, direction);
 
     const int top = std::min(fixed.row, to.row);
     const int left = std::min(fixed.column, to.column);
     const int bottom = std::max(fixed.row, to.row);
     const int right = std::max(fixed.column, to.column);
-    sheet->clear_cell_selection();
-    sheet->create_selection_box(top, left, bottom + 1, right + 1);
-    sheet->see_cell(to.row, to.column);
-    sheet->redraw();
+    sheet_->clear_cell_selection();
+    sheet_->create_selection_box(top, left, bottom + 1, right + 1);
+    sheet_->see_cell(to.row, to.column);
+    sheet_->redraw();
     ctrl_shift_selection_anchor = std::make_pair(fixed.row, fixed.column);
     ctrl_shift_selection_focus = std::make_pair(to.row, to.column);
     update_status(QStringLiteral("단축키 범위 선택: %1:%2").arg(address(top, left), address(bottom, right)));
@@ -168,12 +169,12 @@ void SpreadsheetApp::select_contiguous_direction(editor::Direction direction) {
 }
 
 void SpreadsheetApp::fill_from_adjacent_cells(editor::FillDirection direction) {
-  if (sheet == nullptr) return;
+  if (sheet_ == nullptr) return;
   const bool down = direction == editor::FillDirection::down;
   try {
-    std::optional<CellBounds> bounds = sheet->selection_bounds();
+    std::optional<CellBounds> bounds = sheet_->selection_bounds();
     if (!bounds) {
-      const auto current = sheet->current_cell();
+      const auto current = sheet_->current_cell();
       if (!current) {
         update_status(QStringLiteral("복사할 대상 셀을 먼저 선택하세요."));
         return;
@@ -181,7 +182,7 @@ void SpreadsheetApp::fill_from_adjacent_cells(editor::FillDirection direction) {
       bounds = CellBounds{current->first, current->second, current->first + 1, current->second + 1};
     }
     const auto& b = *bounds;
-    const auto plan = editor::plan_fill(direction, b[0], b[1], b[2], b[3], max_rows, max_cols);
+    const auto plan = editor::plan_fill(direction, b[0], b[1], b[2], b[3], document_.max_rows(), document_.max_cols());
     if (!plan) {
       update_status(down ? QStringLiteral("첫 행은 위 셀이 없어 Ctrl+D를 사용할 수 없습니다.")
                          : QStringLiteral("첫 열은 왼쪽 셀이 없어 Ctrl+R을 사용할 수 없습니다."));
@@ -190,8 +191,8 @@ void SpreadsheetApp::fill_from_adjacent_cells(editor::FillDirection direction) {
     if (plan->empty()) return;
     const QString action = down ? QStringLiteral("Ctrl+D 위 셀 복사") : QStringLiteral("Ctrl+R 왼쪽 셀 복사");
     // One undoable step; Ctrl+Z brings the old texts back.
-    sheet->fill_from_line(down, plan->source, plan->top, plan->left, plan->bottom, plan->right, action);
-    sheet->redraw();
+    sheet_->fill_from_line(down, plan->source, plan->top, plan->left, plan->bottom, plan->right, action);
+    sheet_->redraw();
     update_status(action + QStringLiteral(" 완료"));
   } catch (const std::exception& e) {
     dialogs().show_error(this, QStringLiteral("단축키 오류"), failure_text("셀 복사 중 오류가 발생했습니다:\n", e));

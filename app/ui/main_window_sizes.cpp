@@ -1,13 +1,20 @@
 // Column widths and row heights: the size caches, giving a dragged size to the
 // other selected columns (rows) once the drag has ended, and keeping the
 // configuration header above the grid lined up with the grid's columns.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <exception>
 #include <numeric>
 
 #include "app/ui/grid/sheet_grid.hpp"
+#include "app/common/utils.hpp"
+#include "app/ui/config_header.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/widgets.hpp"
 
@@ -34,62 +41,44 @@ std::vector<int> sizes_from(const std::vector<int>& positions, const std::map<in
 std::vector<int> SpreadsheetApp::_get_sheet_column_widths() const {
   std::vector<int> positions;
   try {
-    if (sheet != nullptr) positions = sheet->column_positions();
+    if (sheet_ != nullptr) positions = sheet_->column_positions();
   } catch (const std::exception&) {
     positions.clear();
   }
-  return sizes_from(positions, column_widths, default_column_width, max_cols);
+  return sizes_from(positions, document_.column_widths(), editor::DEFAULT_COLUMN_WIDTH, document_.max_cols());
 }
 
 std::vector<int> SpreadsheetApp::_get_sheet_row_heights() const {
   std::vector<int> positions;
   try {
-    if (sheet != nullptr) positions = sheet->row_positions();
+    if (sheet_ != nullptr) positions = sheet_->row_positions();
   } catch (const std::exception&) {
     positions.clear();
   }
-  return sizes_from(positions, row_heights, default_row_height, max_rows);
+  return sizes_from(positions, document_.row_heights(), editor::DEFAULT_ROW_HEIGHT, document_.max_rows());
 }
 
 void SpreadsheetApp::_sync_sheet_dimension_cache() {
-  const std::vector<int> widths = _get_sheet_column_widths();
-  for (size_t k = 0; k < widths.size(); ++k) column_widths[static_cast<int>(k) + 1] = widths[k];
-  const std::vector<int> heights = _get_sheet_row_heights();
-  for (size_t k = 0; k < heights.size(); ++k) row_heights[static_cast<int>(k) + 1] = heights[k];
+  document_.take_column_widths(_get_sheet_column_widths());
+  document_.take_row_heights(_get_sheet_row_heights());
 }
 
-std::vector<int> SpreadsheetApp::_cached_column_widths() const {
-  std::vector<int> widths;
-  widths.reserve(static_cast<size_t>(std::max(0, max_cols)));
-  for (int c = 1; c <= max_cols; ++c) {
-    const auto it = column_widths.find(c);
-    widths.push_back(it != column_widths.end() ? it->second : default_column_width);
-  }
-  return widths;
-}
+std::vector<int> SpreadsheetApp::_cached_column_widths() const { return document_.column_width_list(); }
 
-std::vector<int> SpreadsheetApp::_cached_row_heights() const {
-  std::vector<int> heights;
-  heights.reserve(static_cast<size_t>(std::max(0, max_rows)));
-  for (int r = 1; r <= max_rows; ++r) {
-    const auto it = row_heights.find(r);
-    heights.push_back(it != row_heights.end() ? it->second : default_row_height);
-  }
-  return heights;
-}
+std::vector<int> SpreadsheetApp::_cached_row_heights() const { return document_.row_height_list(); }
 
 void SpreadsheetApp::_apply_sheet_dimensions() {
-  if (sheet == nullptr) return;
+  if (sheet_ == nullptr) return;
   try {
-    sheet->set_column_widths(_cached_column_widths());
+    sheet_->set_column_widths(_cached_column_widths());
   } catch (const std::exception&) {
   }
   try {
-    sheet->set_row_heights(_cached_row_heights());
+    sheet_->set_row_heights(_cached_row_heights());
   } catch (const std::exception&) {
   }
   try {
-    sheet->redraw();
+    sheet_->redraw();
   } catch (const std::exception&) {
   }
 }
@@ -97,10 +86,11 @@ void SpreadsheetApp::_apply_sheet_dimensions() {
 // --- Giving a dragged size to the selection -------------------------------------
 
 void SpreadsheetApp::_on_column_resized(int column, int width) {
+  if (restoring_document_) return;  // sections shifting in a shape step
   try {
-    if (sheet != nullptr && column >= 0 && width > 0) {
+    if (sheet_ != nullptr && column >= 0 && width > 0) {
       _pending_column_resize = column;
-      if (sheet->is_column_resize_dragging()) {
+      if (sheet_->is_column_resize_dragging()) {
         if (_column_resize_job == nullptr) {
           _column_resize_job = new QTimer(this);
           _column_resize_job->setSingleShot(true);
@@ -123,7 +113,7 @@ void SpreadsheetApp::_finish_column_resize() {
     _column_resize_job->deleteLater();
     _column_resize_job = nullptr;
   }
-  if (sheet != nullptr && sheet->is_column_resize_dragging()) {
+  if (sheet_ != nullptr && sheet_->is_column_resize_dragging()) {
     _column_resize_job = new QTimer(this);
     _column_resize_job->setSingleShot(true);
     connect(_column_resize_job, &QTimer::timeout, this, &SpreadsheetApp::_finish_column_resize);
@@ -142,25 +132,26 @@ void SpreadsheetApp::_finish_column_resize() {
 }
 
 void SpreadsheetApp::_apply_width_to_selected_columns(int column) {
-  if (sheet == nullptr) return;
-  const std::vector<int> selected = sheet->selected_whole_columns();
+  if (sheet_ == nullptr) return;
+  const std::vector<int> selected = sheet_->selected_whole_columns();
   if (selected.size() < 2 || std::find(selected.begin(), selected.end(), column) == selected.end()) return;
   const std::vector<int> widths = _get_sheet_column_widths();
   if (column >= static_cast<int>(widths.size())) return;
   const int new_width = widths[static_cast<size_t>(column)];
   for (int c : selected) {
-    if (c != column) sheet->set_column_width(c, new_width);
+    if (c != column) sheet_->set_column_width(c, new_width);
   }
-  sheet->redraw();
+  sheet_->redraw();
   _sync_sheet_dimension_cache();
   update_status(QStringLiteral("선택한 %1개 열의 너비를 %2px로 맞췄습니다.").arg(selected.size()).arg(new_width));
 }
 
 void SpreadsheetApp::_on_row_resized(int row, int height) {
+  if (restoring_document_) return;
   try {
-    if (sheet != nullptr && row >= 0 && height > 0) {
+    if (sheet_ != nullptr && row >= 0 && height > 0) {
       _pending_row_resize = row;
-      if (sheet->is_row_resize_dragging()) {
+      if (sheet_->is_row_resize_dragging()) {
         if (_row_resize_job == nullptr) {
           _row_resize_job = new QTimer(this);
           _row_resize_job->setSingleShot(true);
@@ -182,7 +173,7 @@ void SpreadsheetApp::_finish_row_resize() {
     _row_resize_job->deleteLater();
     _row_resize_job = nullptr;
   }
-  if (sheet != nullptr && sheet->is_row_resize_dragging()) {
+  if (sheet_ != nullptr && sheet_->is_row_resize_dragging()) {
     _row_resize_job = new QTimer(this);
     _row_resize_job->setSingleShot(true);
     connect(_row_resize_job, &QTimer::timeout, this, &SpreadsheetApp::_finish_row_resize);
@@ -200,16 +191,16 @@ void SpreadsheetApp::_finish_row_resize() {
 }
 
 void SpreadsheetApp::_apply_height_to_selected_rows(int row) {
-  if (sheet == nullptr) return;
-  const std::vector<int> selected = sheet->selected_whole_rows();
+  if (sheet_ == nullptr) return;
+  const std::vector<int> selected = sheet_->selected_whole_rows();
   if (selected.size() < 2 || std::find(selected.begin(), selected.end(), row) == selected.end()) return;
   const std::vector<int> heights = _get_sheet_row_heights();
   if (row >= static_cast<int>(heights.size())) return;
   const int new_height = heights[static_cast<size_t>(row)];
   for (int r : selected) {
-    if (r != row) sheet->set_row_height(r, new_height);
+    if (r != row) sheet_->set_row_height(r, new_height);
   }
-  sheet->redraw();
+  sheet_->redraw();
   _sync_sheet_dimension_cache();
   update_status(QStringLiteral("선택한 %1개 행의 높이를 %2px로 맞췄습니다.").arg(selected.size()).arg(new_height));
 }
@@ -217,13 +208,15 @@ void SpreadsheetApp::_apply_height_to_selected_rows(int row) {
 // --- Configuration header following the grid -------------------------------------
 
 void SpreadsheetApp::sync_header_widths() {
-  if (sheet == nullptr || header_frame == nullptr) return;
+  if (sheet_ == nullptr || header_ == nullptr) return;
   try {
     const std::vector<int> widths = _get_sheet_column_widths();
-    for (size_t i = 0; i < widths.size(); ++i) column_widths[static_cast<int>(i) + 1] = widths[i];
+    // During a shape step the grid's sizes stand in a shape the document has not
+    // taken yet: the step itself sets the caches.
+    if (!restoring_document_) document_.take_column_widths(widths);
     // Header cells to the grid's widths, side by side, the index strip to the
     // grid's row index; then the strip to the grid's scroll position.
-    _fit_header_cells(widths, sheet->row_index_width());
+    header_->_fit_header_cells(widths, sheet_->row_index_width());
     sync_header_scroll();
     QTimer::singleShot(5, this, [this] { sync_header_scroll(); });
   } catch (const std::exception&) {
@@ -231,9 +224,9 @@ void SpreadsheetApp::sync_header_widths() {
 }
 
 void SpreadsheetApp::sync_header_scroll() {
-  if (sheet == nullptr || header_frame == nullptr) return;
+  if (sheet_ == nullptr || header_ == nullptr) return;
   try {
-    _place_header_strip(sheet->horizontal_scroll_offset());
+    header_->_place_header_strip(sheet_->horizontal_scroll_offset());
   } catch (const std::exception&) {
   }
 }
@@ -250,6 +243,65 @@ void SpreadsheetApp::_queue_header_scroll_sync() {
     sync_header_scroll();
   });
   _header_scroll_job->start(0);
+}
+
+}  // namespace zendri::ui
+
+namespace zendri::ui {
+
+// --- The configuration header as the rest of the window uses it ------------------
+
+void SpreadsheetApp::_setup_config_headers() {
+  if (header_ == nullptr) return;
+  header_->_setup_config_headers(_get_sheet_column_widths(), sheet_ != nullptr ? sheet_->row_index_width() : 0);
+}
+
+QString SpreadsheetApp::get_column_label(int column) { return header_->get_column_label(column); }
+
+void SpreadsheetApp::_show_header_column(int column) {
+  // The grid scrolls sideways until the column is in view; the header follows
+  // the grid's scroll position.
+  if (sheet_ == nullptr || column < 1 || column > sheet_->column_count()) return;
+  QScrollBar* bar = sheet_->horizontalScrollBar();
+  const int left = sheet_->columnViewportPosition(column - 1);
+  const int right = left + sheet_->columnWidth(column - 1);
+  const int view = sheet_->viewport()->width();
+  if (left < 0) {
+    bar->setValue(bar->value() + left);
+  } else if (right > view) {
+    bar->setValue(bar->value() + std::min(left, right - view));  // a column wider than the view: its start
+  }
+}
+
+void SpreadsheetApp::_scroll_header_by_wheel(QWheelEvent* event) {
+  // The header scrolls with the grid: the wheel goes to the grid's horizontal
+  // scroll bar, as over the scroll bar itself.
+  if (sheet_ == nullptr || event == nullptr) return;
+  QScrollBar* bar = sheet_->horizontalScrollBar();
+  const QPointF centre(bar->width() / 2.0, bar->height() / 2.0);
+  QWheelEvent forwarded(centre, bar->mapToGlobal(centre), event->pixelDelta(), event->angleDelta(), event->buttons(),
+                        event->modifiers(), event->phase(), event->inverted());
+  QCoreApplication::sendEvent(bar, &forwarded);
+}
+
+void SpreadsheetApp::clear_all_coordinates() {
+  if (!dialogs().ask_yes_no(this, QStringLiteral("확인"),
+                            QStringLiteral("모든 이벤트 설정을 초기화하시겠습니까?\n(시트 데이터는 유지됩니다)"))) {
+    return;
+  }
+  document_.clear_coordinates_and_events();
+  _setup_config_headers();
+  update_status(QStringLiteral("이벤트 설정이 초기화되었습니다."));
+}
+
+void SpreadsheetApp::_sync_live_column_settings() {
+  header_->_sync_column_settings_from_widgets(true);
+  if (w_.start_coord_entry != nullptr) {
+    document_.set_start_coordinate(profiles::normalize_coordinate_entry_text(w_.start_coord_entry->text().toStdString()));
+  }
+  if (w_.start_event_combo != nullptr) {
+    document_.set_start_event(common::normalize_event_name(w_.start_event_combo->currentText().toStdString()));
+  }
 }
 
 }  // namespace zendri::ui

@@ -1,6 +1,8 @@
 #include "app/ui/startup.hpp"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
@@ -78,6 +80,20 @@ void report_window_failure(const StartupOptions& options, const std::string& wha
 }
 
 }  // namespace
+
+bool install_korean_translations(QApplication& app) {
+  auto* translator = new QTranslator(&app);
+  const QStringList folders = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                               QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
+  for (const QString& folder : folders) {
+    if (translator->load(QStringLiteral("qtbase_ko"), folder)) {
+      QCoreApplication::installTranslator(translator);
+      return true;
+    }
+  }
+  delete translator;
+  return false;
+}
 
 StartupResult run_main_window(QApplication& app, const StartupOptions& options, bool* worker_finished) {
   if (worker_finished) *worker_finished = true;

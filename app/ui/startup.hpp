@@ -42,4 +42,9 @@ StartupResult run_main_window(QApplication& app, const StartupOptions& options, 
 // benchmark).
 void install_first_frame_mark(QWidget* window);
 
+// Qt's own texts (file chooser, standard buttons, edit menus) in Korean, from Qt's
+// translations folder or "translations" next to the executable; without them they
+// stay in English. True when loaded.
+bool install_korean_translations(QApplication& app);
+
 }  // namespace zendri::ui

@@ -7,12 +7,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QMenu>
 #include <QTest>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 
 #include "app/platform/fake_input.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
+#include "app/ui/config_header.hpp"
+#include "app/ui/run_control_card.hpp"
+#include "app/ui/run_log.hpp"
+#include "app/ui/profile_card.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/setting_spinbox.hpp"
 #include "app/ui/theme.hpp"
@@ -37,7 +42,7 @@ class TestConfigHeader : public QObject {
   std::unique_ptr<SpreadsheetApp> w_;
   FakeInput* input_ = nullptr;
 
-  QString status() const { return w_->status_label->text(); }
+  QString status() const { return w_->widgets().status_label->text(); }
   const ScriptedDialogs::Shown& last_box() const { return dialogs_->shown.back(); }
 
  private slots:
@@ -54,7 +59,7 @@ class TestConfigHeader : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
   }
   void cleanup() {
-    if (w_ && w_->automation_running) {
+    if (w_ && w_->automation_running()) {
       w_->_request_automation_stop();
       QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(3000)));
     }
@@ -64,151 +69,155 @@ class TestConfigHeader : public QObject {
   // A fresh window keeps one default record per column, in order, so that the
   // first choice in a column's event box is stored and reported.
   void fresh_window_has_a_record_per_column() {
-    QCOMPARE(w_->column_configs.keys().to_vector(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    for (const auto& [column, config] : w_->column_configs) QVERIFY(config == zendri::profiles::ColumnConfig{});
-    QComboBox* combo = w_->event_combos[1];
+    QCOMPARE(w_->document().column_configs().keys().to_vector(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    for (const auto& [column, config] : w_->document().column_configs()) QVERIFY(config == zendri::profiles::ColumnConfig{});
+    QComboBox* combo = w_->config_header().event_combo(1);
     combo->showPopup();
     QAbstractItemView* view = combo->view();
     const QModelIndex item = combo->model()->index(combo->findText(QStringLiteral("클릭")), 0);
     QVERIFY(item.isValid());
     view->scrollTo(item);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
-    QCOMPARE(w_->column_events[1], std::string("클릭"));
+    QCOMPARE(w_->document().views().column_events[1], std::string("클릭"));
     QCOMPARE(status(), QStringLiteral("A열 이벤트: 클릭"));
-    QCOMPARE(w_->column_configs.keys().to_vector(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    QCOMPARE(w_->document().column_configs().keys().to_vector(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   }
 
   // The header is built from the records alone: labels, initial values, looks.
   void header_is_built_from_the_column_records() {
-    w_->max_cols = 30;
-    w_->column_configs[2] = {"300,400", " 복사/붙여넣기", 2.25, true, false, 7, "coord"};
-    w_->column_configs[3] = {"1,1", "Enter", 1.0, false, false, 1, "input"};
+    w_->document().fit_shape(w_->document().max_rows(), 30);
+    w_->document().column_configs()[2] = {"300,400", " 복사/붙여넣기", 2.25, true, false, 7, "coord"};
+    w_->document().column_configs()[3] = {"1,1", "Enter", 1.0, false, false, 1, "input"};
     w_->_setup_config_headers();
-    QCOMPARE(w_->column_containers.size(), size_t{30});
+    QCOMPARE(w_->config_header().cell_count(), size_t{30});
     QCOMPARE(w_->get_column_label(27), QStringLiteral("AA"));
     QCOMPARE(w_->get_column_label(30), QStringLiteral("AD"));
-    QCOMPARE(w_->coord_entries[2]->text(), QStringLiteral("300,400"));
-    QCOMPARE(w_->event_combos[2]->currentText(), QStringLiteral("(셀)복사/붙여넣기"));
-    QCOMPARE(w_->event_combos[2]->count(), 25);
-    QCOMPARE(w_->delay_spinboxes[2]->text_value(), QStringLiteral("2.25"));
-    QCOMPARE(w_->repeat_spinboxes[2]->text_value(), QStringLiteral("7"));
-    QCOMPARE(w_->increment_buttons[2]->property("zendriToggle").toString(), QStringLiteral("on"));
-    QCOMPARE(w_->repeat_buttons[2]->property("zendriToggle").toString(), QStringLiteral("off"));
-    QCOMPARE(w_->mode_buttons[3]->text(), QStringLiteral("입력"));
-    QVERIFY(!w_->coord_entries[3]->isEnabled());
-    QVERIFY(w_->coord_entries[3]->text().isEmpty());
-    QCOMPARE(w_->mode_buttons[1]->text(), QStringLiteral("좌표"));
-    QCOMPARE(w_->delay_spinboxes[1]->text_value(), QStringLiteral("1.0"));
+    QCOMPARE(w_->config_header().coord_entry(2)->text(), QStringLiteral("300,400"));
+    QCOMPARE(w_->config_header().event_combo(2)->currentText(), QStringLiteral("(셀)복사/붙여넣기"));
+    QCOMPARE(w_->config_header().event_combo(2)->count(), 25);
+    QCOMPARE(w_->config_header().delay_spinbox(2)->text_value(), QStringLiteral("2.25"));
+    QCOMPARE(w_->config_header().repeat_spinbox(2)->text_value(), QStringLiteral("7"));
+    QCOMPARE(w_->config_header().increment_button(2)->property("zendriToggle").toString(), QStringLiteral("on"));
+    QCOMPARE(w_->config_header().repeat_button(2)->property("zendriToggle").toString(), QStringLiteral("off"));
+    QCOMPARE(w_->config_header().mode_button(3)->text(), QStringLiteral("입력"));
+    QVERIFY(!w_->config_header().coord_entry(3)->isEnabled());
+    QVERIFY(w_->config_header().coord_entry(3)->text().isEmpty());
+    QCOMPARE(w_->config_header().mode_button(1)->text(), QStringLiteral("좌표"));
+    QCOMPARE(w_->config_header().delay_spinbox(1)->text_value(), QStringLiteral("1.0"));
     // Cells side by side, each as wide as its column.
-    QCOMPARE(w_->column_containers[2]->x(), 120);
-    QCOMPARE(w_->column_containers[2]->width(), 120);
-    QCOMPARE(w_->header_frame->width(), 30 * 120);
-    QCOMPARE(w_->header_frame->height(), 112);
+    QCOMPARE(w_->config_header().column_container(2)->x(), 120);
+    QCOMPARE(w_->config_header().column_container(2)->width(), 120);
+    QCOMPARE(w_->config_header().strip()->width(), 30 * 120);
+    QCOMPARE(w_->config_header().strip()->height(), 112);
     // Looks: white entry, DISABLED_BG for input mode.
     QTest::qWait(60);
-    QCOMPARE(pixel(w_->coord_entries[1], QPoint(6, 6)), zendri::ui::theme_color(Theme::WHITE));
-    QCOMPARE(pixel(w_->coord_entries[3], QPoint(6, 6)), zendri::ui::theme_color(Theme::DISABLED_BG));
-    QCOMPARE(pixel(w_->increment_buttons[2], QPoint(2, 2)), zendri::ui::theme_color(Theme::TOGGLE_ON_BG));
-    QCOMPARE(pixel(w_->repeat_buttons[2], QPoint(2, 2)), zendri::ui::theme_color(Theme::TOGGLE_OFF_BG));
+    QCOMPARE(pixel(w_->config_header().coord_entry(1), QPoint(6, 6)), zendri::ui::theme_color(Theme::WHITE));
+    QCOMPARE(pixel(w_->config_header().coord_entry(3), QPoint(6, 6)), zendri::ui::theme_color(Theme::DISABLED_BG));
+    QCOMPARE(pixel(w_->config_header().increment_button(2), QPoint(2, 2)), zendri::ui::theme_color(Theme::TOGGLE_ON_BG));
+    QCOMPARE(pixel(w_->config_header().repeat_button(2), QPoint(2, 2)), zendri::ui::theme_color(Theme::TOGGLE_OFF_BG));
     // A rebuild forgets uncommitted text.
-    w_->delay_spinboxes[1]->set_text_value(QStringLiteral("9"));
+    w_->config_header().delay_spinbox(1)->set_text_value(QStringLiteral("9"));
     w_->_setup_config_headers();
-    QCOMPARE(w_->delay_spinboxes[1]->text_value(), QStringLiteral("1.0"));
+    QCOMPARE(w_->config_header().delay_spinbox(1)->text_value(), QStringLiteral("1.0"));
   }
 
   void toggles_exclude_each_other() {
-    w_->toggle_repeat_mode(1);
+    w_->config_header().toggle_repeat_mode(1);
     QCOMPARE(status(), QStringLiteral("A열 반복 모드 활성화"));
-    QVERIFY(w_->column_repeat_mode[1]);
-    QTest::mouseClick(w_->increment_buttons[1], Qt::LeftButton);
+    QVERIFY(w_->document().views().column_repeat_mode[1]);
+    QTest::mouseClick(w_->config_header().increment_button(1), Qt::LeftButton);
     QCOMPARE(status(), QStringLiteral("A열 증감 모드 활성화"));
-    QVERIFY(w_->column_increment_mode[1]);
-    QVERIFY(!w_->column_repeat_mode[1]);
-    QCOMPARE(w_->repeat_buttons[1]->property("zendriToggle").toString(), QStringLiteral("off"));
-    QTest::mouseClick(w_->increment_buttons[1], Qt::LeftButton);
+    QVERIFY(w_->document().views().column_increment_mode[1]);
+    QVERIFY(!w_->document().views().column_repeat_mode[1]);
+    QCOMPARE(w_->config_header().repeat_button(1)->property("zendriToggle").toString(), QStringLiteral("off"));
+    QTest::mouseClick(w_->config_header().increment_button(1), Qt::LeftButton);
     QCOMPARE(status(), QStringLiteral("A열 증감 모드 비활성화"));
-    QVERIFY(!w_->column_increment_mode[1]);
-    QVERIFY(!w_->column_repeat_mode[1]);
-    QCOMPARE(w_->increment_buttons[1]->focusPolicy(), Qt::NoFocus);
+    QVERIFY(!w_->document().views().column_increment_mode[1]);
+    QVERIFY(!w_->document().views().column_repeat_mode[1]);
+    QCOMPARE(w_->config_header().increment_button(1)->focusPolicy(), Qt::NoFocus);
   }
 
   // Tab commits (resetting a bad value without a status) and moves to the same
   // kind of widget in the next column; at the ends the focus stays.
   void tab_commits_and_moves_without_wrapping() {
-    auto* a = w_->repeat_spinboxes[1];
+    auto* a = w_->config_header().repeat_spinbox(1);
     a->setFocus();
     a->set_text_value(QStringLiteral("2.5"));
     const QString before = status();
     QTest::keyClick(a, Qt::Key_Tab);
-    QCOMPARE(w_->column_repeat_count[1], 1);
+    QCOMPARE(w_->document().views().column_repeat_count[1], 1);
     QCOMPARE(a->text_value(), QStringLiteral("1"));
     QCOMPARE(status(), before);
-    QTRY_COMPARE(QApplication::focusWidget() == w_->repeat_spinboxes[2] ||
-                     QApplication::focusWidget() == w_->repeat_spinboxes[2]->line_edit(),
+    QTRY_COMPARE(QApplication::focusWidget() == w_->config_header().repeat_spinbox(2) ||
+                     QApplication::focusWidget() == w_->config_header().repeat_spinbox(2)->line_edit(),
                  true);
-    QCOMPARE(w_->repeat_spinboxes[2]->line_edit()->selectedText(), QStringLiteral("1"));
+    QCOMPARE(w_->config_header().repeat_spinbox(2)->line_edit()->selectedText(), QStringLiteral("1"));
 
-    auto* last = w_->delay_spinboxes[10];
+    auto* last = w_->config_header().delay_spinbox(10);
     last->setFocus();
     last->set_text_value(QStringLiteral("60"));
     QTest::keyClick(last, Qt::Key_Tab);
-    QCOMPARE(w_->column_delays[10], 60.0);
+    QCOMPARE(w_->document().views().column_delays[10], 60.0);
     QCOMPARE(status(), QStringLiteral("J열 대기시간: 60.0초"));
     QTest::qWait(20);
     QVERIFY(last->hasFocus());
 
-    auto* first = w_->event_combos[1];
+    auto* first = w_->config_header().event_combo(1);
     first->setFocus();
     first->setCurrentIndex(first->findText(QStringLiteral("Enter")));
     QTest::keyClick(first, Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(w_->column_events[1], std::string("Enter"));
+    QCOMPARE(w_->document().views().column_events[1], std::string("Enter"));
     QCOMPARE(status(), QStringLiteral("A열 이벤트: Enter"));
     QTest::qWait(20);
     QVERIFY(first->hasFocus());
 
-    auto* delay = w_->delay_spinboxes[3];
+    auto* delay = w_->config_header().delay_spinbox(3);
     delay->setFocus();
     delay->set_text_value(QStringLiteral("60.01"));
-    w_->coord_entries[4]->setFocus();  // focus loss commits
-    QCOMPARE(w_->column_delays[3], 1.0);
+    w_->config_header().coord_entry(4)->setFocus();  // focus loss commits
+    QCOMPARE(w_->document().views().column_delays[3], 1.0);
     QCOMPARE(delay->text_value(), QStringLiteral("1.0"));
   }
 
   void clearing_coordinates_and_events() {
-    w_->column_coordinates[2] = "100,200";
-    w_->column_events[2] = "클릭";
-    w_->column_delays[2] = 0.3;
+    w_->document().views().column_coordinates[2] = "100,200";
+    w_->document().views().column_events[2] = "클릭";
+    w_->document().views().column_delays[2] = 0.3;
     w_->_setup_config_headers();
-    w_->coord_entries[2]->setText(QStringLiteral("X:100, Y:200"));
-    w_->coord_entries[2]->setFocus();
-    QTest::keyClick(w_->coord_entries[2], Qt::Key_Backspace);
-    QVERIFY(w_->coord_entries[2]->text().isEmpty());
-    QCOMPARE(w_->column_coordinates[2], std::string());
+    w_->config_header().coord_entry(2)->setText(QStringLiteral("X:100, Y:200"));
+    w_->config_header().coord_entry(2)->setFocus();
+    QTest::keyClick(w_->config_header().coord_entry(2), Qt::Key_Backspace);
+    QVERIFY(w_->config_header().coord_entry(2)->text().isEmpty());
+    QCOMPARE(w_->document().views().column_coordinates[2], std::string());
     QCOMPARE(status(), QStringLiteral("B열 좌표 초기화됨"));
 
-    w_->column_coordinates[2] = "5,5";
+    w_->document().views().column_coordinates[2] = "5,5";
     dialogs_->yes_no_answers = {false};
-    QTest::mouseClick(w_->clear_coordinates_button, Qt::LeftButton);
+    QTest::mouseClick(w_->widgets().clear_coordinates_button, Qt::LeftButton);
     QCOMPARE(last_box().title, QStringLiteral("확인"));
-    QCOMPARE(w_->column_events[2], std::string("클릭"));
+    QCOMPARE(w_->document().views().column_events[2], std::string("클릭"));
     dialogs_->yes_no_answers = {true};
-    QTest::mouseClick(w_->clear_coordinates_button, Qt::LeftButton);
-    QCOMPARE(w_->column_events[2], std::string());
-    QCOMPARE(w_->column_coordinates[2], std::string());
-    QCOMPARE(w_->column_delays[2], 0.3);
-    QCOMPARE(w_->event_combos[2]->currentText(), QString());
+    QTest::mouseClick(w_->widgets().clear_coordinates_button, Qt::LeftButton);
+    QCOMPARE(w_->document().views().column_events[2], std::string());
+    QCOMPARE(w_->document().views().column_coordinates[2], std::string());
+    QCOMPARE(w_->document().views().column_delays[2], 0.3);
+    QCOMPARE(w_->config_header().event_combo(2)->currentText(), QString());
     QCOMPARE(status(), QStringLiteral("이벤트 설정이 초기화되었습니다."));
   }
 
   void right_or_ctrl_click_in_a_cell_opens_the_column_menu() {
     std::vector<int> opened;
-    w_->column_menu_hook = [&](int col, const QPoint&) { opened.push_back(col); };
-    QTest::mouseClick(w_->delay_spinboxes[4]->line_edit(), Qt::RightButton);
-    QTest::mouseClick(w_->coord_entries[2], Qt::LeftButton, Qt::ControlModifier);
-    QTest::mouseClick(w_->column_containers[5]->findChildren<QWidget*>().first(), Qt::RightButton);
-    QTest::mouseClick(w_->repeat_buttons[6], Qt::RightButton);
+    // The menu's first entry names the column ("D열 앞에 열 추가").
+    w_->menu_hook = [&](QMenu* menu) {
+      const QString first = menu->actions().first()->text();
+      opened.push_back(first.at(0).unicode() - 'A' + 1);
+    };
+    QTest::mouseClick(w_->config_header().delay_spinbox(4)->line_edit(), Qt::RightButton);
+    QTest::mouseClick(w_->config_header().coord_entry(2), Qt::LeftButton, Qt::ControlModifier);
+    QTest::mouseClick(w_->config_header().column_container(5)->findChildren<QWidget*>().first(), Qt::RightButton);
+    QTest::mouseClick(w_->config_header().repeat_button(6), Qt::RightButton);
     QCOMPARE(opened, (std::vector<int>{4, 2, 5, 6}));
-    QVERIFY2(!w_->_capture.active(), "a Ctrl+click does not arm a capture");
+    QVERIFY2(!w_->capture().active(), "a Ctrl+click does not arm a capture");
   }
 
   // Arming press not captured; the next press is, into entry and record; the
@@ -216,80 +225,80 @@ class TestConfigHeader : public QObject {
   void capture_writes_both_forms() {
     input_->set_cursor_pos_reading(zendri::platform::ScreenPoint{-1200, 300});
     input_->set_physical_down(vk::LBUTTON, true);  // the arming press, still down
-    QTest::mousePress(w_->coord_entries[2], Qt::LeftButton);
-    QVERIFY(w_->_capture.armed_for(2));
+    QTest::mousePress(w_->config_header().coord_entry(2), Qt::LeftButton);
+    QVERIFY(w_->capture().armed_for(2));
     QCOMPARE(status(), QStringLiteral("좌표 입력 모드: B열 - 원하는 위치를 왼쪽/오른쪽 클릭하세요 (ESC로 취소)"));
     QTest::qWait(60);
-    QCOMPARE(pixel(w_->coord_entries[2], QPoint(6, 6)), zendri::ui::theme_color(Theme::CAPTURE_BG));
-    QVERIFY(w_->_capture.armed_for(2));  // still held: nothing captured
+    QCOMPARE(pixel(w_->config_header().coord_entry(2), QPoint(6, 6)), zendri::ui::theme_color(Theme::CAPTURE_BG));
+    QVERIFY(w_->capture().armed_for(2));  // still held: nothing captured
     input_->set_physical_down(vk::LBUTTON, false);
-    QTRY_VERIFY(!w_->_capture.waiting_for_release);
+    QTRY_VERIFY(!w_->capture().waiting_for_release);
     input_->set_physical_down(vk::RBUTTON, true);
-    QTRY_VERIFY(!w_->_capture.active());
+    QTRY_VERIFY(!w_->capture().active());
     input_->set_physical_down(vk::RBUTTON, false);
-    QCOMPARE(w_->coord_entries[2]->text(), QStringLiteral("X:-1200, Y:300"));
-    QCOMPARE(w_->column_coordinates[2], std::string("-1200,300"));
+    QCOMPARE(w_->config_header().coord_entry(2)->text(), QStringLiteral("X:-1200, Y:300"));
+    QCOMPARE(w_->document().views().column_coordinates[2], std::string("-1200,300"));
     QCOMPARE(status(), QStringLiteral("좌표 입력 완료: B열 = (x:-1200, y:300)"));
-    QVERIFY(w_->coord_timer.isNull());
+    QVERIFY(!w_->capture_polling());
     QTest::qWait(30);
-    QCOMPARE(pixel(w_->coord_entries[2], QPoint(6, 6)), zendri::ui::theme_color(Theme::WHITE));
+    QCOMPARE(pixel(w_->config_header().coord_entry(2), QPoint(6, 6)), zendri::ui::theme_color(Theme::WHITE));
 
     // The start coordinate.
     input_->set_cursor_pos_reading(zendri::platform::ScreenPoint{7, 8});
-    QTest::mousePress(w_->start_coord_entry, Qt::LeftButton);
+    QTest::mousePress(w_->widgets().start_coord_entry, Qt::LeftButton);
     QCOMPARE(status(), QStringLiteral("첫 시작 좌표 입력 모드 - 원하는 위치를 왼쪽/오른쪽 클릭하세요 (ESC로 취소)"));
     QTest::qWait(30);
     input_->set_physical_down(vk::LBUTTON, true);
-    QTRY_VERIFY(!w_->_capture.active());
+    QTRY_VERIFY(!w_->capture().active());
     input_->set_physical_down(vk::LBUTTON, false);
-    QCOMPARE(w_->start_coordinate, QStringLiteral("7,8"));
-    QCOMPARE(w_->start_coord_entry->text(), QStringLiteral("X:7, Y:8"));
+    QCOMPARE(w_->document().start_coordinate(), std::string("7,8"));
+    QCOMPARE(w_->widgets().start_coord_entry->text(), QStringLiteral("X:7, Y:8"));
     QCOMPARE(status(), QStringLiteral("첫 시작 좌표 설정 완료: (X:7, Y:8)"));
   }
 
   void capture_cancel_and_moves() {
-    w_->column_coordinates[2] = "100,200";
-    w_->column_modes[4] = "input";
+    w_->document().views().column_coordinates[2] = "100,200";
+    w_->document().views().column_modes[4] = "input";
     w_->_setup_config_headers();
     // Input mode: nothing at all.
     const QString before = status();
-    QTest::mousePress(w_->column_containers[4], Qt::LeftButton,
-                      {}, w_->coord_entries[4]->mapTo(w_->column_containers[4], QPoint(5, 5)));
-    w_->on_coord_entry_click(4, w_->coord_entries[4]);
-    QVERIFY(!w_->_capture.active());
+    QTest::mousePress(w_->config_header().column_container(4), Qt::LeftButton,
+                      {}, w_->config_header().coord_entry(4)->mapTo(w_->config_header().column_container(4), QPoint(5, 5)));
+    w_->on_coord_entry_click(4, w_->config_header().coord_entry(4));
+    QVERIFY(!w_->capture().active());
     QCOMPARE(status(), before);
     // B armed, then C: B keeps its coordinate.
-    QTest::mousePress(w_->coord_entries[2], Qt::LeftButton);
-    QCOMPARE(w_->coord_entries[2]->text(), QStringLiteral("100,200"));  // shown text left alone
-    w_->coord_entries[2]->clear();
-    QTest::mousePress(w_->coord_entries[2], Qt::LeftButton);
-    QCOMPARE(w_->coord_entries[2]->text(), QStringLiteral("X:100, Y:200"));  // empty: stored, display form
-    QTest::mousePress(w_->coord_entries[3], Qt::LeftButton);
-    QVERIFY(w_->_capture.armed_for(3));
-    QCOMPARE(w_->column_coordinates[2], std::string("100,200"));
+    QTest::mousePress(w_->config_header().coord_entry(2), Qt::LeftButton);
+    QCOMPARE(w_->config_header().coord_entry(2)->text(), QStringLiteral("100,200"));  // shown text left alone
+    w_->config_header().coord_entry(2)->clear();
+    QTest::mousePress(w_->config_header().coord_entry(2), Qt::LeftButton);
+    QCOMPARE(w_->config_header().coord_entry(2)->text(), QStringLiteral("X:100, Y:200"));  // empty: stored, display form
+    QTest::mousePress(w_->config_header().coord_entry(3), Qt::LeftButton);
+    QVERIFY(w_->capture().armed_for(3));
+    QCOMPARE(w_->document().views().column_coordinates[2], std::string("100,200"));
     // Back to B, type over it, ESC: restored, status, no ESC effect beyond that.
-    QTest::mousePress(w_->coord_entries[2], Qt::LeftButton);
-    w_->coord_entries[2]->setText(QStringLiteral("junk"));
-    QTest::keyClick(w_->coord_entries[2], Qt::Key_Escape);
-    QVERIFY(!w_->_capture.active());
-    QCOMPARE(w_->coord_entries[2]->text(), QStringLiteral("X:100, Y:200"));
-    QCOMPARE(w_->column_coordinates[2], std::string("100,200"));
+    QTest::mousePress(w_->config_header().coord_entry(2), Qt::LeftButton);
+    w_->config_header().coord_entry(2)->setText(QStringLiteral("junk"));
+    QTest::keyClick(w_->config_header().coord_entry(2), Qt::Key_Escape);
+    QVERIFY(!w_->capture().active());
+    QCOMPARE(w_->config_header().coord_entry(2)->text(), QStringLiteral("X:100, Y:200"));
+    QCOMPARE(w_->document().views().column_coordinates[2], std::string("100,200"));
     QCOMPARE(status(), QStringLiteral("좌표 입력 모드가 취소되었습니다. B열 좌표는 그대로입니다."));
-    QVERIFY(w_->coord_timer.isNull());
+    QVERIFY(!w_->capture_polling());
     // A column without a coordinate: only the first sentence.
-    QTest::mousePress(w_->coord_entries[3], Qt::LeftButton);
-    QTest::keyClick(w_->coord_entries[3], Qt::Key_Escape);
+    QTest::mousePress(w_->config_header().coord_entry(3), Qt::LeftButton);
+    QTest::keyClick(w_->config_header().coord_entry(3), Qt::Key_Escape);
     QCOMPARE(status(), QStringLiteral("좌표 입력 모드가 취소되었습니다."));
-    QVERIFY(w_->coord_entries[3]->text().isEmpty());
+    QVERIFY(w_->config_header().coord_entry(3)->text().isEmpty());
     // Mode toggle: the coordinate goes for good.
-    QTest::mouseClick(w_->mode_buttons[2], Qt::LeftButton);
+    QTest::mouseClick(w_->config_header().mode_button(2), Qt::LeftButton);
     QCOMPARE(status(), QStringLiteral("B열: 입력 모드로 변경"));
-    QCOMPARE(w_->column_coordinates[2], std::string());
-    QVERIFY(!w_->coord_entries[2]->isEnabled());
-    QTest::mouseClick(w_->mode_buttons[2], Qt::LeftButton);
+    QCOMPARE(w_->document().views().column_coordinates[2], std::string());
+    QVERIFY(!w_->config_header().coord_entry(2)->isEnabled());
+    QTest::mouseClick(w_->config_header().mode_button(2), Qt::LeftButton);
     QCOMPARE(status(), QStringLiteral("B열: 좌표 모드로 변경"));
-    QVERIFY(w_->coord_entries[2]->isEnabled());
-    QVERIFY(w_->coord_entries[2]->text().isEmpty());
+    QVERIFY(w_->config_header().coord_entry(2)->isEnabled());
+    QVERIFY(w_->config_header().coord_entry(2)->text().isEmpty());
   }
 
   // While a capture waits its entry has the focus, yet no text cursor shows,
@@ -297,9 +306,9 @@ class TestConfigHeader : public QObject {
   void capture_never_shows_a_text_cursor() {
     w_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w_.get()));
-    for (QLineEdit* entry : {w_->coord_entries[1], w_->start_coord_entry}) {
+    for (QLineEdit* entry : {w_->config_header().coord_entry(1), w_->widgets().start_coord_entry}) {
       QTest::mousePress(entry, Qt::LeftButton);
-      QVERIFY(w_->_capture.active());
+      QVERIFY(w_->capture().active());
       QVERIFY(entry->hasFocus());
       for (int i = 0; i < 4; ++i) {
         const QImage image = entry->grab().toImage();
@@ -312,7 +321,7 @@ class TestConfigHeader : public QObject {
         QTest::qWait(300);
       }
       QTest::keyClick(entry, Qt::Key_Escape);
-      QVERIFY(!w_->_capture.active());
+      QVERIFY(!w_->capture().active());
     }
   }
 
@@ -330,24 +339,24 @@ class TestConfigHeader : public QObject {
     };
     for (const QString& text : {QStringLiteral("X:-32768, Y:-32768"), QStringLiteral("X:1550, Y:950"),
                                 QStringLiteral("X:3839, Y:2159"), QStringLiteral("-32768,-32768")}) {
-      QVERIFY2(whole(w_->coord_entries[1], text), qPrintable(text));
-      QVERIFY2(whole(w_->start_coord_entry, text), qPrintable(text));
+      QVERIFY2(whole(w_->config_header().coord_entry(1), text), qPrintable(text));
+      QVERIFY2(whole(w_->widgets().start_coord_entry, text), qPrintable(text));
     }
     for (const QString& text : {QStringLiteral("9999"), QStringLiteral("1")}) {
-      QVERIFY2(whole(w_->repeat_spinboxes[2]->line_edit(), text), qPrintable(text));
+      QVERIFY2(whole(w_->config_header().repeat_spinbox(2)->line_edit(), text), qPrintable(text));
     }
     for (const QString& text : {QStringLiteral("60.0"), QStringLiteral("0.25"), QStringLiteral("12.345")}) {
-      QVERIFY2(whole(w_->delay_spinboxes[3]->line_edit(), text), qPrintable(text));
+      QVERIFY2(whole(w_->config_header().delay_spinbox(3)->line_edit(), text), qPrintable(text));
     }
     // The check itself sees a value that cannot show whole.
-    QVERIFY(!whole(w_->coord_entries[1], QStringLiteral("X:-2147483648, Y:-2147483648")));
+    QVERIFY(!whole(w_->config_header().coord_entry(1), QStringLiteral("X:-2147483648, Y:-2147483648")));
     // After a capture and after a cancel the entry shows the start of its text.
-    w_->column_coordinates[4] = "-2147483648,-2147483648";
-    QTest::mousePress(w_->coord_entries[4], Qt::LeftButton);
-    QCOMPARE(w_->coord_entries[4]->cursorPosition(), 0);
+    w_->document().views().column_coordinates[4] = "-2147483648,-2147483648";
+    QTest::mousePress(w_->config_header().coord_entry(4), Qt::LeftButton);
+    QCOMPARE(w_->config_header().coord_entry(4)->cursorPosition(), 0);
     w_->cancel_coord_input_mode();
-    QCOMPARE(w_->coord_entries[4]->text(), QStringLiteral("X:-2147483648, Y:-2147483648"));
-    QCOMPARE(w_->coord_entries[4]->cursorPosition(), 0);
+    QCOMPARE(w_->config_header().coord_entry(4)->text(), QStringLiteral("X:-2147483648, Y:-2147483648"));
+    QCOMPARE(w_->config_header().coord_entry(4)->cursorPosition(), 0);
   }
 
   // A spin box commits whenever it loses the focus, but reports in the status
@@ -356,7 +365,7 @@ class TestConfigHeader : public QObject {
   void focus_lost_to_another_window_commits_without_a_status() {
     w_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w_.get()));
-    auto* delay = w_->delay_spinboxes[5];
+    auto* delay = w_->config_header().delay_spinbox(5);
     delay->setFocus();
     QTRY_VERIFY(delay->hasFocus());
     delay->set_text_value(QStringLiteral("2.5"));
@@ -366,18 +375,18 @@ class TestConfigHeader : public QObject {
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    QCOMPARE(w_->column_delays[5], 2.5);
+    QCOMPARE(w_->document().views().column_delays[5], 2.5);
     QCOMPARE(status(), QStringLiteral("⚠️ 자동화 중단됨 - 3행 완료"));
     other.close();
 
     w_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w_.get()));
-    auto* count = w_->repeat_spinboxes[5];
+    auto* count = w_->config_header().repeat_spinbox(5);
     count->setFocus();
     QTRY_VERIFY(count->hasFocus());
     count->set_text_value(QStringLiteral("3"));
-    w_->delay_spinboxes[6]->setFocus();  // within the window
-    QCOMPARE(w_->column_repeat_count[5], 3);
+    w_->config_header().delay_spinbox(6)->setFocus();  // within the window
+    QCOMPARE(w_->document().views().column_repeat_count[5], 3);
     QCOMPARE(status(), QStringLiteral("E열 반복 횟수: 3회"));
   }
 
@@ -388,27 +397,27 @@ class TestConfigHeader : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(w_.get()));
     QTest::qWait(100);
     const auto in_view = [this](int column) {
-      QWidget* cell = w_->column_containers[column];
-      const QRect shown(cell->mapTo(w_->header_scroll_container, QPoint(0, 0)), cell->size());
-      const int left = w_->sheet->columnViewportPosition(column - 1);
-      return left >= 0 && left + w_->sheet->columnWidth(column - 1) <= w_->sheet->viewport()->width() &&
-             w_->header_scroll_container->rect().contains(shown);
+      QWidget* cell = w_->config_header().column_container(column);
+      const QRect shown(cell->mapTo(w_->config_header().clipping_area(), QPoint(0, 0)), cell->size());
+      const int left = w_->grid()->columnViewportPosition(column - 1);
+      return left >= 0 && left + w_->grid()->columnWidth(column - 1) <= w_->grid()->viewport()->width() &&
+             w_->config_header().clipping_area()->rect().contains(shown);
     };
     QVERIFY(in_view(1));
     QVERIFY(!in_view(10));
-    w_->event_combos[8]->setFocus();
-    QTest::keyClick(w_->event_combos[8], Qt::Key_Tab);
-    QTRY_VERIFY(w_->event_combos[9]->hasFocus());
-    QTest::keyClick(w_->event_combos[9], Qt::Key_Tab);
-    QTRY_VERIFY(w_->event_combos[10]->hasFocus());
+    w_->config_header().event_combo(8)->setFocus();
+    QTest::keyClick(w_->config_header().event_combo(8), Qt::Key_Tab);
+    QTRY_VERIFY(w_->config_header().event_combo(9)->hasFocus());
+    QTest::keyClick(w_->config_header().event_combo(9), Qt::Key_Tab);
+    QTRY_VERIFY(w_->config_header().event_combo(10)->hasFocus());
     QTRY_VERIFY(in_view(10));
     QVERIFY(!in_view(1));
 
-    w_->delay_spinboxes[2]->setFocus();  // out of view now
-    QTest::keyClick(w_->delay_spinboxes[2], Qt::Key_Backtab, Qt::ShiftModifier);
-    QTRY_VERIFY(w_->delay_spinboxes[1]->hasFocus());
+    w_->config_header().delay_spinbox(2)->setFocus();  // out of view now
+    QTest::keyClick(w_->config_header().delay_spinbox(2), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(w_->config_header().delay_spinbox(1)->hasFocus());
     QTRY_VERIFY(in_view(1));
-    QCOMPARE(w_->sheet->horizontalScrollBar()->value(), 0);
+    QCOMPARE(w_->grid()->horizontalScrollBar()->value(), 0);
   }
 
   // Over the header the wheel scrolls (the grid sideways, the header with it);
@@ -426,77 +435,77 @@ class TestConfigHeader : public QObject {
       QSpontaneKeyEvent::setSpontaneous(&event);
       qApp->notify(target, &event);
     };
-    QScrollBar* bar = w_->sheet->horizontalScrollBar();
+    QScrollBar* bar = w_->grid()->horizontalScrollBar();
     const QString before = status();
     QCOMPARE(bar->value(), 0);
     for (QWidget* over : std::initializer_list<QWidget*>{
-             w_->event_combos[2], w_->delay_spinboxes[3]->line_edit(), w_->repeat_spinboxes[4],
-             w_->coord_entries[2], w_->mode_buttons[3], w_->column_containers[4],
-             w_->header_index_frame->findChildren<QLabel*>().value(0)}) {
+             w_->config_header().event_combo(2), w_->config_header().delay_spinbox(3)->line_edit(), w_->config_header().repeat_spinbox(4),
+             w_->config_header().coord_entry(2), w_->config_header().mode_button(3), w_->config_header().column_container(4),
+             w_->config_header().index_strip()->findChildren<QLabel*>().value(0)}) {
       bar->setValue(0);
-      QTRY_COMPARE(w_->header_frame->x(), 0);
+      QTRY_COMPARE(w_->config_header().strip()->x(), 0);
       wheel(over, -120);
       QVERIFY2(bar->value() > 0, qPrintable(over->metaObject()->className()));
-      QTRY_COMPARE(-w_->header_frame->x(), bar->value());
+      QTRY_COMPARE(-w_->config_header().strip()->x(), bar->value());
     }
     int offset = bar->value();
-    QCOMPARE(w_->event_combos[2]->currentIndex(), 0);
-    QCOMPARE(w_->delay_spinboxes[3]->text_value(), QStringLiteral("1.0"));
-    QCOMPARE(w_->repeat_spinboxes[4]->text_value(), QStringLiteral("1"));
-    QVERIFY(!w_->delay_spinboxes[3]->hasFocus() && !w_->event_combos[2]->hasFocus());
-    QCOMPARE(w_->column_events[2], std::string());
+    QCOMPARE(w_->config_header().event_combo(2)->currentIndex(), 0);
+    QCOMPARE(w_->config_header().delay_spinbox(3)->text_value(), QStringLiteral("1.0"));
+    QCOMPARE(w_->config_header().repeat_spinbox(4)->text_value(), QStringLiteral("1"));
+    QVERIFY(!w_->config_header().delay_spinbox(3)->hasFocus() && !w_->config_header().event_combo(2)->hasFocus());
+    QCOMPARE(w_->document().views().column_events[2], std::string());
     QCOMPARE(status(), before);
-    wheel(w_->event_combos[2], 120);
+    wheel(w_->config_header().event_combo(2), 120);
     QVERIFY(bar->value() < offset);  // the other way
 
     // With the focus the box takes the wheel and the grid stays.
-    w_->delay_spinboxes[3]->setFocus();
+    w_->config_header().delay_spinbox(3)->setFocus();
     offset = bar->value();
-    wheel(w_->delay_spinboxes[3]->line_edit(), 120);
-    QCOMPARE(w_->delay_spinboxes[3]->text_value(), QStringLiteral("1.1"));
-    w_->event_combos[2]->setFocus();
-    wheel(w_->event_combos[2], -120);
-    QCOMPARE(w_->event_combos[2]->currentIndex(), 1);
+    wheel(w_->config_header().delay_spinbox(3)->line_edit(), 120);
+    QCOMPARE(w_->config_header().delay_spinbox(3)->text_value(), QStringLiteral("1.1"));
+    w_->config_header().event_combo(2)->setFocus();
+    wheel(w_->config_header().event_combo(2), -120);
+    QCOMPARE(w_->config_header().event_combo(2)->currentIndex(), 1);
     QCOMPARE(bar->value(), offset);
   }
 
   void launch_refusals() {
     // Nothing planned.
-    w_->column_events[1] = "클릭";  // coordinate mode without a coordinate
+    w_->document().views().column_events[1] = "클릭";  // coordinate mode without a coordinate
     w_->_setup_config_headers();
-    QTest::mouseClick(w_->execute_button, Qt::LeftButton);
+    QTest::mouseClick(w_->run_control().execute_button(), Qt::LeftButton);
     QCOMPARE(last_box().title, QStringLiteral("경고"));
     QCOMPARE(last_box().text, QStringLiteral("이벤트가 설정된 열이 없습니다."));
-    QVERIFY(w_->debug_text->toPlainText().contains(QStringLiteral("자동화 시작")));
+    QVERIFY(w_->run_log().text_box()->toPlainText().contains(QStringLiteral("자동화 시작")));
 
     // Strict sync: C's bad delay; A and B taken over, D not.
-    w_->delay_spinboxes[1]->set_text_value(QStringLiteral("0.5"));
-    w_->delay_spinboxes[3]->set_text_value(QStringLiteral("abc"));
-    w_->delay_spinboxes[4]->set_text_value(QStringLiteral("2"));
+    w_->config_header().delay_spinbox(1)->set_text_value(QStringLiteral("0.5"));
+    w_->config_header().delay_spinbox(3)->set_text_value(QStringLiteral("abc"));
+    w_->config_header().delay_spinbox(4)->set_text_value(QStringLiteral("2"));
     w_->execute_automation();
     QCOMPARE(last_box().title, QStringLiteral("입력 오류"));
     QCOMPARE(last_box().text, QStringLiteral("C열 대기시간은 0~60초 사이여야 합니다: abc"));
-    QCOMPARE(w_->column_delays[1], 0.5);
-    QCOMPARE(w_->column_delays[4], 1.0);
-    w_->delay_spinboxes[3]->set_text_value(QStringLiteral("1"));
+    QCOMPARE(w_->document().views().column_delays[1], 0.5);
+    QCOMPARE(w_->document().views().column_delays[4], 1.0);
+    w_->config_header().delay_spinbox(3)->set_text_value(QStringLiteral("1"));
 
     // Coordinate text that does not parse: logged, left out.
-    w_->coord_entries[1]->setText(QStringLiteral("abc"));
+    w_->config_header().coord_entry(1)->setText(QStringLiteral("abc"));
     w_->execute_automation();
-    QVERIFY(w_->debug_text->toPlainText().contains(QStringLiteral("A열 좌표 형식 오류: abc")));
+    QVERIFY(w_->run_log().text_box()->toPlainText().contains(QStringLiteral("A열 좌표 형식 오류: abc")));
 
     // Row mode with an empty sheet.
-    w_->coord_entries[1]->setText(QStringLiteral("X:1, Y:2"));
-    w_->event_combos[1]->setCurrentIndex(1);  // (셀)복사/붙여넣기
+    w_->config_header().coord_entry(1)->setText(QStringLiteral("X:1, Y:2"));
+    w_->config_header().event_combo(1)->setCurrentIndex(1);  // (셀)복사/붙여넣기
     w_->execute_automation();
     QCOMPARE(last_box().text, QStringLiteral("시트에 입력된 데이터가 없습니다.\n비고 행 아래 1행부터 데이터를 입력하세요."));
-    QVERIFY(!w_->automation_running);
+    QVERIFY(!w_->automation_running());
   }
 
   // A one-shot run: question, running state, ESC stops it, "중단됨" box, buttons back.
   void launch_runs_on_a_worker_and_escape_stops_it() {
-    w_->column_modes[2] = "input";
-    w_->column_events[2] = "Enter";
+    w_->document().views().column_modes[2] = "input";
+    w_->document().views().column_events[2] = "Enter";
     w_->_setup_config_headers();
     dialogs_->yes_no_answers = {false};
     w_->execute_automation();
@@ -504,19 +513,19 @@ class TestConfigHeader : public QObject {
     QCOMPARE(last_box().text, QStringLiteral("행 데이터를 사용하는 이벤트가 없어 설정된 이벤트를 1회만 실행합니다.\n"
                                              "설정된 열: B(Enter)\n\n3초 후 시작됩니다.\n\n"
                                              "💡 실행 중 ESC 키를 누르면 중단할 수 있습니다."));
-    QVERIFY(!w_->automation_running);
+    QVERIFY(!w_->automation_running());
 
     dialogs_->yes_no_answers = {true};
     w_->execute_automation();
-    QVERIFY(w_->automation_running);
-    QVERIFY(!w_->execute_button->isEnabled());
-    QVERIFY(w_->stop_button->isEnabled());
+    QVERIFY(w_->automation_running());
+    QVERIFY(!w_->run_control().execute_button()->isEnabled());
+    QVERIFY(w_->run_control().stop_button()->isEnabled());
     w_->execute_automation();  // a second start is refused
     QCOMPARE(last_box().text, QStringLiteral("이미 자동화가 실행 중입니다."));
     QTest::qWait(200);
-    QTest::keyClick(w_->delay_spinboxes[1], Qt::Key_Escape);
+    QTest::keyClick(w_->config_header().delay_spinbox(1), Qt::Key_Escape);
     QCOMPARE(status(), QStringLiteral("⚠️ ESC 키 감지 - 즉시 중단 중..."));
-    QTRY_VERIFY_WITH_TIMEOUT(!w_->automation_running, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w_->automation_running(), 3000);
     bool stopped_box = false;
     for (const auto& box : dialogs_->shown) stopped_box |= box.title == QStringLiteral("중단됨");
     QVERIFY(stopped_box);
@@ -524,7 +533,7 @@ class TestConfigHeader : public QObject {
     QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(2000)));
     // Escape with nothing going on changes nothing.
     const QString before = status();
-    QTest::keyClick(w_->delay_spinboxes[1], Qt::Key_Escape);
+    QTest::keyClick(w_->config_header().delay_spinbox(1), Qt::Key_Escape);
     QCOMPARE(status(), before);
   }
 };

@@ -19,6 +19,11 @@
 #include <QWheelEvent>
 
 #include "app/common/paths.hpp"
+#include "app/ui/config_header.hpp"
+#include "app/ui/run_control_card.hpp"
+#include "app/ui/run_log.hpp"
+#include "app/ui/profile_card.hpp"
+#include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
@@ -77,37 +82,37 @@ class TestMainWindow : public QObject {
     QCOMPARE(window_->size(), QSize(1400, 850));
     QCOMPARE(window_->windowTitle(), QStringLiteral("Zendri"));
     QVERIFY(!(window_->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
-    QCOMPARE(window_->status_label->text(), QStringLiteral("준비 완료"));
+    QCOMPARE(window_->widgets().status_label->text(), QStringLiteral("준비 완료"));
   }
 
   void widening_gives_all_width_to_the_left_column() {
-    QCOMPARE(window_->right_side->width(), 280);
-    const int left_before = window_->left_side->width();
+    QCOMPARE(window_->widgets().right_side->width(), 280);
+    const int left_before = window_->widgets().left_side->width();
     window_->resize(1900, 850);
     settle();
-    QCOMPARE(window_->right_side->width(), 280);
-    QCOMPARE(window_->left_side->width(), left_before + 500);
+    QCOMPARE(window_->widgets().right_side->width(), 280);
+    QCOMPARE(window_->widgets().left_side->width(), left_before + 500);
     // 12 outer margin, left column, 12 gap, 280, 12 outer margin.
-    QCOMPARE(window_->right_side->geometry().right(), 1900 - 12 - 1);
+    QCOMPARE(window_->widgets().right_side->geometry().right(), 1900 - 12 - 1);
   }
 
   void header_area_stays_112_high_whatever_the_height() {
     for (int height : {850, 1200, 700}) {
-      const int profile_before = window_->profile_card->height();
-      const int sheet_before = window_->sheet_container->height();
+      const int profile_before = window_->profile_card().card()->height();
+      const int sheet_before = window_->widgets().sheet_container->height();
       window_->resize(1400, height);
       settle();
-      QCOMPARE(window_->header_outer_frame->height(), 112);
-      QCOMPARE(window_->header_index_frame->width(), 50);
+      QCOMPARE(window_->config_header().widget()->height(), 112);
+      QCOMPARE(window_->config_header().index_strip()->width(), 50);
       if (height == 1200) {
         // Extra height goes to the profile card and the grid.
-        QVERIFY(window_->profile_card->height() > profile_before);
-        QVERIFY(window_->sheet_container->height() > sheet_before);
+        QVERIFY(window_->profile_card().card()->height() > profile_before);
+        QVERIFY(window_->widgets().sheet_container->height() > sheet_before);
       }
     }
     // The header strip is not sized by its clipping area.
-    QCOMPARE(window_->header_frame->pos(), QPoint(0, 0));
-    QCOMPARE(window_->header_frame->parentWidget(), window_->header_scroll_container);
+    QCOMPARE(window_->config_header().strip()->pos(), QPoint(0, 0));
+    QCOMPARE(window_->config_header().strip()->parentWidget(), window_->config_header().clipping_area());
   }
 
   void wheel_scrolls_whole_notches_only() {
@@ -119,15 +124,15 @@ class TestMainWindow : public QObject {
       QCOMPARE(SpreadsheetApp::wheel_lines(c.delta), c.lines);
     }
 
-    for (int i = 0; i < 80; ++i) window_->profile_listbox->addItem(QStringLiteral("프로파일 %1").arg(i));
+    for (int i = 0; i < 80; ++i) window_->profile_card().profile_listbox()->addItem(QStringLiteral("프로파일 %1").arg(i));
     std::vector<QString> lines;
     for (int i = 0; i < 120; ++i) lines.push_back(QStringLiteral("줄 %1").arg(i));
     window_->_add_debug_message_batch(lines);
     settle();
 
     for (QAbstractScrollArea* area :
-         {static_cast<QAbstractScrollArea*>(window_->profile_listbox),
-          static_cast<QAbstractScrollArea*>(window_->debug_text)}) {
+         {static_cast<QAbstractScrollArea*>(window_->profile_card().profile_listbox()),
+          static_cast<QAbstractScrollArea*>(window_->run_log().text_box())}) {
       QScrollBar* bar = area->verticalScrollBar();
       QVERIFY(bar->maximum() > 20);
       bar->setValue(10);
@@ -141,28 +146,28 @@ class TestMainWindow : public QObject {
   }
 
   void action_buttons_alignment_buttons_and_links_never_take_focus() {
-    QCOMPARE(window_->execute_button->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(window_->stop_button->focusPolicy(), Qt::NoFocus);
-    for (auto* b : window_->alignment_buttons) QCOMPARE(b->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(window_->contact_link->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(window_->license_link->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(window_->run_control().execute_button()->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(window_->run_control().stop_button()->focusPolicy(), Qt::NoFocus);
+    for (auto* b : window_->widgets().alignment_buttons) QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(window_->widgets().contact_link->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(window_->widgets().license_link->focusPolicy(), Qt::NoFocus);
     // Themed buttons do take it.
-    QVERIFY(window_->save_profile_button->focusPolicy() & Qt::ClickFocus);
-    QVERIFY(window_->clear_all_button->focusPolicy() & Qt::ClickFocus);
+    QVERIFY(window_->profile_card().save_button()->focusPolicy() & Qt::ClickFocus);
+    QVERIFY(window_->widgets().clear_all_button->focusPolicy() & Qt::ClickFocus);
 
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    window_->profile_name_entry->setFocus();
-    QTest::mouseClick(window_->execute_button, Qt::LeftButton);
-    QTest::mouseClick(window_->alignment_buttons[1], Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), window_->profile_name_entry);
+    window_->profile_card().profile_name_entry()->setFocus();
+    QTest::mouseClick(window_->run_control().execute_button(), Qt::LeftButton);
+    QTest::mouseClick(window_->widgets().alignment_buttons[1], Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), window_->profile_card().profile_name_entry());
   }
 
   void alignment_buttons_are_named() {
-    QCOMPARE(window_->alignment_buttons.size(), size_t{3});
-    QCOMPARE(window_->alignment_buttons[0]->toolTip(), QStringLiteral("왼쪽 정렬"));
-    QCOMPARE(window_->alignment_buttons[1]->toolTip(), QStringLiteral("가운데 정렬"));
-    QCOMPARE(window_->alignment_buttons[2]->toolTip(), QStringLiteral("오른쪽 정렬"));
+    QCOMPARE(window_->widgets().alignment_buttons.size(), size_t{3});
+    QCOMPARE(window_->widgets().alignment_buttons[0]->toolTip(), QStringLiteral("왼쪽 정렬"));
+    QCOMPARE(window_->widgets().alignment_buttons[1]->toolTip(), QStringLiteral("가운데 정렬"));
+    QCOMPARE(window_->widgets().alignment_buttons[2]->toolTip(), QStringLiteral("오른쪽 정렬"));
   }
 
   // The emoji of the program's texts are drawn with the window's font, the run
@@ -190,19 +195,19 @@ class TestMainWindow : public QObject {
   }
 
   void buttons_show_the_idle_run_state() {
-    QVERIFY(window_->execute_button->isEnabled());
-    QVERIFY(!window_->stop_button->isEnabled());
-    QCOMPARE(zendri::ui::button_colours(window_->execute_button).background, QLatin1String(Theme::ACCENT));
-    QCOMPARE(zendri::ui::button_colours(window_->stop_button).background, QLatin1String(Theme::BTN_DISABLED_BG));
-    QCOMPARE(window_->execute_button->text(), QStringLiteral("▶  자동화 시작"));
-    QCOMPARE(window_->stop_button->text(), QStringLiteral("■  강제 중단 (ESC)"));
+    QVERIFY(window_->run_control().execute_button()->isEnabled());
+    QVERIFY(!window_->run_control().stop_button()->isEnabled());
+    QCOMPARE(zendri::ui::button_colours(window_->run_control().execute_button()).background, QLatin1String(Theme::ACCENT));
+    QCOMPARE(zendri::ui::button_colours(window_->run_control().stop_button()).background, QLatin1String(Theme::BTN_DISABLED_BG));
+    QCOMPARE(window_->run_control().execute_button()->text(), QStringLiteral("▶  자동화 시작"));
+    QCOMPARE(window_->run_control().stop_button()->text(), QStringLiteral("■  강제 중단 (ESC)"));
     // The drawn colour, not only the setting.
-    const QPushButton* start = window_->execute_button;
-    QCOMPARE(pixel(window_->execute_button, QPoint(4, start->height() / 2)), zendri::ui::theme_color(Theme::ACCENT));
+    const QPushButton* start = window_->run_control().execute_button();
+    QCOMPARE(pixel(window_->run_control().execute_button(), QPoint(4, start->height() / 2)), zendri::ui::theme_color(Theme::ACCENT));
   }
 
   void hover_colours_follow_the_pointer_unless_disabled() {
-    QPushButton* b = window_->alignment_buttons[0];
+    QPushButton* b = window_->widgets().alignment_buttons[0];
     const auto bg = [b] { return zendri::ui::button_colours(b).background; };
     QCOMPARE(bg(), QLatin1String(Theme::SURFACE_ALT));
     QEvent enter(QEvent::Enter);
@@ -247,10 +252,10 @@ class TestMainWindow : public QObject {
   // The address is a build setting; without one the link opens nothing and says so.
   void contact_link_opens_the_configured_address_only() {
     const QString built = QString::fromUtf8(zendri::ui::SUPPORT_CHAT_URL);
-    QTest::mouseClick(window_->contact_link, Qt::LeftButton);
+    QTest::mouseClick(window_->widgets().contact_link, Qt::LeftButton);
     if (built.isEmpty()) {
       QVERIFY(opened_.empty());
-      QCOMPARE(window_->status_label->text(), QStringLiteral("문의 주소가 설정되지 않았습니다."));
+      QCOMPARE(window_->widgets().status_label->text(), QStringLiteral("문의 주소가 설정되지 않았습니다."));
     } else {
       QCOMPARE(opened_, std::vector<QUrl>{QUrl(built)});
     }
@@ -277,11 +282,11 @@ class TestMainWindow : public QObject {
       options.support_chat_url = c.configured;
       options.show = false;
       SpreadsheetApp window(std::move(options));
-      const QString before = window.status_label->text();
-      QTest::mouseClick(window.contact_link, Qt::LeftButton);
-      QTest::mouseClick(window.contact_link, Qt::RightButton);
+      const QString before = window.widgets().status_label->text();
+      QTest::mouseClick(window.widgets().contact_link, Qt::LeftButton);
+      QTest::mouseClick(window.widgets().contact_link, Qt::RightButton);
       QCOMPARE(opened_, c.opened);
-      QCOMPARE(window.status_label->text(), c.status.isEmpty() ? before : c.status);
+      QCOMPARE(window.widgets().status_label->text(), c.status.isEmpty() ? before : c.status);
     }
   }
 
@@ -289,14 +294,14 @@ class TestMainWindow : public QObject {
     // The test programs' folder holds no enclosed files: the viewer's lookup
     // fails and says so (the viewer itself: tst_document_viewer).
     QVERIFY(!zendri::common::_get_bundled_file_path("THIRD_PARTY_LICENSES.md"));
-    QTest::mouseClick(window_->license_link, Qt::LeftButton);
+    QTest::mouseClick(window_->widgets().license_link, Qt::LeftButton);
     QCOMPARE(dialogs_->shown.size(), size_t{1});
     QCOMPARE(dialogs_->shown[0].title, QStringLiteral("오류"));
     QCOMPARE(dialogs_->shown[0].text, QStringLiteral("오픈소스 라이선스 파일을 찾을 수 없습니다."));
   }
 
   void start_event_combo_offers_every_event_and_stays_white() {
-    QComboBox* combo = window_->start_event_combo;
+    QComboBox* combo = window_->widgets().start_event_combo;
     QCOMPARE(combo->count(), 25);
     QCOMPARE(combo->itemText(0), QString());
     QCOMPARE(combo->currentIndex(), 0);
@@ -318,11 +323,11 @@ class TestMainWindow : public QObject {
              qPrintable(QFontInfo(console).family()));
     const QFontMetrics fm(console);
     QCOMPARE(fm.horizontalAdvance(QLatin1Char('i')), fm.horizontalAdvance(QLatin1Char('W')));
-    QCOMPARE(window_->status_label->font().pointSize(), 9);
+    QCOMPARE(window_->widgets().status_label->font().pointSize(), 9);
   }
 
   void scrollbars_have_no_arrow_buttons() {
-    QScrollBar* bar = window_->debug_text->verticalScrollBar();
+    QScrollBar* bar = window_->run_log().text_box()->verticalScrollBar();
     QCOMPARE(bar->width(), 12);
     QStyleOptionSlider option;
     option.initFrom(bar);
@@ -343,7 +348,7 @@ class TestMainWindow : public QObject {
     auto window = make_window(false);
     QFile::remove(target);
     QVERIFY(!window->windowIcon().isNull());
-    QCOMPARE(window->_window_icon_photo.availableSizes().value(0), QSize(256, 256));
+    QCOMPARE(window->window_icon_photo().availableSizes().value(0), QSize(256, 256));
     const auto sizes = QIcon(source).availableSizes();
     for (const QSize s : {QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(256, 256)}) QVERIFY(sizes.contains(s));
   }

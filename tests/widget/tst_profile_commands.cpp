@@ -15,6 +15,9 @@
 #include "app/profiles/repository.hpp"
 #include "app/ui/dialogs.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
+#include "app/ui/config_header.hpp"
+#include "app/ui/run_control_card.hpp"
+#include "app/ui/run_log.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/profile_card.hpp"
 #include "support/temp_folder.hpp"
@@ -47,13 +50,13 @@ class TestProfileCommands : public QObject {
   const ScriptedDialogs::Shown& last() const { return dialogs_->shown.back(); }
   QStringList list_names() const {
     QStringList names;
-    for (int i = 0; i < window_->profile_listbox->count(); ++i) names << window_->profile_listbox->item(i)->text();
+    for (int i = 0; i < window_->profile_card().profile_listbox()->count(); ++i) names << window_->profile_card().profile_listbox()->item(i)->text();
     return names;
   }
   void select(const QString& name) {
-    const auto found = window_->profile_listbox->findItems(name, Qt::MatchExactly);
+    const auto found = window_->profile_card().profile_listbox()->findItems(name, Qt::MatchExactly);
     QVERIFY(!found.isEmpty());
-    window_->profile_listbox->setCurrentItem(found.front());
+    window_->profile_card().profile_listbox()->setCurrentItem(found.front());
   }
   void expect_box(ScriptedDialogs::Kind kind, const QString& title, const QString& text) {
     QVERIFY(!dialogs_->shown.empty());
@@ -73,23 +76,23 @@ class TestProfileCommands : public QObject {
   }
 
   void nothing_to_save_writes_nothing() {
-    window_->profile_name_entry->setText(QStringLiteral("  빈  "));
+    window_->profile_card().profile_name_entry()->setText(QStringLiteral("  빈  "));
     window_->save_profile();
     expect_box(ScriptedDialogs::Kind::Warning, QStringLiteral("경고"), QStringLiteral("저장할 데이터나 설정이 없습니다."));
     QVERIFY(!fs::exists(store()));
-    window_->profile_name_entry->setText(QStringLiteral("   "));
+    window_->profile_card().profile_name_entry()->setText(QStringLiteral("   "));
     window_->save_profile();
     expect_box(ScriptedDialogs::Kind::Warning, QStringLiteral("경고"), QStringLiteral("프로파일 이름을 입력하세요."));
   }
 
   void overwrite_is_asked_and_no_keeps_the_store() {
-    window_->sheet->set_cell_text(1, 0, "첫 값");
-    window_->profile_name_entry->setText(QStringLiteral("A"));
+    window_->grid()->set_cell_text(1, 0, "첫 값");
+    window_->profile_card().profile_name_entry()->setText(QStringLiteral("A"));
     window_->save_profile();
     expect_box(ScriptedDialogs::Kind::Info, QStringLiteral("완료"), QStringLiteral("프로파일 'A'이(가) 저장되었습니다."));
     QCOMPARE(list_names(), QStringList{QStringLiteral("A")});
     const std::string before = store_text();
-    window_->sheet->set_cell_text(1, 0, "바뀐 값");
+    window_->grid()->set_cell_text(1, 0, "바뀐 값");
     dialogs_->yes_no_answers = {false};
     window_->save_profile();
     expect_box(ScriptedDialogs::Kind::YesNo, QStringLiteral("확인"),
@@ -104,91 +107,91 @@ class TestProfileCommands : public QObject {
   // Save, quit, start again, load: the sheet, sizes, alignments, column settings
   // and start action come back, seen through the window.
   void save_quit_start_load_round_trip() {
-    window_->sheet->set_cell_text(0, 0, "메모");
-    window_->sheet->set_cell_text(1, 1, "값 1");
-    window_->sheet->set_cell_text(3, 2, "  ");
-    window_->sheet->set_column_width(1, 150);
-    window_->sheet->set_row_height(2, 40);
-    window_->sheet->select_cell(3, 2);
+    window_->grid()->set_cell_text(0, 0, "메모");
+    window_->grid()->set_cell_text(1, 1, "값 1");
+    window_->grid()->set_cell_text(3, 2, "  ");
+    window_->grid()->set_column_width(1, 150);
+    window_->grid()->set_row_height(2, 40);
+    window_->grid()->select_cell(3, 2);
     window_->apply_text_alignment(QStringLiteral("right"));
-    window_->column_delays[2] = 0.5;
-    window_->column_events[3] = "Enter";
-    window_->column_repeat_mode[3] = true;
-    window_->column_repeat_count[3] = 4;
-    window_->column_modes[4] = "input";
-    window_->column_coordinates[1] = "100,200";
+    window_->document().views().column_delays[2] = 0.5;
+    window_->document().views().column_events[3] = "Enter";
+    window_->document().views().column_repeat_mode[3] = true;
+    window_->document().views().column_repeat_count[3] = 4;
+    window_->document().views().column_modes[4] = "input";
+    window_->document().views().column_coordinates[1] = "100,200";
     window_->_setup_config_headers();
-    window_->start_coord_entry->setText(QStringLiteral("X:10, Y:20"));
-    window_->start_event_combo->setCurrentText(QStringLiteral("클릭"));
-    window_->profile_name_entry->setText(QStringLiteral("업무"));
+    window_->widgets().start_coord_entry->setText(QStringLiteral("X:10, Y:20"));
+    window_->widgets().start_event_combo->setCurrentText(QStringLiteral("클릭"));
+    window_->profile_card().profile_name_entry()->setText(QStringLiteral("업무"));
     window_->save_profile();
     expect_box(ScriptedDialogs::Kind::Info, QStringLiteral("완료"), QStringLiteral("프로파일 '업무'이(가) 저장되었습니다."));
-    const auto texts = window_->sheet->get_sheet_data();
+    const auto texts = window_->grid()->get_sheet_data();
     const auto widths = window_->_get_sheet_column_widths();
     const auto heights = window_->_get_sheet_row_heights();
-    const auto cells = window_->cell_alignments;
+    const auto cells = window_->document().cell_alignments();
 
     start_window();
     QCOMPARE(list_names(), QStringList{QStringLiteral("업무")});
     select(QStringLiteral("업무"));
     window_->load_profile();
     expect_box(ScriptedDialogs::Kind::Info, QStringLiteral("완료"), QStringLiteral("프로파일 '업무'이(가) 불러와졌습니다."));
-    QCOMPARE(window_->sheet->get_sheet_data(), texts);
+    QCOMPARE(window_->grid()->get_sheet_data(), texts);
     QCOMPARE(window_->_get_sheet_column_widths(), widths);
     QCOMPARE(window_->_get_sheet_row_heights(), heights);
-    QCOMPARE(window_->cell_alignments, cells);
-    QCOMPARE(window_->sheet->alignments().resolve(3, 2), CellAlignment::Right);
-    QCOMPARE(window_->column_delays[2], 0.5);
-    QCOMPARE(window_->column_events[3], std::string("Enter"));
-    QCOMPARE(window_->column_repeat_count[3], 4);
-    QCOMPARE(window_->column_modes[4], std::string("input"));
-    QCOMPARE(window_->column_coordinates[1], std::string("100,200"));
-    QCOMPARE(window_->event_combos.at(3)->currentText(), QStringLiteral("Enter"));
-    QCOMPARE(window_->coord_entries.at(1)->text(), QStringLiteral("100,200"));
-    QCOMPARE(window_->start_coord_entry->text(), QStringLiteral("X:10, Y:20"));
-    QCOMPARE(window_->start_event_combo->currentText(), QStringLiteral("클릭"));
-    QCOMPARE(window_->profile_name_entry->text(), QStringLiteral("업무"));
-    QCOMPARE(window_->status_label->text(), QStringLiteral("프로파일 '업무' 불러오기 완료"));
+    QCOMPARE(window_->document().cell_alignments(), cells);
+    QCOMPARE(window_->grid()->alignments().resolve(3, 2), CellAlignment::Right);
+    QCOMPARE(window_->document().views().column_delays[2], 0.5);
+    QCOMPARE(window_->document().views().column_events[3], std::string("Enter"));
+    QCOMPARE(window_->document().views().column_repeat_count[3], 4);
+    QCOMPARE(window_->document().views().column_modes[4], std::string("input"));
+    QCOMPARE(window_->document().views().column_coordinates[1], std::string("100,200"));
+    QCOMPARE(window_->config_header().event_combo(3)->currentText(), QStringLiteral("Enter"));
+    QCOMPARE(window_->config_header().coord_entry(1)->text(), QStringLiteral("100,200"));
+    QCOMPARE(window_->widgets().start_coord_entry->text(), QStringLiteral("X:10, Y:20"));
+    QCOMPARE(window_->widgets().start_event_combo->currentText(), QStringLiteral("클릭"));
+    QCOMPARE(window_->profile_card().profile_name_entry()->text(), QStringLiteral("업무"));
+    QCOMPARE(window_->widgets().status_label->text(), QStringLiteral("프로파일 '업무' 불러오기 완료"));
     // A load is not undone.
-    QCOMPARE(window_->sheet->undo_stack()->count(), 0);
+    QCOMPARE(window_->grid()->undo_stack()->count(), 0);
   }
 
   void loading_grows_and_never_shrinks() {
     write_store(R"({"다섯 열": {"max_rows": 101, "max_cols": 5, "headers": null, "sheet_data": {"2": {"5": "e"}}},
                     "긴 표": {"max_rows": 150, "max_cols": 10, "sheet_data": {"150": {"1": "끝"}}}})");
     window_->refresh_profile_list();
-    window_->column_delays[8] = 3.0;
-    window_->sheet->set_cell_text(0, 7, "사라질 메모");
+    window_->document().views().column_delays[8] = 3.0;
+    window_->grid()->set_cell_text(0, 7, "사라질 메모");
     select(QStringLiteral("다섯 열"));
     window_->load_profile();
-    QCOMPARE(window_->max_cols, 10);
-    QCOMPARE(window_->sheet->column_count(), 10);
-    QCOMPARE(window_->column_delays[8], 1.0);
-    QCOMPARE(window_->sheet->cell_text(0, 7), std::string());
-    QCOMPARE(window_->sheet->cell_text(1, 4), std::string("e"));
+    QCOMPARE(window_->document().max_cols(), 10);
+    QCOMPARE(window_->grid()->column_count(), 10);
+    QCOMPARE(window_->document().views().column_delays[8], 1.0);
+    QCOMPARE(window_->grid()->cell_text(0, 7), std::string());
+    QCOMPARE(window_->grid()->cell_text(1, 4), std::string("e"));
     select(QStringLiteral("긴 표"));
     window_->load_profile();
-    QCOMPARE(window_->max_rows, 150);
-    QCOMPARE(window_->sheet->row_count(), 150);
-    QCOMPARE(window_->sheet->cell_text(149, 0), std::string("끝"));
+    QCOMPARE(window_->document().max_rows(), 150);
+    QCOMPARE(window_->grid()->row_count(), 150);
+    QCOMPARE(window_->grid()->cell_text(149, 0), std::string("끝"));
   }
 
   void refused_record_leaves_the_window_unchanged() {
     write_store(R"({"나쁨": {"max_cols": 10, "delays": {"1": 75}, "sheet_data": {"2": {"1": "x"}}}, "숫자": 5})");
     window_->refresh_profile_list();
-    window_->sheet->set_cell_text(1, 0, "그대로");
-    window_->profile_name_entry->setText(QStringLiteral("이름"));
+    window_->grid()->set_cell_text(1, 0, "그대로");
+    window_->profile_card().profile_name_entry()->setText(QStringLiteral("이름"));
     select(QStringLiteral("나쁨"));
     window_->load_profile();
     expect_box(ScriptedDialogs::Kind::Error, QStringLiteral("프로파일 오류"),
                QStringLiteral("유효하지 않은 프로파일 파일입니다:\n1열 대기시간(75.0초)은 0초에서 60초 사이여야 합니다."));
-    QCOMPARE(window_->sheet->cell_text(1, 0), std::string("그대로"));
-    QCOMPARE(window_->profile_name_entry->text(), QStringLiteral("이름"));
+    QCOMPARE(window_->grid()->cell_text(1, 0), std::string("그대로"));
+    QCOMPARE(window_->profile_card().profile_name_entry()->text(), QStringLiteral("이름"));
     select(QStringLiteral("숫자"));
     window_->load_profile();
     expect_box(ScriptedDialogs::Kind::Error, QStringLiteral("프로파일 오류"),
                QStringLiteral("유효하지 않은 프로파일 파일입니다:\n프로파일 데이터 형식이 올바르지 않습니다."));
-    window_->profile_listbox->clearSelection();
+    window_->profile_card().profile_listbox()->clearSelection();
     window_->load_profile();
     expect_box(ScriptedDialogs::Kind::Warning, QStringLiteral("경고"), QStringLiteral("불러올 프로파일을 선택하세요."));
   }
@@ -217,7 +220,7 @@ class TestProfileCommands : public QObject {
   void export_uses_the_name_entry_and_a_safe_file_name() {
     write_store(R"({"a/b": {"max_rows": 5}})");
     window_->refresh_profile_list();
-    window_->profile_name_entry->setText(QStringLiteral(" a/b "));
+    window_->profile_card().profile_name_entry()->setText(QStringLiteral(" a/b "));
     const fs::path target = folder_->path() / "out.json";
     dialogs_->file_answers = {QString::fromStdString(target.string())};
     window_->export_profile();
@@ -266,8 +269,8 @@ class TestProfileCommands : public QObject {
 
   void unreadable_store_is_kept_and_named_in_the_run_log() {
     write_store("{ broken");
-    window_->sheet->set_cell_text(1, 0, "x");
-    window_->profile_name_entry->setText(QStringLiteral("새"));
+    window_->grid()->set_cell_text(1, 0, "x");
+    window_->profile_card().profile_name_entry()->setText(QStringLiteral("새"));
     window_->save_profile();
     expect_box(ScriptedDialogs::Kind::Info, QStringLiteral("완료"), QStringLiteral("프로파일 '새'이(가) 저장되었습니다."));
     int kept = 0;
@@ -275,7 +278,7 @@ class TestProfileCommands : public QObject {
       if (entry.path().filename().string().rfind("event_profiles.json.unreadable-", 0) == 0) {
         ++kept;
         QCOMPARE(zendri::testing::read_file_text(entry.path()), std::string("{ broken"));
-        QVERIFY(window_->debug_text->toPlainText().contains(
+        QVERIFY(window_->run_log().text_box()->toPlainText().contains(
             QStringLiteral("읽을 수 없는 프로파일 파일을 보관했습니다: ") + QString::fromStdString(entry.path().string())));
       }
     }

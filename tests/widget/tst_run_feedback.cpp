@@ -21,6 +21,11 @@
 #include <spdlog/logger.h>
 #include <spdlog/sinks/ostream_sink.h>
 
+#include "app/ui/config_header.hpp"
+#include "app/ui/run_control_card.hpp"
+#include "app/ui/run_log.hpp"
+#include "app/ui/profile_card.hpp"
+#include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/progress_canvas.hpp"
 #include "app/ui/qt_clipboard.hpp"
@@ -35,7 +40,7 @@ using zendri::ui::WindowOptions;
 namespace {
 
 QStringList log_lines(const SpreadsheetApp& w) {
-  QStringList lines = w.debug_text->toPlainText().split(QLatin1Char('\n'));
+  QStringList lines = w.run_log().text_box()->toPlainText().split(QLatin1Char('\n'));
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   return lines;
 }
@@ -91,7 +96,7 @@ class TestRunFeedback : public QObject {
     options.logger = std::move(logger);
     return std::make_unique<SpreadsheetApp>(std::move(options));
   }
-  zendri::automation::UiQueue& queue() { return *window_->_ui_queue; }
+  zendri::automation::UiQueue& queue() { return *window_->ui_queue(); }
 
  private slots:
   void init() {
@@ -106,7 +111,7 @@ class TestRunFeedback : public QObject {
     window_->_poll_ui_queue();
     const QStringList lines = log_lines(*window_);
     QCOMPARE(lines.size(), 500);
-    QCOMPARE(window_->_debug_line_count, 500);
+    QCOMPARE(window_->run_log().line_count(), 500);
     const QRegularExpression form(QStringLiteral(R"(^\[(\d\d:\d\d:\d\d)\] line (\d+)$)"));
     const QString stamp = form.match(lines.first()).captured(1);
     QVERIFY(!stamp.isEmpty());
@@ -130,7 +135,7 @@ class TestRunFeedback : public QObject {
     QString status_while_open;
     QStringList log_while_open;
     dialogs_->while_open = [&](const ScriptedDialogs::Shown&) {
-      status_while_open = window_->status_label->text();
+      status_while_open = window_->widgets().status_label->text();
       log_while_open = log_lines(*window_);
     };
     window_->_poll_ui_queue();
@@ -145,32 +150,32 @@ class TestRunFeedback : public QObject {
   void an_open_box_holds_back_the_final_buttons_message() {
     queue().put("buttons_state", true);
     window_->_poll_ui_queue();
-    QVERIFY(window_->automation_running);
-    QVERIFY(!window_->execute_button->isEnabled());
-    QVERIFY(window_->stop_button->isEnabled());
+    QVERIFY(window_->automation_running());
+    QVERIFY(!window_->run_control().execute_button()->isEnabled());
+    QVERIFY(window_->run_control().stop_button()->isEnabled());
 
     queue().put("showerror", TitledText{"오류", "실패"});
     queue().put("buttons_state", false);
     bool start_enabled_while_open = true;
     bool running_while_open = false;
     dialogs_->while_open = [&](const ScriptedDialogs::Shown&) {
-      start_enabled_while_open = window_->execute_button->isEnabled();
-      running_while_open = window_->automation_running;
+      start_enabled_while_open = window_->run_control().execute_button()->isEnabled();
+      running_while_open = window_->automation_running();
       // Arrives while the box is open: applied in the same drain.
       queue().put("status", std::string("늦은 상태"));
     };
     window_->_poll_ui_queue();
     QVERIFY(!start_enabled_while_open);
     QVERIFY(running_while_open);
-    QVERIFY(window_->execute_button->isEnabled());
-    QVERIFY(!window_->stop_button->isEnabled());
-    QVERIFY(!window_->automation_running);
-    QCOMPARE(window_->status_label->text(), QStringLiteral("늦은 상태"));
+    QVERIFY(window_->run_control().execute_button()->isEnabled());
+    QVERIFY(!window_->run_control().stop_button()->isEnabled());
+    QVERIFY(!window_->automation_running());
+    QCOMPARE(window_->widgets().status_label->text(), QStringLiteral("늦은 상태"));
     QVERIFY(queue().empty());
   }
 
   void progress_fill_is_limited_to_the_canvas() {
-    auto* canvas = window_->progress_canvas;
+    auto* canvas = window_->run_control().progress();
     const int width = canvas->width();
     QVERIFY(width > 200);
     struct Case {
@@ -194,10 +199,10 @@ class TestRunFeedback : public QObject {
 
   void progress_before_layout_is_drawn_against_200_pixels() {
     auto hidden = make_window(false);
-    hidden->_ui_queue->put("progress", ProgressPayload{1, 4, "1/4"});
+    hidden->ui_queue()->put("progress", ProgressPayload{1, 4, "1/4"});
     hidden->_poll_ui_queue();
-    QCOMPARE(hidden->progress_canvas->fill_rect().width(), 50);
-    QCOMPARE(hidden->progress_canvas->text(), QStringLiteral("1/4"));
+    QCOMPARE(hidden->run_control().progress()->fill_rect().width(), 50);
+    QCOMPARE(hidden->run_control().progress()->text(), QStringLiteral("1/4"));
   }
 
   void unknown_kinds_are_dropped_and_failures_end_only_the_drain() {
@@ -205,7 +210,7 @@ class TestRunFeedback : public QObject {
     queue().put("debug", std::string("남는 줄"));
     window_->_poll_ui_queue();
     QCOMPARE(log_lines(*window_).size(), 1);
-    QCOMPARE(window_->status_label->text(), QStringLiteral("준비 완료"));
+    QCOMPARE(window_->widgets().status_label->text(), QStringLiteral("준비 완료"));
 
     // A message that cannot be applied: the lines collected so far go with it,
     // later messages wait for the next drain, and the cycle goes on.
@@ -215,17 +220,17 @@ class TestRunFeedback : public QObject {
     window_->_poll_ui_queue();
     QCOMPARE(log_lines(*window_).size(), 1);
     QCOMPARE(queue().size(), size_t{1});
-    QTRY_COMPARE(window_->status_label->text(), QStringLiteral("다음 상태"));
+    QTRY_COMPARE(window_->widgets().status_label->text(), QStringLiteral("다음 상태"));
   }
 
   void status_returns_to_the_hint_three_seconds_after_the_last_change() {
     window_->update_status(QStringLiteral("첫 상태"));
-    QCOMPARE(window_->status_label->text(), QStringLiteral("첫 상태"));
+    QCOMPARE(window_->widgets().status_label->text(), QStringLiteral("첫 상태"));
     QTest::qWait(2000);
     window_->update_status(QStringLiteral("둘째 상태"));
     QTest::qWait(1500);
-    QCOMPARE(window_->status_label->text(), QStringLiteral("둘째 상태"));
-    QTRY_COMPARE_WITH_TIMEOUT(window_->status_label->text(), QString::fromUtf8(zendri::ui::STATUS_HINT), 2500);
+    QCOMPARE(window_->widgets().status_label->text(), QStringLiteral("둘째 상태"));
+    QTRY_COMPARE_WITH_TIMEOUT(window_->widgets().status_label->text(), QString::fromUtf8(zendri::ui::STATUS_HINT), 2500);
   }
 
   void calls_from_another_thread_go_through_the_queue() {
@@ -244,17 +249,17 @@ class TestRunFeedback : public QObject {
     });
     worker.join();
     // Nothing touched yet, the log file line written at once.
-    QCOMPARE(window_->status_label->text(), QStringLiteral("준비 완료"));
+    QCOMPARE(window_->widgets().status_label->text(), QStringLiteral("준비 완료"));
     QVERIFY(log_lines(*window_).isEmpty());
-    QVERIFY(!window_->automation_running);
+    QVERIFY(!window_->automation_running());
     QCOMPARE(QString::fromStdString(log_text.str()), QStringLiteral("작업 줄\n"));
     QCOMPARE(queue().size(), size_t{4});
 
     QTRY_VERIFY(queue().empty());  // the 50 ms drain
-    QCOMPARE(window_->status_label->text(), QStringLiteral("작업 상태"));
+    QCOMPARE(window_->widgets().status_label->text(), QStringLiteral("작업 상태"));
     QCOMPARE(log_lines(*window_).size(), 1);
-    QVERIFY(window_->automation_running);
-    QCOMPARE(window_->progress_canvas->text(), QStringLiteral("1/2"));
+    QVERIFY(window_->automation_running());
+    QCOMPARE(window_->run_control().progress()->text(), QStringLiteral("1/2"));
     // Draining does not write the line to the log again.
     QCOMPARE(QString::fromStdString(log_text.str()), QStringLiteral("작업 줄\n"));
   }
@@ -263,9 +268,9 @@ class TestRunFeedback : public QObject {
     auto logger = std::make_shared<spdlog::logger>("closing-test");
     window_.reset();
     window_ = make_window(true, logger);
-    QVERIFY(window_->logger);
+    QVERIFY(window_->has_logger());
     window_->close();
-    QVERIFY(!window_->logger);
+    QVERIFY(!window_->has_logger());
     queue().put("status", std::string("닫힌 뒤"));
     QTest::qWait(150);
     QCOMPARE(queue().size(), size_t{1});
@@ -273,12 +278,12 @@ class TestRunFeedback : public QObject {
   }
 
   void worker_wait_is_bounded() {
-    window_->_worker_alive->store(true);
+    window_->worker_alive_flag()->store(true);
     const auto start = std::chrono::steady_clock::now();
     QVERIFY(!window_->wait_for_worker(std::chrono::milliseconds(100)));
     const auto waited = std::chrono::steady_clock::now() - start;
     QVERIFY(waited >= std::chrono::milliseconds(100) && waited < std::chrono::milliseconds(1000));
-    std::thread ender([alive = window_->_worker_alive] {
+    std::thread ender([alive = window_->worker_alive_flag()] {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
       alive->store(false);
     });

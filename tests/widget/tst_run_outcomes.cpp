@@ -9,6 +9,10 @@
 #include "app/platform/fake_input.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/grid/sheet_header.hpp"
+#include "app/ui/config_header.hpp"
+#include "app/ui/run_control_card.hpp"
+#include "app/ui/run_log.hpp"
+#include "app/ui/profile_card.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/setting_spinbox.hpp"
@@ -41,25 +45,25 @@ class TestRunOutcomes : public QObject {
   std::unique_ptr<SpreadsheetApp> w_;
   FakeInput* input_ = nullptr;
 
-  const zendri::automation::RunOutcomes& outcomes() const { return w_->run_marks->outcomes(); }
-  QString status() const { return w_->status_label->text(); }
-  QString log() const { return w_->debug_text->toPlainText(); }
+  const zendri::automation::RunOutcomes& outcomes() const { return w_->run_marks()->outcomes(); }
+  QString status() const { return w_->widgets().status_label->text(); }
+  QString log() const { return w_->run_log().text_box()->toPlainText(); }
 
   // Column A pastes its cell at (10, 20), column B presses Enter; no delays.
   // Data rows 1..n hold "r1".."rn".
   void set_up_rows(int n, double enter_delay = 0.0) {
-    w_->column_configs[1] = {"10,20", "(셀)복사/붙여넣기", 0.0, false, false, 1, "coord"};
-    w_->column_configs[2] = {"", "Enter", enter_delay, false, false, 1, "input"};
+    w_->document().column_configs()[1] = {"10,20", "(셀)복사/붙여넣기", 0.0, false, false, 1, "coord"};
+    w_->document().column_configs()[2] = {"", "Enter", enter_delay, false, false, 1, "input"};
     w_->_setup_config_headers();
-    for (int r = 1; r <= n; ++r) w_->sheet->set_cell_text(r, 0, "r" + std::to_string(r));
+    for (int r = 1; r <= n; ++r) w_->grid()->set_cell_text(r, 0, "r" + std::to_string(r));
   }
   void wait_for_run_end(int ms) {
-    QTRY_VERIFY_WITH_TIMEOUT(!w_->automation_running, ms);
+    QTRY_VERIFY_WITH_TIMEOUT(!w_->automation_running(), ms);
     QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(2000)));
   }
   // The colour of a row index cell, right of its bar.
   QColor index_colour(int grid_index) {
-    zendri::ui::SheetHeader* index = w_->sheet->row_index();
+    zendri::ui::SheetHeader* index = w_->grid()->row_index();
     const int top = index->sectionViewportPosition(grid_index);
     return index->viewport()->grab().toImage().pixelColor(QPoint(8, top + 3));
   }
@@ -78,7 +82,7 @@ class TestRunOutcomes : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
   }
   void cleanup() {
-    if (w_ && w_->automation_running) {
+    if (w_ && w_->automation_running()) {
       w_->_request_automation_stop();
       QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(3000)));
     }
@@ -89,33 +93,33 @@ class TestRunOutcomes : public QObject {
   // the error as its tooltip, the others done; "오류 행만" runs row 3 alone.
   void failed_row_then_failed_rows_only() {
     set_up_rows(5);
-    QVERIFY(!w_->failed_rows_button->isEnabled());
-    QVERIFY(!w_->resume_button->isEnabled());
-    QVERIFY(!w_->pause_button->isEnabled());
+    QVERIFY(!w_->run_control().failed_rows_button()->isEnabled());
+    QVERIFY(!w_->run_control().resume_button()->isEnabled());
+    QVERIFY(!w_->run_control().pause_button()->isEnabled());
     input_->refuse_cursor_moves({3});
     dialogs_->yes_no_answers = {true};
-    QTest::mouseClick(w_->execute_button, Qt::LeftButton);
-    QVERIFY(w_->automation_running);
-    QVERIFY(w_->pause_button->isEnabled());
-    QVERIFY(!w_->failed_rows_button->isEnabled());
+    QTest::mouseClick(w_->run_control().execute_button(), Qt::LeftButton);
+    QVERIFY(w_->automation_running());
+    QVERIFY(w_->run_control().pause_button()->isEnabled());
+    QVERIFY(!w_->run_control().failed_rows_button()->isEnabled());
     wait_for_run_end(20000);
     QCOMPARE(dialogs_->shown.back().text, QStringLiteral("Zendri 실행 완료!\n성공: 4행\n오류: 1행"));
 
     const QString error = QStringLiteral("마우스 포인터를 (10, 20)(으)로 옮길 수 없습니다 (SetCursorPos 실패)");
     QCOMPARE(outcomes().state(4), RowState::failed);  // grid row 4 = the row labelled 3
-    QCOMPARE(w_->run_marks->tooltip(4), error);
+    QCOMPARE(w_->run_marks()->tooltip(4), error);
     for (int grid_row : {2, 3, 5, 6}) QCOMPARE(outcomes().state(grid_row), RowState::done);
     QCOMPARE(index_colour(3), zendri::ui::theme_color(Theme::ROW_FAILED_BG));
     QCOMPARE(index_colour(2), zendri::ui::theme_color(Theme::ROW_DONE_BG));
     QCOMPARE(index_colour(0), QColor(0xFE, 0xF7, 0xE0));  // the note row keeps its look
     QCOMPARE(index_colour(6), zendri::ui::theme_color(Theme::SHEET_HEADER_BG));  // not in the run
-    QVERIFY(w_->failed_rows_button->isEnabled());
-    QVERIFY(!w_->resume_button->isEnabled());
-    QVERIFY(!w_->pause_button->isEnabled());
+    QVERIFY(w_->run_control().failed_rows_button()->isEnabled());
+    QVERIFY(!w_->run_control().resume_button()->isEnabled());
+    QVERIFY(!w_->run_control().pause_button()->isEnabled());
 
     input_->clear();
     dialogs_->yes_no_answers = {true};
-    QTest::mouseClick(w_->failed_rows_button, Qt::LeftButton);
+    QTest::mouseClick(w_->run_control().failed_rows_button(), Qt::LeftButton);
     QCOMPARE(dialogs_->shown.back().title, QStringLiteral("확인"));
     QCOMPARE(dialogs_->shown.back().text,
              QStringLiteral("오류가 난 1행을 다시 처리하시겠습니까?\n대상 행: 3\n") + COLUMNS_AND_NOTES);
@@ -130,7 +134,7 @@ class TestRunOutcomes : public QObject {
     QVERIFY(log().contains(QStringLiteral("A3: 붙여넣기 'r3'")));
     QVERIFY(!log().contains(QStringLiteral("A2: ")));
     QCOMPARE(outcomes().state(4), RowState::done);
-    QVERIFY(!w_->failed_rows_button->isEnabled());
+    QVERIFY(!w_->run_control().failed_rows_button()->isEnabled());
 
     // Clearing the sheet keeps its shape but drops the rows the marks speak of.
     dialogs_->yes_no_answers = {true};
@@ -146,30 +150,30 @@ class TestRunOutcomes : public QObject {
     dialogs_->yes_no_answers = {true};
     w_->execute_automation();
     QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("행 2 완료")), 15000);
-    QTest::keyClick(w_->delay_spinboxes[1], Qt::Key_Escape);
+    QTest::keyClick(w_->config_header().delay_spinbox(1), Qt::Key_Escape);
     wait_for_run_end(5000);
     QCOMPARE(outcomes().state(2), RowState::done);
     QCOMPARE(outcomes().state(3), RowState::done);
     QCOMPARE(outcomes().state(4), RowState::interrupted);
     QCOMPARE(outcomes().state(5), RowState::not_reached);
     QCOMPARE(outcomes().resume_rows(), (std::vector<int>{4, 5}));
-    QVERIFY(w_->resume_button->isEnabled());
-    QVERIFY(!w_->failed_rows_button->isEnabled());
+    QVERIFY(w_->run_control().resume_button()->isEnabled());
+    QVERIFY(!w_->run_control().failed_rows_button()->isEnabled());
 
     input_->clear();
     dialogs_->yes_no_answers = {true};
-    QTest::mouseClick(w_->resume_button, Qt::LeftButton);
+    QTest::mouseClick(w_->run_control().resume_button(), Qt::LeftButton);
     QCOMPARE(dialogs_->shown.back().text,
              QStringLiteral("3행부터 이어서 2행을 처리하시겠습니까?\n대상 행: 3~4\n") + COLUMNS_AND_NOTES);
-    QVERIFY(w_->automation_running);
+    QVERIFY(w_->automation_running());
 
     // Pause during the first row's wait after its Enter: the wait ends, the row is
     // complete, and the run stops before the next one.
     QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("B3: 키 Enter")), 10000);
-    QTest::mouseClick(w_->pause_button, Qt::LeftButton);
+    QTest::mouseClick(w_->run_control().pause_button(), Qt::LeftButton);
     QCOMPARE(status(), QStringLiteral("⏸️ 일시정지 요청 - 지금 동작을 마치고 멈춥니다..."));
-    QTRY_VERIFY_WITH_TIMEOUT(w_->automation_engine->paused(), 3000);
-    QTRY_COMPARE(w_->pause_button->text(), QStringLiteral("▶  계속 (Pause)"));
+    QTRY_VERIFY_WITH_TIMEOUT(w_->engine()->paused(), 3000);
+    QTRY_COMPARE(w_->run_control().pause_button()->text(), QStringLiteral("▶  계속 (Pause)"));
     QTRY_COMPARE(status(), QStringLiteral("⏸️ 일시정지됨 - Pause 키나 계속 버튼으로 재개 (ESC: 중단)"));
     const size_t sent = input_->texts().size();
     QTest::qWait(600);
@@ -178,9 +182,9 @@ class TestRunOutcomes : public QObject {
     QCOMPARE(outcomes().state(5), RowState::waiting);
     QVERIFY(log().contains(QStringLiteral("행 4: 일시정지")));
     // The pause key while the window has the focus goes on.
-    QTest::keyClick(w_->delay_spinboxes[1], Qt::Key_Pause);
-    QTRY_VERIFY_WITH_TIMEOUT(!w_->automation_engine->paused(), 2000);
-    QCOMPARE(w_->pause_button->text(), QStringLiteral("❚❚  일시정지 (Pause)"));
+    QTest::keyClick(w_->config_header().delay_spinbox(1), Qt::Key_Pause);
+    QTRY_VERIFY_WITH_TIMEOUT(!w_->engine()->paused(), 2000);
+    QCOMPARE(w_->run_control().pause_button()->text(), QStringLiteral("❚❚  일시정지 (Pause)"));
     wait_for_run_end(15000);
     QCOMPARE(dialogs_->shown.back().text, QStringLiteral("Zendri 실행 완료!\n성공: 2행\n오류: 0행"));
     const auto calls = input_->texts();
@@ -188,34 +192,34 @@ class TestRunOutcomes : public QObject {
     QCOMPARE(count_starting(calls, "key 0x0D down"), 2);
     QVERIFY(log().contains(QStringLiteral("A4: 붙여넣기 'r4'")));
     QCOMPARE(outcomes().state(5), RowState::done);
-    QVERIFY(!w_->resume_button->isEnabled());
+    QVERIFY(!w_->run_control().resume_button()->isEnabled());
   }
 
   void selected_rows_and_refusals() {
     set_up_rows(5);
     // Nothing selected, or only the note row.
-    QTest::mouseClick(w_->selected_rows_button, Qt::LeftButton);
+    QTest::mouseClick(w_->run_control().selected_rows_button(), Qt::LeftButton);
     const QString ask = QStringLiteral("행 번호를 눌러 실행할 행을 선택하세요. (비고 행은 실행되지 않습니다)");
     QCOMPARE(dialogs_->shown.back().text, ask);
-    w_->sheet->select_row(0);
+    w_->grid()->select_row(0);
     w_->run_selected_rows();
     QCOMPARE(dialogs_->shown.back().text, ask);
     // Rows 2 and 4 and the note row: the question names 2 and 4.
-    w_->sheet->create_selection_box(2, 0, 3, w_->max_cols);
-    w_->sheet->create_selection_box(4, 0, 5, w_->max_cols);
+    w_->grid()->create_selection_box(2, 0, 3, w_->document().max_cols());
+    w_->grid()->create_selection_box(4, 0, 5, w_->document().max_cols());
     dialogs_->yes_no_answers = {false};
     w_->run_selected_rows();
     QCOMPARE(dialogs_->shown.back().text,
              QStringLiteral("선택한 2행을 처리하시겠습니까?\n대상 행: 2, 4\n") + COLUMNS_AND_NOTES);
-    QVERIFY(!w_->automation_running);
+    QVERIFY(!w_->automation_running());
     // The offers with nothing to offer.
     w_->run_remaining_rows();
     QCOMPARE(dialogs_->shown.back().text, QStringLiteral("이어서 실행할 행이 없습니다."));
     w_->run_failed_rows();
     QCOMPARE(dialogs_->shown.back().text, QStringLiteral("다시 실행할 오류 행이 없습니다."));
     // Selected rows whose cells are all empty: the launch's own check refuses.
-    w_->sheet->clear_cell_selection();
-    w_->sheet->create_selection_box(8, 0, 9, w_->max_cols);
+    w_->grid()->clear_cell_selection();
+    w_->grid()->create_selection_box(8, 0, 9, w_->document().max_cols());
     w_->run_selected_rows();
     QCOMPARE(dialogs_->shown.back().title, QStringLiteral("검증 실패"));
   }
@@ -224,19 +228,19 @@ class TestRunOutcomes : public QObject {
   // the user follows it, and left alone once the user has scrolled away; a new
   // shape drops the marks.
   void marks_follow_the_running_row_until_the_user_scrolls_away() {
-    w_->sheet->insert_rows(w_->max_rows, 300);
-    QCOMPARE(w_->max_rows, 401);
+    w_->grid()->insert_rows(w_->document().max_rows(), 300);
+    QCOMPARE(w_->document().max_rows(), 401);
     std::vector<int> rows;
     for (int g = 2; g <= 401; ++g) rows.push_back(g);
-    w_->run_marks->start(rows);
-    QScrollBar* bar = w_->sheet->verticalScrollBar();
+    w_->run_marks()->start(rows);
+    QScrollBar* bar = w_->grid()->verticalScrollBar();
     auto report = [this](int grid_row, RowState state) {
-      w_->_ui_queue->put("row_state", RowOutcome{grid_row, state, {}});
+      w_->ui_queue()->put("row_state", RowOutcome{grid_row, state, {}});
       w_->_poll_ui_queue();
     };
     auto in_view = [this](int grid_index) {
-      const int top = w_->sheet->rowViewportPosition(grid_index);
-      return top >= 0 && top + w_->sheet->rowHeight(grid_index) <= w_->sheet->viewport()->height();
+      const int top = w_->grid()->rowViewportPosition(grid_index);
+      return top >= 0 && top + w_->grid()->rowHeight(grid_index) <= w_->grid()->viewport()->height();
     };
     report(201, RowState::running);  // the first running row is brought into view
     QVERIFY(in_view(200));
@@ -248,7 +252,7 @@ class TestRunOutcomes : public QObject {
     report(203, RowState::running);
     QCOMPARE(bar->value(), 0);
     QVERIFY(!in_view(202));
-    w_->sheet->scrollTo(w_->sheet->sheet_model()->index(202, 0));  // back to the running row
+    w_->grid()->scrollTo(w_->grid()->sheet_model()->index(202, 0));  // back to the running row
     report(203, RowState::done);
     report(390, RowState::running);
     QVERIFY(in_view(389));
@@ -258,15 +262,15 @@ class TestRunOutcomes : public QObject {
     report(1, RowState::failed);
     QCOMPARE(outcomes().state(1), RowState::none);
 
-    w_->_ui_queue->put("rows_ended", std::monostate{});
+    w_->ui_queue()->put("rows_ended", std::monostate{});
     w_->_poll_ui_queue();
     QCOMPARE(outcomes().state(390), RowState::interrupted);
-    QCOMPARE(w_->run_marks->tooltip(390), QStringLiteral("중단됨 - 이어서 실행하면 이 행의 첫 열부터 다시 합니다"));
-    QVERIFY(w_->resume_button->isEnabled());
+    QCOMPARE(w_->run_marks()->tooltip(390), QStringLiteral("중단됨 - 이어서 실행하면 이 행의 첫 열부터 다시 합니다"));
+    QVERIFY(w_->run_control().resume_button()->isEnabled());
 
-    w_->sheet->insert_rows(w_->max_rows, 1);
+    w_->grid()->insert_rows(w_->document().max_rows(), 1);
     QVERIFY(outcomes().empty());
-    QVERIFY(!w_->resume_button->isEnabled());
+    QVERIFY(!w_->run_control().resume_button()->isEnabled());
   }
 };
 

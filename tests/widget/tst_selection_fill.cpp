@@ -7,6 +7,10 @@
 
 #include "app/ui/dialogs.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
+#include "app/ui/config_header.hpp"
+#include "app/ui/run_control_card.hpp"
+#include "app/ui/run_log.hpp"
+#include "app/ui/profile_card.hpp"
 #include "app/ui/main_window.hpp"
 
 using namespace zendri::ui;
@@ -17,8 +21,8 @@ class TestSelectionFill : public QObject {
   std::shared_ptr<ScriptedDialogs> dialogs_;
   std::unique_ptr<SpreadsheetApp> window_;
 
-  SheetGrid* grid() const { return window_->sheet; }
-  QString status() const { return window_->status_label->text(); }
+  SheetGrid* grid() const { return window_->grid(); }
+  QString status() const { return window_->widgets().status_label->text(); }
   std::optional<CellBounds> bounds() const { return grid()->selection_bounds(); }
   std::string text(int row, int column) const { return grid()->cell_text(row, column); }
 
@@ -102,8 +106,8 @@ class TestSelectionFill : public QObject {
       QCOMPARE(bounds(), box);
       QCOMPARE(status(), text);
     }
-    QCOMPARE(window_->ctrl_shift_selection_anchor, std::make_optional(std::make_pair(1, 1)));
-    QCOMPARE(window_->ctrl_shift_selection_focus, std::make_optional(std::make_pair(100, 1)));
+    QCOMPARE(window_->selection_anchor(), std::make_optional(std::make_pair(1, 1)));
+    QCOMPARE(window_->selection_focus(), std::make_optional(std::make_pair(100, 1)));
     // Back up from the last row: to the end of the second run, the anchor kept.
     ctrl_shift(Qt::Key_Up);
     QCOMPARE(bounds(), (CellBounds{1, 1, 13, 2}));
@@ -113,13 +117,13 @@ class TestSelectionFill : public QObject {
     ctrl_shift(Qt::Key_Right);
     QCOMPARE(bounds(), (CellBounds{20, 3, 21, 10}));
     QCOMPARE(status(), QStringLiteral("단축키 범위 선택: D21:J21"));
-    QCOMPARE(window_->ctrl_shift_selection_anchor, std::make_optional(std::make_pair(20, 3)));
+    QCOMPARE(window_->selection_anchor(), std::make_optional(std::make_pair(20, 3)));
 
     // Ctrl+A's select-all forgets the corners.
     press(Qt::Key_A);
     press(Qt::Key_A);
     QCOMPARE(status(), QStringLiteral("전체 셀 선택"));
-    QVERIFY(!window_->ctrl_shift_selection_anchor && !window_->ctrl_shift_selection_focus);
+    QVERIFY(!window_->selection_anchor() && !window_->selection_focus());
   }
 
   void ctrl_shift_up_in_the_note_row_stays_and_reports_again() {

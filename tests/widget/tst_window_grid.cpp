@@ -11,6 +11,10 @@
 #include "app/ui/dialogs.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/grid/sheet_header.hpp"
+#include "app/ui/config_header.hpp"
+#include "app/ui/run_control_card.hpp"
+#include "app/ui/run_log.hpp"
+#include "app/ui/profile_card.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/theme.hpp"
 
@@ -22,8 +26,8 @@ class TestWindowGrid : public QObject {
   std::shared_ptr<ScriptedDialogs> dialogs_;
   std::unique_ptr<SpreadsheetApp> window_;
 
-  SheetGrid* grid() const { return window_->sheet; }
-  QString status() const { return window_->status_label->text(); }
+  SheetGrid* grid() const { return window_->grid(); }
+  QString status() const { return window_->widgets().status_label->text(); }
 
   // Drags a boundary in a header from `from` to `to` (positions along it).
   static void press_and_move(SheetHeader* header, QPoint from, QPoint to) {
@@ -77,21 +81,21 @@ class TestWindowGrid : public QObject {
     // A run: ESC stops it.
     editor = edit(QStringLiteral("실행 중"));
     QVERIFY(editor != nullptr);
-    window_->automation_running = true;
+    window_->_set_automation_buttons_state(true);
     QTest::keyClick(editor, Qt::Key_Escape);
     QCOMPARE(status(), QStringLiteral("⚠️ ESC 키 감지 - 즉시 중단 중..."));
     QVERIFY(grid()->is_editing());
-    window_->automation_running = false;
+    window_->_set_automation_buttons_state(false);
     QTest::keyClick(editor, Qt::Key_Escape);
     QTRY_VERIFY(!grid()->is_editing());
 
     // A capture: ESC cancels it.
-    window_->on_coord_entry_click(2, window_->coord_entries[2]);
-    QVERIFY(window_->_capture.active());
+    window_->on_coord_entry_click(2, window_->config_header().coord_entry(2));
+    QVERIFY(window_->capture().active());
     editor = edit(QStringLiteral("좌표 대기 중"));
     QVERIFY(editor != nullptr);
     QTest::keyClick(editor, Qt::Key_Escape);
-    QVERIFY(!window_->_capture.active());
+    QVERIFY(!window_->capture().active());
     QCOMPARE(status(), QStringLiteral("좌표 입력 모드가 취소되었습니다."));
     QVERIFY(grid()->is_editing());
     QTest::keyClick(editor, Qt::Key_Escape);
@@ -134,9 +138,9 @@ class TestWindowGrid : public QObject {
     QCOMPARE(grid()->columnWidth(3), 200);
     QCOMPARE(grid()->columnWidth(4), 120);
     QCOMPARE(status(), QStringLiteral("선택한 3개 열의 너비를 200px로 맞췄습니다."));
-    QCOMPARE(window_->column_widths[2], 200);
-    QCOMPARE(window_->column_widths[4], 200);
-    QCOMPARE(window_->header_frame->width(), 120 * 7 + 200 * 3);
+    QCOMPARE(window_->document().column_widths().at(2), 200);
+    QCOMPARE(window_->document().column_widths().at(4), 200);
+    QCOMPARE(window_->config_header().strip()->width(), 120 * 7 + 200 * 3);
 
     // A column outside the selection changes alone, without a status text.
     window_->update_status(QStringLiteral("-"));
@@ -161,22 +165,22 @@ class TestWindowGrid : public QObject {
     for (int r = 2; r <= 6; ++r) QCOMPARE(grid()->rowHeight(r), 40);
     QCOMPARE(grid()->rowHeight(7), 28);
     QCOMPARE(status(), QStringLiteral("선택한 5개 행의 높이를 40px로 맞췄습니다."));
-    QCOMPARE(window_->row_heights[7], 40);  // grid row number 7 is grid index 6
+    QCOMPARE(window_->document().row_heights().at(7), 40);  // grid row number 7 is grid index 6
   }
 
   void header_strip_follows_horizontal_scrolling() {
     grid()->horizontalScrollBar()->setValue(150);
-    QTRY_COMPARE(window_->header_frame->x(), -150);
+    QTRY_COMPARE(window_->config_header().strip()->x(), -150);
     // Every column boundary of the strip lies exactly above the grid's.
     const auto positions = grid()->column_positions();
     for (int c = 0; c < grid()->column_count(); ++c) {
-      const QPoint strip = window_->header_frame->mapTo(window_.get(), QPoint(positions[static_cast<size_t>(c)], 0));
+      const QPoint strip = window_->config_header().strip()->mapTo(window_.get(), QPoint(positions[static_cast<size_t>(c)], 0));
       const QPoint column = grid()->viewport()->mapTo(window_.get(), QPoint(grid()->columnViewportPosition(c), 0));
       QCOMPARE(strip.x(), column.x());
     }
-    QCOMPARE(window_->header_frame->width(), 1200);
+    QCOMPARE(window_->config_header().strip()->width(), 1200);
     grid()->horizontalScrollBar()->setValue(0);
-    QTRY_COMPARE(window_->header_frame->x(), 0);
+    QTRY_COMPARE(window_->config_header().strip()->x(), 0);
   }
 
   void alignment_command_and_maps() {
@@ -185,8 +189,8 @@ class TestWindowGrid : public QObject {
     grid()->create_selection_box(3, 0, 5, grid()->column_count());
     window_->apply_text_alignment(QStringLiteral("right"));
     QCOMPARE(status(), QStringLiteral("텍스트 정렬: 오른쪽 (3행)"));
-    QCOMPARE(window_->row_alignments.size(), size_t(3));
-    QCOMPARE(window_->row_alignments.at(4), QStringLiteral("right"));
+    QCOMPARE(window_->document().row_alignments().size(), size_t(3));
+    QCOMPARE(window_->document().row_alignments().at(4), std::string("right"));
     QCOMPARE(grid()->sheet_model()->alignment(3, 5), CellAlignment::Right);
 
     // Column B and a 2 x 2 box.
@@ -194,49 +198,51 @@ class TestWindowGrid : public QObject {
     grid()->create_selection_box(10, 4, 12, 6);
     window_->apply_text_alignment(QStringLiteral("left"));
     QCOMPARE(status(), QStringLiteral("텍스트 정렬: 왼쪽 (1열, 4셀)"));
-    QCOMPARE(window_->column_alignments.at(1), QStringLiteral("left"));
-    QCOMPARE(window_->cell_alignments.size(), size_t(4));
+    QCOMPARE(window_->document().column_alignments().at(1), std::string("left"));
+    QCOMPARE(window_->document().cell_alignments().size(), size_t(4));
 
     // Only a current cell.
     grid()->clear_cell_selection();
     grid()->selectionModel()->setCurrentIndex(grid()->model()->index(20, 2), QItemSelectionModel::NoUpdate);
     window_->apply_text_alignment(QStringLiteral("center"));
     QVERIFY(status().endsWith(QStringLiteral("(현재 셀)")));
-    QCOMPARE(window_->cell_alignments.at({20, 2}), QStringLiteral("center"));
+    QCOMPARE(window_->document().cell_alignments().at({20, 2}), std::string("center"));
 
     // Nothing at all.
     grid()->selectionModel()->clear();
-    const auto before = window_->cell_alignments;
+    const auto before = window_->document().cell_alignments();
     window_->apply_text_alignment(QStringLiteral("left"));
     QCOMPARE(status(), QStringLiteral("정렬할 셀, 행 또는 열을 먼저 선택하세요."));
-    QCOMPARE(window_->cell_alignments, before);
+    QCOMPARE(window_->document().cell_alignments(), before);
 
     // Unknown names do nothing.
     window_->apply_text_alignment(QStringLiteral("justify"));
     QCOMPARE(status(), QStringLiteral("정렬할 셀, 행 또는 열을 먼저 선택하세요."));
 
     // Maps replaced from outside (a profile load): the display shows exactly them.
-    window_->cell_alignments = {{{5, 2}, QStringLiteral("right")}, {{500, 2}, QStringLiteral("left")}};
-    window_->row_alignments.clear();
-    window_->column_alignments.clear();
+    zendri::editor::Alignments maps;
+    maps.cell_alignments = {{{5, 2}, "right"}, {{500, 2}, "left"}};
+    window_->document().replace_alignments(maps);
     window_->_apply_alignment_cache();
     QCOMPARE(grid()->sheet_model()->alignment(5, 2), CellAlignment::Right);
     QCOMPARE(grid()->sheet_model()->alignment(3, 5), CellAlignment::Center);
     QCOMPARE(grid()->alignments().cells.size(), size_t(1));
 
-    // The window's shifting rules.
-    window_->_shift_alignments_for_row_delete(3, 1);
-    QCOMPARE(window_->cell_alignments.count({4, 2}), size_t(1));
+    // Deleting a row above the cell moves its alignment up with it.
+    dialogs_->yes_no_answers = {true};
+    window_->delete_row(4);
+    QCOMPARE(window_->document().cell_alignments().count({4, 2}), size_t(1));
+    QCOMPARE(grid()->sheet_model()->alignment(4, 2), CellAlignment::Right);
   }
 
   void clear_all_asks_and_empties() {
     grid()->set_cell_text(3, 3, "data");
-    window_->cell_alignments[{3, 3}] = QStringLiteral("left");
+    window_->document().set_cell_alignment(3, 3, "left");
     window_->_apply_alignment_cache();
     dialogs_->yes_no_answers = {false};
     window_->clear_all();
     QCOMPARE(grid()->cell_text(3, 3), std::string("data"));
-    QCOMPARE(window_->cell_alignments.size(), size_t(1));
+    QCOMPARE(window_->document().cell_alignments().size(), size_t(1));
     QCOMPARE(dialogs_->shown.back().title, QStringLiteral("확인"));
     QCOMPARE(dialogs_->shown.back().text, QStringLiteral("모든 데이터와 설정을 초기화하시겠습니까?"));
 
@@ -245,7 +251,7 @@ class TestWindowGrid : public QObject {
     QCOMPARE(grid()->cell_text(3, 3), std::string());
     QCOMPARE(grid()->row_count(), 101);
     QCOMPARE(grid()->column_count(), 10);
-    QVERIFY(window_->cell_alignments.empty());
+    QVERIFY(window_->document().cell_alignments().empty());
     QVERIFY(grid()->alignments().empty());
     QCOMPARE(status(), QStringLiteral("모든 설정이 초기화되었습니다."));
   }
@@ -256,53 +262,53 @@ class TestWindowGrid : public QObject {
     // Cancelled: nothing is added.
     dialogs_->integer_answers = {std::nullopt};
     window_->add_column();
-    QCOMPARE(window_->max_cols, 10);
+    QCOMPARE(window_->document().max_cols(), 10);
     QCOMPARE(dialogs_->shown.back().title, QStringLiteral("열 추가"));
     QCOMPARE(dialogs_->shown.back().text, QStringLiteral("추가할 열의 개수를 입력하세요  (1~50)"));
 
     dialogs_->integer_answers = {3};
     window_->add_column();
-    QCOMPARE(window_->max_cols, 13);
+    QCOMPARE(window_->document().max_cols(), 13);
     QCOMPARE(grid()->column_count(), 13);
     QCOMPARE(status(), QStringLiteral("3개의 열이 추가되었습니다. (총 13열)"));
     QCOMPARE(grid()->selected_whole_columns(), std::vector<int>{10});  // column K
-    QCOMPARE(window_->column_configs.size(), size_t(13));
+    QCOMPARE(window_->document().column_configs().size(), size_t(13));
 
     // Inserting before C moves C's settings, width and alignment to D.
-    QComboBox* combo = window_->event_combos.at(3);
+    QComboBox* combo = window_->config_header().event_combo(3);
     QVERIFY(combo->findText(QStringLiteral("클릭")) > 0);
     combo->setCurrentIndex(combo->findText(QStringLiteral("클릭")));
-    window_->on_event_change(3, combo->currentText());
+    window_->config_header().on_event_change(3, combo->currentText());
     grid()->set_column_width(2, 150);
-    window_->column_alignments[2] = QStringLiteral("right");
+    window_->document().set_column_alignment(2, "right");
     QVERIFY(window_->_insert_columns_at(3, 1));
-    QCOMPARE(window_->max_cols, 14);
-    QCOMPARE(window_->column_events[3], std::string());
-    QCOMPARE(window_->column_events[4], std::string("클릭"));
+    QCOMPARE(window_->document().max_cols(), 14);
+    QCOMPARE(window_->document().views().column_events[3], std::string());
+    QCOMPARE(window_->document().views().column_events[4], std::string("클릭"));
     QCOMPARE(grid()->columnWidth(2), 120);
     QCOMPARE(grid()->columnWidth(3), 150);
-    QCOMPARE(window_->column_alignments.count(2), size_t(0));
-    QCOMPARE(window_->column_alignments.at(3), QStringLiteral("right"));
-    QCOMPARE(window_->event_combos.at(4)->currentText(), QStringLiteral("클릭"));
+    QCOMPARE(window_->document().column_alignments().count(2), size_t(0));
+    QCOMPARE(window_->document().column_alignments().at(3), std::string("right"));
+    QCOMPARE(window_->config_header().event_combo(4)->currentText(), QStringLiteral("클릭"));
 
     dialogs_->integer_answers = {10};
     window_->add_rows();
-    QCOMPARE(window_->max_rows, 111);
+    QCOMPARE(window_->document().max_rows(), 111);
     QCOMPARE(grid()->row_count(), 111);
     QCOMPARE(status(), QStringLiteral("10개의 행이 추가되었습니다. (총 111행)"));
     QCOMPARE(grid()->model()->headerData(110, Qt::Vertical).toString(), QStringLiteral("110"));
-    QCOMPARE(window_->column_events[4], std::string("클릭"));
+    QCOMPARE(window_->document().views().column_events[4], std::string("클릭"));
   }
 
   void paste_growth_reaches_the_window() {
     QVERIFY(grid()->paste_text("a\tb\tc\r\nd\te\tf\r\n", 100, 8));
-    QCOMPARE(window_->max_rows, 102);
-    QCOMPARE(window_->max_cols, 11);
-    QCOMPARE(window_->column_widths[11], 120);
+    QCOMPARE(window_->document().max_rows(), 102);
+    QCOMPARE(window_->document().max_cols(), 11);
+    QCOMPARE(window_->document().column_widths().at(11), 120);
     QVERIFY(status().startsWith(QStringLiteral("2행 × 3열을 붙여넣었습니다.")));
     grid()->undo();
-    QCOMPARE(window_->max_rows, 101);
-    QCOMPARE(window_->max_cols, 10);
+    QCOMPARE(window_->document().max_rows(), 101);
+    QCOMPARE(window_->document().max_cols(), 10);
   }
 };
 

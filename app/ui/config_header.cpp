@@ -1,9 +1,8 @@
-// The configuration header above the grid: one cell of widgets per grid column
-// (mode and coordinate, event, repeat and increment with the count, delay), built
-// from the column records only; the commit handlers, Tab navigation between the
-// cells, clearing coordinates and events, and the syncs back into the records.
+#include "app/ui/config_header.hpp"
+
 #include <QApplication>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +20,7 @@
 #include "app/common/utils.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/header_input.hpp"
+#include "app/common/constants.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/setting_spinbox.hpp"
 #include "app/ui/theme.hpp"
@@ -33,7 +33,6 @@ namespace {
 std::string to_std(const QString& text) { return text.toStdString(); }
 QString to_q(const std::string& text) { return QString::fromStdString(text); }
 
-constexpr int INDEX_STRIP_DEFAULT_WIDTH = 50;
 // How small the text of a header entry may get so that its whole value shows.
 constexpr double MIN_FITTED_POINT_SIZE = 6.0;
 
@@ -72,32 +71,97 @@ void mark(QWidget* widget, int column, const char* part) {
 
 }  // namespace
 
+const std::vector<QString>& event_option_texts() {
+  static const std::vector<QString> texts = [] {
+    std::vector<QString> out;
+    for (const auto& option : common::EVENT_OPTIONS) {
+      out.push_back(QString::fromUtf8(option.data(), static_cast<qsizetype>(option.size())));
+    }
+    return out;
+  }();
+  return texts;
+}
+
 // ---------------------------------------------------------------------------
 // Set-up
 
-void SpreadsheetApp::_init_run_flow() {
-  _header_input = new HeaderInput(this);
-  // Capture reads the pointer and the buttons through the runs' input backend.
-  if (automation_engine) _capture.set_backend(&automation_engine->controller().backend());
+ConfigHeader::ConfigHeader(SpreadsheetApp& window, editor::EditorDocument& document, QWidget* parent)
+    : QObject(parent), window_(window), document_(document) {
+  input_ = new HeaderInput(&window_);
+  outer_ = new QWidget(parent);
+  outer_->setObjectName(QStringLiteral("header_outer_frame"));
+  outer_->setFixedHeight(HEIGHT);
+  outer_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  auto* band = new QHBoxLayout(outer_);
+  band->setContentsMargins(0, 0, 0, 0);
+  band->setSpacing(0);
+  header_index_frame = new Panel(outer_, Theme::SURFACE_ALT);
+  header_index_frame->setFixedSize(INDEX_DEFAULT_WIDTH, HEIGHT);
+  header_scroll_container = new Panel(outer_, Theme::SURFACE);
+  header_scroll_container->setObjectName(QStringLiteral("header_scroll_container"));
+  header_scroll_container->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  // Placed at the clipping area's top-left, sized by its own contents, moved
+  // sideways with the grid.
+  header_frame = new Panel(header_scroll_container, Theme::SURFACE);
+  header_frame->setObjectName(QStringLiteral("header_frame"));
+  header_frame->move(0, 0);
+  header_frame->resize(0, HEIGHT);
   header_frame->setStyleSheet(header_style_sheet());
   header_frame->setFont(ui_font(9));
+  band->addWidget(header_index_frame);
+  band->addWidget(header_scroll_container, 1);
   // Wheel turns anywhere over the header end here unless a box took them.
-  header_outer_frame->setProperty(HEADER_PART_PROPERTY, QLatin1String("area"));
-  header_outer_frame->installEventFilter(_header_input);
-
-  // The start coordinate and start event of the toolbar.
-  start_coord_entry->setProperty(HEADER_PART_PROPERTY, QLatin1String("start_coord"));
-  start_coord_entry->installEventFilter(_header_input);
-  _start_entry_style = start_coord_entry->styleSheet();
-  connect(start_event_combo, &QComboBox::activated, this,
-          [this](int index) { on_start_event_change(start_event_combo->itemText(index)); });
-
-  // Commands of the buttons this part owns.
-  connect(execute_button, &QPushButton::clicked, this, &SpreadsheetApp::execute_automation);
-  connect(clear_coordinates_button, &QPushButton::clicked, this, &SpreadsheetApp::clear_all_coordinates);
+  outer_->setProperty(HEADER_PART_PROPERTY, QLatin1String("area"));
+  outer_->installEventFilter(input_);
 }
 
-QString SpreadsheetApp::get_column_label(int column) {
+ConfigHeader::~ConfigHeader() = default;
+
+QObject* ConfigHeader::input_filter() const { return input_; }
+
+const ConfigHeader::HeaderCell* ConfigHeader::cell_of(int column) const {
+  if (column < 1 || column > _built_columns || column > static_cast<int>(_header_cells.size())) return nullptr;
+  const HeaderCell& h = _header_cells[static_cast<size_t>(column - 1)];
+  return h.cell != nullptr ? &h : nullptr;
+}
+
+QLineEdit* ConfigHeader::coord_entry(int column) const {
+  const HeaderCell* h = cell_of(column);
+  return h != nullptr ? h->entry : nullptr;
+}
+QPushButton* ConfigHeader::mode_button(int column) const {
+  const HeaderCell* h = cell_of(column);
+  return h != nullptr ? h->mode : nullptr;
+}
+QComboBox* ConfigHeader::event_combo(int column) const {
+  const HeaderCell* h = cell_of(column);
+  return h != nullptr ? h->combo : nullptr;
+}
+QPushButton* ConfigHeader::repeat_button(int column) const {
+  const HeaderCell* h = cell_of(column);
+  return h != nullptr ? h->repeat : nullptr;
+}
+SettingSpinBox* ConfigHeader::repeat_spinbox(int column) const {
+  const HeaderCell* h = cell_of(column);
+  return h != nullptr ? h->count : nullptr;
+}
+QPushButton* ConfigHeader::increment_button(int column) const {
+  const HeaderCell* h = cell_of(column);
+  return h != nullptr ? h->increment : nullptr;
+}
+SettingSpinBox* ConfigHeader::delay_spinbox(int column) const {
+  const HeaderCell* h = cell_of(column);
+  return h != nullptr ? h->delay : nullptr;
+}
+QWidget* ConfigHeader::column_container(int column) const {
+  const HeaderCell* h = cell_of(column);
+  return h != nullptr ? h->cell.data() : nullptr;
+}
+QWidget* ConfigHeader::index_strip() const { return header_index_frame; }
+QWidget* ConfigHeader::strip() const { return header_frame; }
+QWidget* ConfigHeader::clipping_area() const { return header_scroll_container; }
+
+QString ConfigHeader::get_column_label(int column) {
   auto it = _column_label_cache.find(column);
   if (it == _column_label_cache.end()) {
     it = _column_label_cache.emplace(column, to_q(profiles::column_letters(column))).first;
@@ -108,7 +172,7 @@ QString SpreadsheetApp::get_column_label(int column) {
 // ---------------------------------------------------------------------------
 // Header build
 
-void SpreadsheetApp::_setup_config_headers() {
+void ConfigHeader::_setup_config_headers(const std::vector<int>& widths, int index_width_hint) {
   if (header_frame == nullptr || header_index_frame == nullptr) return;
   // Built while hidden and shown once at the end: one show pass instead of one
   // per widget.
@@ -123,23 +187,15 @@ void SpreadsheetApp::_setup_config_headers() {
     child->hide();
     child->deleteLater();
   }
-  coord_entries.clear();
-  mode_buttons.clear();
-  event_combos.clear();
-  repeat_buttons.clear();
-  repeat_spinboxes.clear();
-  increment_buttons.clear();
-  delay_spinboxes.clear();
-  column_containers.clear();
+  _built_columns = 0;
 
   // 2. Index strip.
-  if (sheet != nullptr) _header_index_width = sheet->row_index_width();
-  const int index_width = _header_index_width > 0 ? _header_index_width : INDEX_STRIP_DEFAULT_WIDTH;
-  header_index_frame->setFixedSize(index_width, config_header_height);
-  const std::vector<int> widths = _get_sheet_column_widths();
+  if (index_width_hint > 0) _header_index_width = index_width_hint;
+  const int index_width = _header_index_width > 0 ? _header_index_width : INDEX_DEFAULT_WIDTH;
+  header_index_frame->setFixedSize(index_width, HEIGHT);
 
   // 3. Row labels.
-  const int row_height = std::max(config_header_row_height, config_header_height / 4);
+  const int row_height = std::max(ROW_HEIGHT, HEIGHT / 4);
   const char* names[] = {"모드", "이벤트", "반복", "시간"};
   for (int r = 0; r < 4; ++r) {
     QLabel* label = make_label(header_index_frame, QString::fromUtf8(names[r]), 9, true, Theme::TEXT_MUTED);
@@ -154,9 +210,9 @@ void SpreadsheetApp::_setup_config_headers() {
   //    thousands of widgets anew for a wide sheet.
   if (_event_options_model == nullptr) {
     _event_options_model = new QStandardItemModel(this);
-    for (const QString& option : event_options) _event_options_model->appendRow(new QStandardItem(option));
+    for (const QString& option : event_option_texts()) _event_options_model->appendRow(new QStandardItem(option));
   }
-  while (static_cast<int>(_header_cells.size()) > max_cols) {
+  while (static_cast<int>(_header_cells.size()) > document_.max_cols()) {
     if (QWidget* cell = _header_cells.back().cell) {
       cell->hide();
       cell->deleteLater();
@@ -164,47 +220,35 @@ void SpreadsheetApp::_setup_config_headers() {
     _header_cells.pop_back();
   }
   int x = 0;
-  for (int col = 1; col <= max_cols; ++col) {
-    if (static_cast<int>(_header_cells.size()) < col) _header_cells.push_back(_create_header_cell(col, row_height));
-    const int width = widths[static_cast<size_t>(col - 1)];
-    const profiles::ColumnConfig* found = column_configs.find(col);
+  for (int col = 1; col <= document_.max_cols(); ++col) {
+    if (static_cast<int>(_header_cells.size()) < col) _header_cells.push_back(_create_header_cell(col));
+    const int width = col - 1 < static_cast<int>(widths.size()) ? widths[static_cast<size_t>(col - 1)]
+                                                                 : document_.column_width(col);
+    const profiles::ColumnConfig* found = document_.column_configs().find(col);
     _reset_header_cell(_header_cells[static_cast<size_t>(col - 1)], found != nullptr ? *found : profiles::ColumnConfig{},
                        x, width);
-    const HeaderCell& h = _header_cells[static_cast<size_t>(col - 1)];
-    coord_entries[col] = h.entry;
-    mode_buttons[col] = h.mode;
-    event_combos[col] = h.combo;
-    repeat_buttons[col] = h.repeat;
-    repeat_spinboxes[col] = h.count;
-    increment_buttons[col] = h.increment;
-    delay_spinboxes[col] = h.delay;
-    column_containers[col] = h.cell;
     x += width;
   }
 
   // 5. The strip holds every cell.
-  header_frame->resize(x, config_header_height);
+  header_frame->resize(x, HEIGHT);
   _place_header_strip(_header_scroll_offset);
   header_frame->show();
+  _built_columns = document_.max_cols();
 
   // 6. Widths again once the new cells are laid out.
-  QTimer::singleShot(50, this, [this] {
-    if (sheet != nullptr) {
-      sync_header_widths();
-    } else {
-      _sync_header_geometry();
-    }
-  });
+  QTimer::singleShot(50, this, [this] { window_.sync_header_widths(); });
 }
 
-SpreadsheetApp::HeaderCell SpreadsheetApp::_create_header_cell(int col, int row_height) {
+ConfigHeader::HeaderCell ConfigHeader::_create_header_cell(int col) {
+  const int row_height = ROW_HEIGHT;
   const QFont toggle_font = ui_font(8);
   const int toggle_width = QFontMetrics(toggle_font).horizontalAdvance(QLatin1Char('0')) * 4 + 8;
   HeaderCell h;
   auto* cell = new Panel(header_frame, Theme::WHITE);
   h.cell = cell;
   mark(cell, col, "cell");
-  cell->installEventFilter(_header_input);
+  cell->installEventFilter(input_);
   auto* rows = new QVBoxLayout(cell);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(0);
@@ -212,7 +256,7 @@ SpreadsheetApp::HeaderCell SpreadsheetApp::_create_header_cell(int col, int row_
     auto* row = new QWidget(cell);
     mark(row, col, "row");
     row->setFixedHeight(row_height);
-    row->installEventFilter(_header_input);
+    row->installEventFilter(input_);
     auto* box = new QHBoxLayout(row);
     box->setContentsMargins(left, 1, right, 1);
     box->setSpacing(0);
@@ -226,7 +270,7 @@ SpreadsheetApp::HeaderCell SpreadsheetApp::_create_header_cell(int col, int row_
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedWidth(toggle_width);
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    b->installEventFilter(_header_input);
+    b->installEventFilter(input_);
     return b;
   };
 
@@ -242,7 +286,7 @@ SpreadsheetApp::HeaderCell SpreadsheetApp::_create_header_cell(int col, int row_
   entry->setFrame(false);
   entry->setMinimumWidth(0);
   entry->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-  entry->installEventFilter(_header_input);
+  entry->installEventFilter(input_);
   keep_text_fitted(entry, MIN_FITTED_POINT_SIZE);
   box1->addSpacing(2);
   box1->addWidget(h.mode);
@@ -258,7 +302,7 @@ SpreadsheetApp::HeaderCell SpreadsheetApp::_create_header_cell(int col, int row_
   combo->setEditable(false);
   // The catalogue's items live in one model shared by every combo box.
   combo->setModel(_event_options_model);
-  combo->setMaxVisibleItems(static_cast<int>(event_options.size()));
+  combo->setMaxVisibleItems(static_cast<int>(event_option_texts().size()));
   combo->setMinimumWidth(0);
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   combo->setMinimumContentsLength(1);
@@ -268,7 +312,7 @@ SpreadsheetApp::HeaderCell SpreadsheetApp::_create_header_cell(int col, int row_
   combo->setFocusPolicy(Qt::StrongFocus);
   connect(combo, &QComboBox::activated, this,
           [this, col, combo](int index) { on_event_change(col, combo->itemText(index)); });
-  combo->installEventFilter(_header_input);
+  combo->installEventFilter(input_);
   box2->addWidget(combo, 1);
 
   // Row 3: repeat toggle, repeat count, increment toggle.
@@ -284,8 +328,8 @@ SpreadsheetApp::HeaderCell SpreadsheetApp::_create_header_cell(int col, int row_
   connect(count, &SettingSpinBox::focus_lost, this, [this, col, count](bool within_window) {
     on_repeat_count_change(col, count->text_value(), within_window);
   });
-  count->installEventFilter(_header_input);
-  count->line_edit()->installEventFilter(_header_input);
+  count->installEventFilter(input_);
+  count->line_edit()->installEventFilter(input_);
   mark(count->line_edit(), col, "repeat_count_text");
   keep_text_fitted(count->line_edit(), MIN_FITTED_POINT_SIZE);
   h.increment = make_toggle(row3, "increment");
@@ -308,24 +352,24 @@ SpreadsheetApp::HeaderCell SpreadsheetApp::_create_header_cell(int col, int row_
   delay->setFocusPolicy(Qt::StrongFocus);
   connect(delay, &SettingSpinBox::focus_lost, this,
           [this, col, delay](bool within_window) { on_delay_change(col, delay->text_value(), within_window); });
-  delay->installEventFilter(_header_input);
-  delay->line_edit()->installEventFilter(_header_input);
+  delay->installEventFilter(input_);
+  delay->line_edit()->installEventFilter(input_);
   mark(delay->line_edit(), col, "delay_text");
   keep_text_fitted(delay->line_edit(), MIN_FITTED_POINT_SIZE);
   box4->addWidget(delay, 1);
   return h;
 }
 
-void SpreadsheetApp::_reset_header_cell(HeaderCell& h, const profiles::ColumnConfig& config, int x, int width) {
+void ConfigHeader::_reset_header_cell(HeaderCell& h, const profiles::ColumnConfig& config, int x, int width) {
   const bool input_mode = config.mode == "input";
-  h.cell->setGeometry(x, 0, width, config_header_height);
-  h.cell->setFixedSize(width, config_header_height);
+  h.cell->setGeometry(x, 0, width, HEIGHT);
+  h.cell->setFixedSize(width, HEIGHT);
 
-  _style_header_toggle(h.mode, input_mode, input_mode ? QStringLiteral("입력") : QStringLiteral("좌표"));
+  style_toggle(h.mode, input_mode, input_mode ? QStringLiteral("입력") : QStringLiteral("좌표"));
   h.entry->setEnabled(!input_mode);
   h.entry->setText(input_mode ? QString() : to_q(config.coordinates));
   h.entry->setCursorPosition(0);
-  _set_coord_entry_look(h.entry, "normal");
+  set_entry_look(h.entry, "normal");
 
   const QString event = to_q(common::normalize_event_name(config.event));
   if (h.combo->model() != _event_options_model) {
@@ -339,19 +383,19 @@ void SpreadsheetApp::_reset_header_cell(HeaderCell& h, const profiles::ColumnCon
   } else {
     // An event outside the catalogue is shown as it is, from a model of its own.
     auto* own = new QStandardItemModel(h.combo);
-    for (const QString& option : event_options) own->appendRow(new QStandardItem(option));
+    for (const QString& option : event_option_texts()) own->appendRow(new QStandardItem(option));
     h.combo->setModel(own);
     h.combo->addItem(event);
     h.combo->setCurrentIndex(h.combo->count() - 1);
   }
 
-  _style_header_toggle(h.repeat, config.repeat_mode, QStringLiteral("반복"));
+  style_toggle(h.repeat, config.repeat_mode, QStringLiteral("반복"));
   h.count->set_text_value(QString::number(config.repeat_count));
-  _style_header_toggle(h.increment, config.increment_mode, QStringLiteral("증가"));
+  style_toggle(h.increment, config.increment_mode, QStringLiteral("증가"));
   h.delay->set_text_value(to_q(common::format_real(config.delay)));
 }
 
-void SpreadsheetApp::_fit_header_cells(const std::vector<int>& widths, int index_width) {
+void ConfigHeader::_fit_header_cells(const std::vector<int>& widths, int index_width) {
   if (header_frame == nullptr) return;
   if (index_width > 0) {
     _header_index_width = index_width;
@@ -366,31 +410,25 @@ void SpreadsheetApp::_fit_header_cells(const std::vector<int>& widths, int index
   for (size_t i = 0; i < widths.size(); ++i) {
     const int col = static_cast<int>(i) + 1;
     const int width = std::max(1, widths[i]);
-    if (const auto it = column_containers.find(col); it != column_containers.end() && it->second != nullptr) {
-      QWidget* cell = it->second;
-      if (cell->width() != width) cell->setFixedSize(width, config_header_height);
+    if (const HeaderCell* h = cell_of(col); h != nullptr && h->cell != nullptr) {
+      QWidget* cell = h->cell;
+      if (cell->width() != width) cell->setFixedSize(width, HEIGHT);
       if (cell->x() != x) cell->move(x, 0);
     }
     x += width;
   }
-  header_frame->resize(x, config_header_height);
+  header_frame->resize(x, HEIGHT);
   _place_header_strip(_header_scroll_offset);
 }
 
-void SpreadsheetApp::_place_header_strip(int offset) {
+void ConfigHeader::_place_header_strip(int offset) {
   if (header_frame == nullptr) return;
   const int total = header_frame->width();
   _header_scroll_offset = std::clamp(offset, 0, std::max(0, total));
   header_frame->move(-_header_scroll_offset, 0);
 }
 
-void SpreadsheetApp::_sync_header_geometry() { _fit_header_cells(_get_sheet_column_widths(), _header_index_width); }
-
-void SpreadsheetApp::_open_column_menu(int column, const QPoint& global_pos) {
-  if (column_menu_hook) column_menu_hook(column, global_pos);
-}
-
-void SpreadsheetApp::_style_header_toggle(QPushButton* button, bool on, const QString& text) {
+void ConfigHeader::style_toggle(QPushButton* button, bool on, const QString& text) {
   // The toggle look of the window, from the header strip's style sheet: one
   // property instead of a style sheet per button.
   const QLatin1String look = on ? QLatin1String("on") : QLatin1String("off");
@@ -406,7 +444,7 @@ void SpreadsheetApp::_style_header_toggle(QPushButton* button, bool on, const QS
   button->setText(text);
 }
 
-void SpreadsheetApp::_set_coord_entry_look(QLineEdit* entry, const char* look) {
+void ConfigHeader::set_entry_look(QLineEdit* entry, const char* look) {
   if (entry == nullptr) return;
   if (entry->property(HEADER_LOOK_PROPERTY).toString() != QLatin1String(look)) {
     entry->setProperty(HEADER_LOOK_PROPERTY, QLatin1String(look));
@@ -426,95 +464,91 @@ void SpreadsheetApp::_set_coord_entry_look(QLineEdit* entry, const char* look) {
 // ---------------------------------------------------------------------------
 // Commit handlers and toggles
 
-void SpreadsheetApp::on_event_change(int column, const QString& text) {
+void ConfigHeader::on_event_change(int column, const QString& text) {
   const std::string event = common::normalize_event_name(to_std(text));
-  profiles::ColumnConfig* config = column_configs.find(column);
+  profiles::ColumnConfig* config = document_.column_configs().find(column);
   if (config == nullptr) return;
   config->event = event;
-  update_status(to_q(profiles::event_status(to_std(get_column_label(column)), event)));
+  window_.update_status(to_q(profiles::event_status(to_std(get_column_label(column)), event)));
 }
 
-void SpreadsheetApp::toggle_repeat_mode(int column) {
-  profiles::ColumnConfig* config = column_configs.find(column);
+void ConfigHeader::toggle_repeat_mode(int column) {
+  profiles::ColumnConfig* config = document_.column_configs().find(column);
   bool on = true;
   if (config != nullptr) {
     on = !config->repeat_mode;
     config->repeat_mode = on;
   } else {
-    column_repeat_mode[column] = true;
+    document_.views().column_repeat_mode[column] = true;
   }
-  const auto it = repeat_buttons.find(column);
-  if (it == repeat_buttons.end()) return;
+  const HeaderCell* h = cell_of(column);
+  if (h == nullptr) return;
   const QString label = get_column_label(column);
-  _style_header_toggle(it->second, on, QStringLiteral("반복"));
+  style_toggle(h->repeat, on, QStringLiteral("반복"));
   if (on) {
-    update_status(label + QStringLiteral("열 반복 모드 활성화"));
-    if (profiles::ColumnConfig* c = column_configs.find(column)) c->increment_mode = false;
-    if (auto inc = increment_buttons.find(column); inc != increment_buttons.end()) {
-      _style_header_toggle(inc->second, false, QStringLiteral("증가"));
-    }
+    window_.update_status(label + QStringLiteral("열 반복 모드 활성화"));
+    if (profiles::ColumnConfig* c = document_.column_configs().find(column)) c->increment_mode = false;
+    style_toggle(h->increment, false, QStringLiteral("증가"));
   } else {
-    update_status(label + QStringLiteral("열 반복 모드 비활성화"));
+    window_.update_status(label + QStringLiteral("열 반복 모드 비활성화"));
   }
 }
 
-void SpreadsheetApp::toggle_increment_mode(int column) {
-  profiles::ColumnConfig* config = column_configs.find(column);
+void ConfigHeader::toggle_increment_mode(int column) {
+  profiles::ColumnConfig* config = document_.column_configs().find(column);
   bool on = true;
   if (config != nullptr) {
     on = !config->increment_mode;
     config->increment_mode = on;
   } else {
-    column_increment_mode[column] = true;
+    document_.views().column_increment_mode[column] = true;
   }
-  const auto it = increment_buttons.find(column);
-  if (it == increment_buttons.end()) return;
+  const HeaderCell* h = cell_of(column);
+  if (h == nullptr) return;
   const QString label = get_column_label(column);
-  _style_header_toggle(it->second, on, QStringLiteral("증가"));
+  style_toggle(h->increment, on, QStringLiteral("증가"));
   if (on) {
-    update_status(label + QStringLiteral("열 증감 모드 활성화"));
-    if (profiles::ColumnConfig* c = column_configs.find(column)) c->repeat_mode = false;
-    if (auto rep = repeat_buttons.find(column); rep != repeat_buttons.end()) {
-      _style_header_toggle(rep->second, false, QStringLiteral("반복"));
-    }
+    window_.update_status(label + QStringLiteral("열 증감 모드 활성화"));
+    if (profiles::ColumnConfig* c = document_.column_configs().find(column)) c->repeat_mode = false;
+    style_toggle(h->repeat, false, QStringLiteral("반복"));
   } else {
-    update_status(label + QStringLiteral("열 증감 모드 비활성화"));
+    window_.update_status(label + QStringLiteral("열 증감 모드 비활성화"));
   }
 }
 
-void SpreadsheetApp::on_repeat_count_change(int column, const QString& text, bool report) {
+void ConfigHeader::on_repeat_count_change(int column, const QString& text, bool report) {
   const auto commit = profiles::commit_repeat_count_text(to_std(text));
-  column_repeat_count[column] = commit.value;
+  document_.views().column_repeat_count[column] = commit.value;
   if (commit.accepted) {
     if (!report) return;
-    update_status(to_q(profiles::repeat_count_status(to_std(get_column_label(column)), commit.value)));
-  } else if (auto it = repeat_spinboxes.find(column); it != repeat_spinboxes.end()) {
-    it->second->set_text_value(QStringLiteral("1"));
+    window_.update_status(to_q(profiles::repeat_count_status(to_std(get_column_label(column)), commit.value)));
+  } else if (SettingSpinBox* box = repeat_spinbox(column)) {
+    box->set_text_value(QStringLiteral("1"));
   }
 }
 
-void SpreadsheetApp::on_delay_change(int column, const QString& text, bool report) {
+void ConfigHeader::on_delay_change(int column, const QString& text, bool report) {
   const auto commit = profiles::commit_delay_text(to_std(text));
-  column_delays[column] = commit.value;
+  document_.views().column_delays[column] = commit.value;
   if (commit.accepted) {
     if (!report) return;
-    update_status(to_q(profiles::delay_status(to_std(get_column_label(column)), commit.value)));
-  } else if (auto it = delay_spinboxes.find(column); it != delay_spinboxes.end()) {
-    it->second->set_text_value(QStringLiteral("1.0"));
+    window_.update_status(to_q(profiles::delay_status(to_std(get_column_label(column)), commit.value)));
+  } else if (SettingSpinBox* box = delay_spinbox(column)) {
+    box->set_text_value(QStringLiteral("1.0"));
   }
 }
 
 // ---------------------------------------------------------------------------
 // Navigation between header cells
 
-void SpreadsheetApp::_move_event_combobox_focus(int column, int direction) {
-  if (auto it = event_combos.find(column); it != event_combos.end()) on_event_change(column, it->second->currentText());
-  for (int c = column + direction; c >= 1 && c <= max_cols; c += direction) {
-    if (auto it = event_combos.find(c); it != event_combos.end()) {
-      QPointer<QComboBox> target = it->second;
+void ConfigHeader::_move_event_combobox_focus(int column, int direction) {
+  if (QComboBox* combo = event_combo(column)) on_event_change(column, combo->currentText());
+  for (int c = column + direction; c >= 1 && c <= document_.max_cols(); c += direction) {
+    if (QComboBox* next = event_combo(c)) {
+      QPointer<QComboBox> target = next;
       QTimer::singleShot(0, this, [this, target, c] {
         if (!target) return;
-        _show_header_column(c);
+        window_._show_header_column(c);
         _focus_and_select_combobox(target);
       });
       return;
@@ -522,26 +556,28 @@ void SpreadsheetApp::_move_event_combobox_focus(int column, int direction) {
   }
 }
 
-void SpreadsheetApp::_focus_and_select_combobox(QComboBox* combo) {
+void ConfigHeader::_focus_and_select_combobox(QComboBox* combo) {
   if (combo == nullptr || !combo->isEnabled()) return;
   combo->setFocus(Qt::TabFocusReason);
 }
 
-void SpreadsheetApp::_move_setting_spinbox_focus(SettingKind kind, int column, int direction) {
-  auto& boxes = kind == SettingKind::repeat_count ? repeat_spinboxes : delay_spinboxes;
-  if (auto it = boxes.find(column); it != boxes.end()) {
+void ConfigHeader::_move_setting_spinbox_focus(SettingKind kind, int column, int direction) {
+  const auto box_of = [this, kind](int c) {
+    return kind == SettingKind::repeat_count ? repeat_spinbox(c) : delay_spinbox(c);
+  };
+  if (SettingSpinBox* box = box_of(column)) {
     if (kind == SettingKind::repeat_count) {
-      on_repeat_count_change(column, it->second->text_value());
+      on_repeat_count_change(column, box->text_value());
     } else {
-      on_delay_change(column, it->second->text_value());
+      on_delay_change(column, box->text_value());
     }
   }
-  for (int c = column + direction; c >= 1 && c <= max_cols; c += direction) {
-    if (auto it = boxes.find(c); it != boxes.end()) {
-      QPointer<SettingSpinBox> target = it->second;
+  for (int c = column + direction; c >= 1 && c <= document_.max_cols(); c += direction) {
+    if (SettingSpinBox* next = box_of(c)) {
+      QPointer<SettingSpinBox> target = next;
       QTimer::singleShot(0, this, [this, target, c] {
         if (!target) return;
-        _show_header_column(c);
+        window_._show_header_column(c);
         _focus_and_select_spinbox(target);
       });
       return;
@@ -549,33 +585,7 @@ void SpreadsheetApp::_move_setting_spinbox_focus(SettingKind kind, int column, i
   }
 }
 
-void SpreadsheetApp::_show_header_column(int column) {
-  // The grid scrolls sideways until the column is in view; the header follows
-  // the grid's scroll position.
-  if (sheet == nullptr || column < 1 || column > sheet->column_count()) return;
-  QScrollBar* bar = sheet->horizontalScrollBar();
-  const int left = sheet->columnViewportPosition(column - 1);
-  const int right = left + sheet->columnWidth(column - 1);
-  const int view = sheet->viewport()->width();
-  if (left < 0) {
-    bar->setValue(bar->value() + left);
-  } else if (right > view) {
-    bar->setValue(bar->value() + std::min(left, right - view));  // a column wider than the view: its start
-  }
-}
-
-void SpreadsheetApp::_scroll_header_by_wheel(QWheelEvent* event) {
-  // The header scrolls with the grid: the wheel goes to the grid's horizontal
-  // scroll bar, as over the scroll bar itself.
-  if (sheet == nullptr || event == nullptr) return;
-  QScrollBar* bar = sheet->horizontalScrollBar();
-  const QPointF centre(bar->width() / 2.0, bar->height() / 2.0);
-  QWheelEvent forwarded(centre, bar->mapToGlobal(centre), event->pixelDelta(), event->angleDelta(), event->buttons(),
-                        event->modifiers(), event->phase(), event->inverted());
-  QCoreApplication::sendEvent(bar, &forwarded);
-}
-
-void SpreadsheetApp::_focus_and_select_spinbox(SettingSpinBox* spinbox) {
+void ConfigHeader::_focus_and_select_spinbox(SettingSpinBox* spinbox) {
   if (spinbox == nullptr || !spinbox->isEnabled()) return;
   spinbox->setFocus(Qt::TabFocusReason);
   spinbox->select_all_to_end();
@@ -584,87 +594,76 @@ void SpreadsheetApp::_focus_and_select_spinbox(SettingSpinBox* spinbox) {
 // ---------------------------------------------------------------------------
 // Clearing
 
-void SpreadsheetApp::clear_coordinate(int target) {
-  if (target == automation::START_COORDINATE_TARGET) {
-    start_coordinate.clear();
-    start_coord_entry->setEnabled(true);
-    start_coord_entry->clear();
-    start_coord_entry->setStyleSheet(_start_entry_style);
-    if (_capture.armed_for(target)) {
-      _cancel_capture_timer();
-      _capture.finish();
-    }
-    update_status(QStringLiteral("첫 시작 좌표 초기화됨"));
-    return;
-  }
-  if (profiles::ColumnConfig* config = column_configs.find(target)) config->coordinates.clear();
-  const bool input_mode = column_modes.get(target).value_or("coord") == "input";
-  if (auto it = coord_entries.find(target); it != coord_entries.end()) {
-    QLineEdit* entry = it->second;
+void ConfigHeader::clear_coordinate(int column) {
+  if (profiles::ColumnConfig* config = document_.column_configs().find(column)) config->coordinates.clear();
+  const bool input_mode = document_.views().column_modes.get(column).value_or("coord") == "input";
+  if (QLineEdit* entry = coord_entry(column)) {
     entry->setEnabled(true);
     entry->clear();
     if (input_mode) entry->setEnabled(false);
-    _set_coord_entry_look(entry, "normal");
+    set_entry_look(entry, "normal");
   }
-  if (_capture.armed_for(target)) {
-    _cancel_capture_timer();
-    _capture.finish();
-    for (auto& [col, entry] : coord_entries) _set_coord_entry_look(entry, "normal");
-  }
-  update_status(get_column_label(target) + QStringLiteral("열 좌표 초기화됨"));
+  // A capture waiting for this column has nothing left to write to.
+  window_._end_capture_for(column);
+  window_.update_status(get_column_label(column) + QStringLiteral("열 좌표 초기화됨"));
 }
 
-void SpreadsheetApp::clear_all_coordinates() {
-  if (!dialogs().ask_yes_no(this, QStringLiteral("확인"),
-                            QStringLiteral("모든 이벤트 설정을 초기화하시겠습니까?\n(시트 데이터는 유지됩니다)"))) {
-    return;
+void ConfigHeader::toggle_mode(int column) {
+  const QString label = get_column_label(column);
+  const HeaderCell* h = cell_of(column);
+  auto& views = document_.views();
+  if (views.column_modes.get(column).value_or("coord") == "coord") {
+    views.column_modes[column] = "input";
+    if (h != nullptr) {
+      style_toggle(h->mode, true, QStringLiteral("입력"));
+      h->entry->clear();
+      h->entry->setEnabled(false);
+      set_entry_look(h->entry, "normal");
+    }
+    views.column_coordinates[column] = "";
+    window_._end_capture_for(column);
+    window_.update_status(label + QStringLiteral("열: 입력 모드로 변경"));
+  } else {
+    views.column_modes[column] = "coord";
+    if (h != nullptr) {
+      style_toggle(h->mode, false, QStringLiteral("좌표"));
+      h->entry->setEnabled(true);
+      set_entry_look(h->entry, "normal");
+    }
+    window_.update_status(label + QStringLiteral("열: 좌표 모드로 변경"));
   }
-  for (int col = 1; col <= max_cols; ++col) {
-    column_coordinates[col].clear();
-    column_events[col].clear();
-  }
-  _setup_config_headers();
-  update_status(QStringLiteral("이벤트 설정이 초기화되었습니다."));
+}
+
+void ConfigHeader::reset_entry_looks() {
+  for (const HeaderCell& h : _header_cells) set_entry_look(h.entry, "normal");
 }
 
 // ---------------------------------------------------------------------------
 // Widgets to records
 
-QString SpreadsheetApp::_normalize_coordinate_entry_text(const QString& text) {
-  return to_q(profiles::normalize_coordinate_entry_text(to_std(text)));
-}
-
-void SpreadsheetApp::_sync_column_settings_from_widgets(bool strict) {
+void ConfigHeader::_sync_column_settings_from_widgets(bool strict) {
   std::map<int, profiles::ColumnWidgetTexts> texts;
-  for (int col = 1; col <= max_cols; ++col) {
+  for (int col = 1; col <= document_.max_cols(); ++col) {
     profiles::ColumnWidgetTexts t;
-    if (auto it = coord_entries.find(col); it != coord_entries.end()) t.coordinate = to_std(it->second->text());
-    if (auto it = event_combos.find(col); it != event_combos.end()) t.event = to_std(it->second->currentText());
-    if (auto it = repeat_spinboxes.find(col); it != repeat_spinboxes.end()) {
-      t.repeat_count = to_std(it->second->text_value());
+    if (const HeaderCell* h = cell_of(col)) {
+      t.coordinate = to_std(h->entry->text());
+      t.event = to_std(h->combo->currentText());
+      t.repeat_count = to_std(h->count->text_value());
+      t.delay = to_std(h->delay->text_value());
     }
-    if (auto it = delay_spinboxes.find(col); it != delay_spinboxes.end()) t.delay = to_std(it->second->text_value());
     if (t.coordinate || t.event || t.repeat_count || t.delay) texts.emplace(col, std::move(t));
   }
-  profiles::sync_column_settings(column_configs, max_cols, texts, strict,
+  profiles::sync_column_settings(document_.column_configs(), document_.max_cols(), texts, strict,
                                  [this](int col) { return to_std(get_column_label(col)); });
 }
 
-profiles::ColumnSettingsSnapshot SpreadsheetApp::_snapshot_column_settings() {
+profiles::ColumnSettingsSnapshot ConfigHeader::_snapshot_column_settings() {
   _sync_column_settings_from_widgets(false);
-  return profiles::snapshot_column_settings(column_configs, column_widths);
+  return profiles::snapshot_column_settings(document_.column_configs(), document_.column_width_cache());
 }
 
-void SpreadsheetApp::_restore_column_settings(const profiles::ColumnSettingsSnapshot* snapshot) {
-  profiles::restore_column_settings(snapshot, column_configs, column_widths, max_cols);
-}
-
-void SpreadsheetApp::_sync_live_column_settings() {
-  _sync_column_settings_from_widgets(true);
-  if (start_coord_entry != nullptr) start_coordinate = _normalize_coordinate_entry_text(start_coord_entry->text());
-  if (start_event_combo != nullptr) {
-    start_event = to_q(common::normalize_event_name(to_std(start_event_combo->currentText())));
-  }
+void ConfigHeader::_restore_column_settings(const profiles::ColumnSettingsSnapshot* snapshot) {
+  profiles::restore_column_settings(snapshot, document_.column_configs(), document_.column_width_cache(), document_.max_cols());
 }
 
 }  // namespace zendri::ui

@@ -1,0 +1,96 @@
+#include "app/ui/run_log.hpp"
+
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include "app/ui/theme.hpp"
+#include "app/ui/widgets.hpp"
+
+namespace zendri::ui {
+
+namespace {
+
+// The text box's inner margins lie inside the scroll bar, which stays at the
+// right edge of the frame.
+class RunLogText : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+  using QPlainTextEdit::setViewportMargins;
+};
+
+}  // namespace
+
+RunLog::RunLog(QWidget* parent) {
+  auto [card, body] = make_card(parent, QStringLiteral("실행 로그"));
+  card_ = card;
+  auto* box = new QVBoxLayout(body);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+
+  auto* frame = new Panel(body, Theme::CONSOLE_BG);
+  auto* frame_box = new QHBoxLayout(frame);
+  frame_box->setContentsMargins(0, 0, 0, 0);
+  auto* log_text = new RunLogText(frame);
+  log_text->setViewportMargins(8, 6, 8, 6);
+  text_ = log_text;
+  text_->setObjectName(QStringLiteral("debug_text"));
+  text_->setFont(console_font(9));
+  text_->setFrameShape(QFrame::NoFrame);
+  text_->setReadOnly(true);
+  text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  text_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: none;"
+                                      " selection-background-color: %3;"
+                                      " selection-color: %4; }")
+                           .arg(QLatin1String(Theme::CONSOLE_BG), QLatin1String(Theme::CONSOLE_FG),
+                                QLatin1String(Theme::CONSOLE_SELECT_BG), QLatin1String(Theme::TEXT)));
+  text_->document()->setDocumentMargin(0);
+  const int line = QFontMetrics(text_->font()).lineSpacing();
+  text_->setFixedHeight(line * 10 + 12 + 2);
+  frame_box->addWidget(text_);
+  box->addWidget(frame);
+}
+
+void RunLog::append(const std::vector<QString>& lines) {
+  if (lines.empty()) return;
+  const QString timestamp = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+  QString text;
+  for (const QString& line : lines) {
+    text += QLatin1Char('[') + timestamp + QStringLiteral("] ") + line + QLatin1Char('\n');
+    ++line_count_;
+  }
+
+  QTextCursor end(text_->document());
+  end.movePosition(QTextCursor::End);
+  end.insertText(text);
+
+  if (line_count_ > MAX_LINES) {
+    // The first (count - 500) text lines go.
+    const int excess = line_count_ - MAX_LINES;
+    QTextCursor head(text_->document());
+    head.movePosition(QTextCursor::Start);
+    head.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, excess);
+    head.removeSelectedText();
+    line_count_ = MAX_LINES;
+  }
+
+  QScrollBar* bar = text_->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  // Shown at once, even while the main thread stays busy.
+  text_->viewport()->repaint();
+}
+
+void RunLog::clear() {
+  text_->clear();
+  line_count_ = 0;
+}
+
+}  // namespace zendri::ui

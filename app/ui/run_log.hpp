@@ -1,0 +1,39 @@
+// The run log card "실행 로그": a read-only console of timestamped lines, the last
+// 500 kept, always scrolled to the newest.
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+class QPlainTextEdit;
+class QWidget;
+
+namespace zendri::ui {
+
+class Panel;
+
+class RunLog {
+ public:
+  static constexpr int MAX_LINES = 500;
+
+  // Builds the card inside `parent`; the caller places card().
+  explicit RunLog(QWidget* parent);
+
+  Panel* card() const { return card_; }
+  // The text box (its viewport takes the window's wheel handling).
+  QPlainTextEdit* text_box() const { return text_; }
+
+  // Appends "[HH:MM:SS] {line}" for each line with one timestamp, drops the
+  // oldest lines beyond 500, scrolls to the end and shows the result at once.
+  void append(const std::vector<QString>& lines);
+  void clear();
+  int line_count() const { return line_count_; }
+
+ private:
+  Panel* card_ = nullptr;
+  QPlainTextEdit* text_ = nullptr;
+  int line_count_ = 0;
+};
+
+}  // namespace zendri::ui
