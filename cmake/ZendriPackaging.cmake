@@ -34,4 +34,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window's text is Korean: without a font that has Hangul every label is a row
 # of boxes, so one is a dependency (added to what dpkg-shlibdeps finds).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-nanum | fonts-unfonts-core")
+# Qt's own texts (standard buttons, the file chooser) in Korean; English without.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

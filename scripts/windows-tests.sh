@@ -50,37 +50,6 @@ key="gcc${gcc_version}-gtest${gtest_version}-zip${libzip_version}-simdjson${simd
 key=${key//[:~+]/_}
 prefix="$cache/deps-$key"
 
-# The deb-src line for the machine's own Debian mirror and release.
-debian_mirror() {
-  if [ -n "${ZENDRI_DEBIAN_MIRROR:-}" ]; then echo "$ZENDRI_DEBIAN_MIRROR"; return; fi
-  local uri
-  uri=$(grep -h -m1 -E '^URIs:.*/debian/?$' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n1 | awk '{print $2}') || true
-  if [ -z "$uri" ]; then
-    uri=$(grep -h -E '^deb +(\[[^]]*\] +)?[a-z]+://[^ ]*/debian/? ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-          head -n1 | sed -E 's/^deb +(\[[^]]*\] +)?//' | awk '{print $1}') || true
-  fi
-  echo "${uri:-http://deb.debian.org/debian}"
-}
-
-# Fetches and unpacks (with Debian's patches) a source package into the current folder.
-fetch_source() {
-  local package="$1" version="$2" apt_dir="$cache/apt"
-  local codename
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $(debian_mirror) $codename main" >"$apt_dir/sources.list"
-  local opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
-              -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o APT::Sandbox::User=root
-              -o Debug::NoLocking=1)
-  if ! ls "$apt_dir/lists/"*Sources* >/dev/null 2>&1; then
-    apt-get "${opts[@]}" -q update >/dev/null || fail "apt-get update (deb-src) failed"
-  fi
-  apt-get "${opts[@]}" -q --download-only source "$package=$version" >/dev/null ||
-    { apt-get "${opts[@]}" -q update >/dev/null && apt-get "${opts[@]}" -q --download-only source "$package=$version" >/dev/null; } ||
-    fail "apt-get source $package=$version failed"
-  dpkg-source -x ./"${package}_${version#*:}.dsc" "$package" >/dev/null || fail "could not unpack $package"
-}
-
 cross_cmake() {
   local src="$1" dir="$2"; shift 2
   cmake -S "$src" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
@@ -99,7 +68,8 @@ build_dependencies() {
   say "building GoogleTest, libzip and simdjson for MinGW once (cached in $prefix)"
 
   cross_cmake /usr/src/googletest "$work/gtest" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
-  (cd "$work" && fetch_source libzip "$libzip_version" && fetch_source simdjson "$simdjson_version")
+  zendri_fetch_debian_source "$cache/apt" "$work" libzip "$libzip_version" || fail "could not fetch libzip's source"
+  zendri_fetch_debian_source "$cache/apt" "$work" simdjson "$simdjson_version" || fail "could not fetch simdjson's source"
   cross_cmake "$work/libzip" "$work/libzip-build" -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a \
     -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
     -DENABLE_WINDOWS_CRYPTO=ON -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF \
@@ -131,8 +101,17 @@ done
 
 started=$(date +%s)
 # Static runtime: the test program runs under Wine without any DLL beside it.
-# -Wno-restrict: GCC 12 gives false alarms in the standard library at -O2 and above.
+# -O1: the tests need no more, and it compiles much faster than -O3.
+# -Wno-restrict: GCC 12 gives false alarms in the standard library when optimising.
+# ccache, when installed, keeps the objects in the same cache folder: a fresh clone
+# (as in CI) compiles only what changed.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR="$cache/ccache" CCACHE_BASEDIR="$ZENDRI_ROOT" CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=2G
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S "$ZENDRI_ROOT" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" "${launcher[@]}" \
   -DZENDRI_MINGW_PREFIX="$prefix" -DZENDRI_CROSS_INCLUDE_DIR="$headers" \
   -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a \
   -DZENDRI_PLATFORM=win32 -DZENDRI_BUILD_UI=OFF -DZENDRI_BUILD_TESTS=ON -DZENDRI_BUILD_BENCH=OFF \
