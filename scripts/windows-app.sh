@@ -19,6 +19,10 @@ say() { echo "windows-app: $*" >&2; }
 fail() { say "$*"; exit 1; }
 
 zendri_ensure_packages
+if ! command -v makensis >/dev/null; then
+  [ "$(id -u)" -eq 0 ] || fail "makensis is missing: apt-get install nsis"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends nsis >/dev/null || fail "could not install nsis"
+fi
 build="${ZENDRI_WINDOWS_APP_BUILD:-$ZENDRI_ROOT/build/windows-app}"
 toolchain="$ZENDRI_ROOT/cmake/mingw-w64-x86_64.cmake"
 
@@ -53,18 +57,19 @@ cmake --build "$build" -j "$ZENDRI_JOBS" --target zendri
 # MinGW runtime DLLs Qt needs, and Qt's Korean texts.
 dist="$build/dist"
 rm -rf "$dist"
-mkdir -p "$dist/platforms" "$dist/styles" "$dist/translations"
+mkdir -p "$dist/platforms" "$dist/styles" "$dist/imageformats" "$dist/translations"
 cp "$build/bin/zendri.exe" "$dist/"
 cp "$ZENDRI_ROOT/resources/icon.ico" "$ZENDRI_ROOT/THIRD_PARTY_LICENSES.md" "$dist/"
 for dll in Qt6Core Qt6Gui Qt6Widgets; do cp "$qt/bin/$dll.dll" "$dist/"; done
 cp "$qt/plugins/platforms/qwindows.dll" "$dist/platforms/"
 cp "$qt/plugins/styles/"*.dll "$dist/styles/" 2>/dev/null || true
+cp "$qt/plugins/imageformats/qico.dll" "$dist/imageformats/"  # the window icon is an .ico file
 runtime_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll; do cp "$runtime_dir/$dll" "$dist/"; done
 cp /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$dist/"
 [ -f /usr/share/qt6/translations/qtbase_ko.qm ] && cp /usr/share/qt6/translations/qtbase_ko.qm "$dist/translations/"
 # Every DLL the program and the plugins import must be in the folder or be Windows' own.
-missing=$(for f in "$dist"/*.exe "$dist"/*.dll "$dist"/platforms/*.dll "$dist"/styles/*.dll; do
+missing=$(for f in "$dist"/*.exe "$dist"/*.dll "$dist"/*/*.dll; do
             x86_64-w64-mingw32-objdump -p "$f" | awk '/DLL Name:/ {print $3}'
           done | sort -u | while read -r dll; do
             [ -f "$dist/$dll" ] && continue

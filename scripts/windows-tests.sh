@@ -90,6 +90,11 @@ build_dependencies() {
 
 total_started=$(date +%s)
 [ -d "$prefix" ] || build_dependencies
+# The Windows program's build (scripts/windows-app.sh) takes the same libraries.
+if [ "${1:-}" = "--deps-only" ]; then
+  echo "$prefix"
+  exit 0
+fi
 
 # Header-only libraries: links to the host's headers, added as system headers.
 headers="$build/deps/include"

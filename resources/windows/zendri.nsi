@@ -7,7 +7,8 @@
 ; Installs into Program Files with a Start-menu entry and an uninstaller. The
 ; per-user data folder (%LOCALAPPDATA%\Zendri) is never touched: profiles and logs
 ; stay when the program is removed or installed again.
-Unicode true
+; A 64-bit installer for the 64-bit program (Unicode).
+Target amd64-unicode
 !include "MUI2.nsh"
 
 Name "Zendri"

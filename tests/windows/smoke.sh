@@ -10,8 +10,8 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 
-dist="$1"
-installer="$2"
+dist=$(realpath "$1")
+installer=$(realpath "$2")
 out="$(dirname "$dist")/smoke"
 cache="${ZENDRI_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zendri-windows}"
 wine_loader=/usr/lib/wine/wine64
@@ -31,12 +31,13 @@ fi
 export WINEPREFIX="$out/prefix"
 rm -rf "$WINEPREFIX"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export LOCPATH="$locales" LANG=ko_KR.UTF-8 LC_ALL=ko_KR.UTF-8
+# Wine in a Korean locale; the shell itself keeps its own.
+wine() { env LOCPATH="$locales" LANG=ko_KR.UTF-8 LC_ALL=ko_KR.UTF-8 "$wine_loader" "$@"; }
 
 trap 'zendri_stop_xvfb; "$wine_server" -k 2>/dev/null || true' EXIT
 unset DISPLAY
 zendri_start_xvfb
-"$wine_loader" wineboot -i >/dev/null 2>&1 || true
+wine wineboot -i >/dev/null 2>&1 || true
 "$wine_server" -w
 # Hangul fonts for Wine: Debian's Noto CJK, linked into the prefix's font folder.
 fonts="$WINEPREFIX/drive_c/windows/Fonts"
@@ -63,7 +64,7 @@ wait_window() {
 run_and_close() {
   local exe="$1" shot="$2" pid wid start_ns shown_ns
   start_ns=$(date +%s%N)
-  (cd "$(dirname "$exe")" && exec "$wine_loader" "$exe") >"$out/program.log" 2>&1 &
+  (cd "$(dirname "$exe")" && wine "$exe") >"$out/program.log" 2>&1 &
   pid=$!
   wid=$(wait_window 60) || fail "no window from $exe"
   shown_ns=$(date +%s%N)
@@ -83,14 +84,18 @@ run_and_close() {
 run_and_close "$dist/zendri.exe" "$out/first-start.png"
 [ -d "$data_dir" ] || fail "no data folder under %LOCALAPPDATA% ($data_dir)"
 [ -f "$data_dir/logs/app.log" ] || fail "no log file in the data folder"
-grep -q "mainloop 종료" "$data_dir/logs/app.log" || fail "the log does not show a clean end"
+# The start-up traces on standard output (UTF-8; a few lines may come in the
+# ANSI code page, 949 here).
+traces() { cat "$out/program.log"; iconv -c -f CP949 -t UTF-8 "$out/program.log" 2>/dev/null || true; }
+traces | grep -aq "mainloop 종료" || fail "the program's trace does not show a clean end"
+if traces | grep -aq "아이콘.*실패"; then fail "the window icon could not be set"; fi
 run_and_close "$dist/zendri.exe" "$out/window.png"
 echo "wine_startup_ms: $STARTUP_MS"
 say "program folder: window shown in $STARTUP_MS ms, data folder $data_dir, closed cleanly"
 
 # 2. The installer.
 echo "profile kept" >"$data_dir/keep-me.txt"
-"$wine_loader" "$installer" /S || fail "the silent install failed"
+wine "$installer" /S || fail "the silent install failed"
 "$wine_server" -w
 installed="$WINEPREFIX/drive_c/Program Files/Zendri"
 [ -f "$installed/zendri.exe" ] || fail "zendri.exe not installed in Program Files"
@@ -98,7 +103,7 @@ installed="$WINEPREFIX/drive_c/Program Files/Zendri"
 start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Zendri"
 [ -f "$start_menu/Zendri.lnk" ] || fail "no Start-menu entry"
 run_and_close "$installed/zendri.exe" "$out/installed.png"
-"$wine_loader" "$installed/uninstall.exe" /S || fail "the silent uninstall failed"
+wine "$installed/uninstall.exe" /S || fail "the silent uninstall failed"
 "$wine_server" -w
 for _ in $(seq 1 50); do [ -f "$installed/zendri.exe" ] || break; sleep 0.2; done
 [ ! -f "$installed/zendri.exe" ] || fail "the uninstaller left zendri.exe"
