@@ -3,7 +3,10 @@
 #   1. zendri.exe from the program folder starts, shows its window (screenshot in
 #      the build folder), writes its data folder under %LOCALAPPDATA% of the Wine
 #      prefix and closes cleanly on a close request; prints wine_startup_ms.
-#   2. The installer installs silently into Program Files with a Start-menu entry
+#   2. End to end (tests/windows/run_flow.sh): the Win32 backend types rows into
+#      Wine's notepad at a position captured by a real click; ESC stops a run with
+#      no key left down.
+#   3. The installer installs silently into Program Files with a Start-menu entry
 #      and an uninstaller; the installed program starts; the uninstaller removes the
 #      program and leaves the per-user data folder as it was.
 # Usage: tests/windows/smoke.sh DIST INSTALLER
@@ -93,7 +96,12 @@ run_and_close "$dist/zendri.exe" "$out/window.png"
 echo "wine_startup_ms: $STARTUP_MS"
 say "program folder: window shown in $STARTUP_MS ms, data folder $data_dir, closed cleanly"
 
-# 2. The installer.
+# 2. End to end against Wine's notepad.
+LOCPATH="$locales" bash "$(dirname "${BASH_SOURCE[0]}")/run_flow.sh" "$dist" || fail "the end-to-end run under Wine"
+"$wine_server" -k 2>/dev/null || true  # notepad and what else run_flow left in the prefix
+sleep 1
+
+# 3. The installer.
 echo "profile kept" >"$data_dir/keep-me.txt"
 wine "$installer" /S || fail "the silent install failed"
 "$wine_server" -w

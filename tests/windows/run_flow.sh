@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# The Windows program end to end under Wine, driven from outside like a user: the
+# Win32 backend types into Wine's own notepad. Paste 20 rows into the grid, set
+# column A to paste each cell into notepad at a position captured by a real click,
+# column B to press Enter, run, and compare what notepad received; then run again
+# and stop half-way with a real ESC key press, with no key left down afterwards.
+# Usage: run_flow.sh DIST   (needs DISPLAY, WINEPREFIX set up by smoke.sh, xdotool,
+# xclip; the Wine locale set-up of smoke.sh in LOCPATH)
+set -euo pipefail
+dist=$(realpath "$1")
+wine_loader=/usr/lib/wine/wine64
+for tool in xdotool xclip python3; do
+  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
+done
+[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
+[ -n "${WINEPREFIX:-}" ] || { echo "no WINEPREFIX" >&2; exit 1; }
+wine() { env LANG=ko_KR.UTF-8 LC_ALL=ko_KR.UTF-8 "$wine_loader" "$@"; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$work" 2>/dev/null || true
+}
+trap cleanup EXIT
+log="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Zendri/Zendri데이터/logs/app.log"
+fail() { echo "FAIL: $*" >&2; [ -f "$log" ] && tail -n 30 "$log" >&2; exit 1; }
+
+# Waits (bounded) for a window whose name is exactly $1; prints its id.
+wait_window() {
+  local name="$1" bound="${2:-20}" id=""
+  local deadline=$((SECONDS + bound))
+  while [ $SECONDS -lt $deadline ]; do
+    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+# Presses Return in a message box: keyboard focus follows the pointer here.
+answer_box() {
+  local id="$1"
+  xdotool mousemove --window "$id" 20 20
+  sleep 0.2
+  xdotool key Return
+}
+# Keys and buttons down right now, from XQueryKeymap (printed as key codes).
+keys_down() {
+  python3 - <<'PY'
+import ctypes, ctypes.util
+x = ctypes.CDLL(ctypes.util.find_library("X11"))
+x.XOpenDisplay.restype = ctypes.c_void_p
+d = x.XOpenDisplay(None)
+keys = (ctypes.c_char * 32)()
+x.XQueryKeymap(ctypes.c_void_p(d), keys)
+print(" ".join(str(i * 8 + b) for i in range(32) for b in range(8) if keys.raw[i] >> b & 1))
+PY
+}
+pad_text() {
+  # Wine keeps the keyboard focus where its windows put it: a click gives it to
+  # notepad (below the last line, where the text cursor goes anyway).
+  xdotool mousemove "$pad_x" "$pad_y" click 1
+  sleep 0.3
+  xdotool key ctrl+a ctrl+c
+  sleep 0.3
+  xclip -o -selection clipboard 2>/dev/null || true
+}
+wait_log_after() {  # lines to skip, pattern, bound in seconds
+  local deadline=$((SECONDS + $3))
+  while [ $SECONDS -lt $deadline ]; do
+    tail -n +"$(($1 + 1))" "$log" 2>/dev/null | grep -q -- "$2" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# --- the target program -------------------------------------------------------
+wine notepad >"$work/notepad.log" 2>&1 &
+pids+=($!)
+pad=""
+for _ in $(seq 1 300); do
+  pad=$(xdotool search --onlyvisible --name "메모장|Notepad" 2>/dev/null | head -n 1 || true)
+  [ -n "$pad" ] && break
+  sleep 0.05
+done
+[ -n "$pad" ] || fail "notepad did not open"
+# Tall enough for every row without scrolling; the captured position lies below
+# the last line, so each click there puts the text cursor at the end.
+xdotool windowmove "$pad" 1000 180
+xdotool windowsize "$pad" 590 800
+pad_x=1200; pad_y=900
+
+# --- Zendri ---------------------------------------------------------------------
+(cd "$dist" && exec env LANG=ko_KR.UTF-8 LC_ALL=ko_KR.UTF-8 "$wine_loader" zendri.exe) >"$work/zendri.log" 2>&1 &
+pids+=($!)
+win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
+xdotool windowmove "$win" 0 0
+# notepad stays on top of Zendri's right column below the run buttons, clear of
+# everything used here.
+xdotool windowraise "$pad"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$win")"
+ox=$X; oy=$Y
+at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
+click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
+
+# Layout of the window at its start size (1400x850): the header cell of column A
+# starts 62 px from the left, every column is 120 px wide.
+A_COORD=(140 81); A_EVENT=(122 108); A_DELAY=(104 166)
+B_MODE=(203 81); B_EVENT=(242 108); B_DELAY=(224 166)
+GRID_A1=(122 251); START=(1248 68)
+
+# 1. 20 rows of two columns through the clipboard and Ctrl+V on the grid.
+long25="ABCDEFGHIJKLMNOPQRSTUVWXY"
+rows=()
+for i in $(seq 1 20); do
+  case $i in
+    1) a="안녕하세요 첫 번째 줄" ;;
+    2) a="   " ;;
+    3) a="$long25" ;;
+    *) a="한글 데이터 $i번" ;;
+  esac
+  rows+=("$a")
+done
+tsv=""
+for i in $(seq 0 19); do tsv+="${rows[$i]}"$'\t'"b$((i + 1))"$'\n'; done
+printf '%s' "$tsv" | xclip -selection clipboard
+click "${GRID_A1[@]}"
+xdotool key ctrl+v
+sleep 0.5
+
+# 2. Column A: cell copy-paste at a position captured by a real click on notepad.
+click "${A_EVENT[@]}"
+sleep 0.3
+xdotool key Down Return
+sleep 0.2
+click "${A_COORD[@]}"        # arms the capture (this press is never captured)
+xdotool mousemove "$pad_x" "$pad_y"
+sleep 0.1
+xdotool mousedown 1; sleep 0.1; xdotool mouseup 1   # the captured press
+sleep 0.3
+# Column B: Enter, in input mode.
+click "${B_MODE[@]}"
+click "${B_EVENT[@]}"
+sleep 0.3
+xdotool key Down Down Down Down Down Down Down Down Return
+sleep 0.2
+# Short delays for both columns.
+click "${A_DELAY[@]}"; xdotool key ctrl+a; xdotool type "0.1"
+click "${B_DELAY[@]}"; xdotool key ctrl+a; xdotool type "0.1"
+
+# 3. Run, confirm, wait for the end, compare.
+click "${START[@]}"
+box=$(wait_window "확인" 10) || fail "no confirmation question"
+answer_box "$box"
+box=$(wait_window "완료" 120) || fail "the run did not finish"
+answer_box "$box"
+expected=""
+for r in "${rows[@]}"; do expected+="$r"$'\n'; done
+got=$(pad_text; echo x); got=${got%x}
+if [ "$got" != "$expected" ]; then
+  diff <(printf '%s' "$expected") <(printf '%s' "$got") >&2 || true
+  fail "notepad did not receive the rows exactly"
+fi
+grep -q "완료: 성공 20, 오류 0" "$log" || fail "the run log has no completion line"
+echo "first run: notepad received all 20 rows exactly"
+
+# 4. Again, stopped half-way with a real ESC press.
+xdotool key ctrl+a Delete
+sleep 0.2
+lines_before=$(wc -l <"$log")
+click "${START[@]}"
+box=$(wait_window "확인" 10) || fail "no confirmation question (second run)"
+answer_box "$box"
+wait_log_after "$lines_before" "행 6 완료" 60 || fail "the second run did not get half-way"
+pressed=$(date +%s.%N)
+# A real press is held for a moment; the run samples the key every 10 ms.
+xdotool keydown Escape; sleep 0.1; xdotool keyup Escape
+box=$(wait_window "중단됨" 5) || fail "no 중단됨 box after ESC"
+shown=$(date +%s.%N)
+down=$(keys_down)
+answer_box "$box"
+[ -z "$down" ] || fail "keys still down after the stop: $down"
+last=$(tail -n +"$((lines_before + 1))" "$log")
+grep -q "완료: 성공" <<<"$last" && fail "the stopped run logged a completion"
+done_rows=$(grep -c "행 [0-9]* 완료" <<<"$last" || true)
+[ "$done_rows" -ge 6 ] && [ "$done_rows" -lt 20 ] || fail "the stopped run did $done_rows rows"
+got=$(pad_text; echo x); got=${got%x}
+prefix=""
+for r in "${rows[@]:0:$done_rows}"; do prefix+="$r"$'\n'; done
+[ "${got:0:${#prefix}}" = "$prefix" ] || fail "notepad lost rows before the stop"
+printf 'second run: stopped after %s rows; ESC to box %.0f ms; no key down\n' "$done_rows" \
+  "$(echo "($shown - $pressed) * 1000" | bc -l 2>/dev/null || echo 0)"
+echo "PASS"
