@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace bench {
+namespace zendri::bench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -30,4 +30,4 @@ inline std::vector<std::vector<std::string>> filled_sheet(int rows, int columns,
   return out;
 }
 
-}  // namespace bench
+}  // namespace zendri::bench

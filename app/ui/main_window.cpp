@@ -59,10 +59,26 @@ void setup_styles_once() {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) setup_application_styles(*app);
 }
 
+// The flags of the main window. On Windows it is a top-level window of the dialog
+// type with every button of an ordinary one: Windows gives it the very same frame,
+// title bar, buttons and taskbar entry, and Qt's Windows plugin skips the graphics
+// card probe it runs before the first ordinary window of a process (it creates a
+// Direct3D 9 object to place OpenGL windows on multi-GPU machines; the program
+// draws nothing with OpenGL). That probe loads the display driver at every start:
+// a few hundred milliseconds under Wine, about a hundred on real hardware.
+Qt::WindowFlags main_window_flags() {
+#if defined(_WIN32)
+  return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+         Qt::WindowCloseButtonHint;
+#else
+  return Qt::Window;
+#endif
+}
+
 }  // namespace
 
 SpreadsheetApp::SpreadsheetApp(WindowOptions options)
-    : QMainWindow(nullptr),
+    : QMainWindow(nullptr, main_window_flags()),
       dialogs_(options.dialogs ? options.dialogs : std::make_shared<QtDialogs>()),
       logger_(options.logger),
       open_url_(options.open_url ? options.open_url

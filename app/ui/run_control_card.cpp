@@ -17,7 +17,7 @@ namespace zendri::ui {
 namespace {
 
 QString pause_text() {
-  return QStringLiteral("❚❚  일시정지 (%1)").arg(QLatin1String(automation::DEFAULT_PAUSE_KEY_NAME));
+  return QStringLiteral("‖  일시정지 (%1)").arg(QLatin1String(automation::DEFAULT_PAUSE_KEY_NAME));
 }
 QString go_on_text() {
   return QStringLiteral("▶  계속 (%1)").arg(QLatin1String(automation::DEFAULT_PAUSE_KEY_NAME));

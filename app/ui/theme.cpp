@@ -30,8 +30,13 @@ QStringList console_font_fallbacks() {
 }
 
 void install_font_substitutions() {
-  QFont::insertSubstitutions(QString::fromUtf8(Theme::FONT_FAMILY), ui_font_fallbacks());
-  QFont::insertSubstitutions(QString::fromLatin1(Theme::CONSOLE_FONT_FAMILY), console_font_fallbacks());
+  // Only for a family that is missing: a family with substitutes sends the font
+  // matcher through every installed family the first time it is asked for it.
+  const auto substitute = [](const QString& family, const QStringList& fallbacks) {
+    if (!QFontDatabase::hasFamily(family)) QFont::insertSubstitutions(family, fallbacks);
+  };
+  substitute(QString::fromUtf8(Theme::FONT_FAMILY), ui_font_fallbacks());
+  substitute(QString::fromLatin1(Theme::CONSOLE_FONT_FAMILY), console_font_fallbacks());
 }
 
 QStringList installed_families(const QStringList& preferred) {
@@ -46,29 +51,38 @@ QStringList installed_families(const QStringList& preferred) {
   return present.isEmpty() ? preferred : present;
 }
 
+QString preferred_family(const QStringList& preferred) {
+  // One family per font: a font naming several families makes the matcher load
+  // every installed family the first time it is resolved (a third of a second
+  // on Windows), and the first installed family of our lists holds Hangul and
+  // Latin alike. Glyphs it lacks still come from the system's own fallback.
+  return installed_families(preferred).front();
+}
+
 QFont ui_font(int point_size, bool bold) {
-  static const QStringList families = [] {
+  static const QString family = [] {
     QStringList all{QString::fromUtf8(Theme::FONT_FAMILY)};
     all += ui_font_fallbacks();
-    return installed_families(all);
+    return preferred_family(all);
   }();
-  QFont font(families.front());
-  font.setFamilies(families);
+  QFont font(family);
   font.setPointSize(point_size);
   font.setBold(bold);
   return font;
 }
 
 QFont console_font(int point_size) {
-  static const QStringList families = [] {
+  static const QString family = [] {
     QStringList all{QString::fromLatin1(Theme::CONSOLE_FONT_FAMILY)};
     all += console_font_fallbacks();
-    return installed_families(all);
+    return preferred_family(all);
   }();
-  QFont font(families.front());
-  font.setFamilies(families);
+  QFont font(family);
+  // The hint picks a monospaced face when none of the families is installed. No
+  // fixed-pitch request: the CJK monospaced faces are not fixed pitch (Hangul is
+  // twice as wide), and on Windows such a request sends the matcher through every
+  // installed family before it settles on the one asked for (a third of a second).
   font.setStyleHint(QFont::Monospace);
-  font.setFixedPitch(true);
   font.setPointSize(point_size);
   return font;
 }

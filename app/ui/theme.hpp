@@ -88,11 +88,14 @@ inline QColor theme_color(const char* hex) { return QColor(QString::fromLatin1(h
 QStringList ui_font_fallbacks();
 // The families of `preferred` that are installed, in order; all of them when none is.
 QStringList installed_families(const QStringList& preferred);
+// The first installed family of `preferred`; its first family when none is.
+QString preferred_family(const QStringList& preferred);
 // Fixed-pitch families with Korean glyphs tried when "Consolas" is missing.
 QStringList console_font_fallbacks();
 
-// Registers the fallbacks above as font substitutions, so that every font naming
-// FONT_FAMILY or "Consolas" (style sheets included) resolves to a present family.
+// Registers the fallbacks above as font substitutions where FONT_FAMILY or
+// "Consolas" is missing, so that every font naming them (style sheets included)
+// resolves to a present family.
 void install_font_substitutions();
 
 // FONT_FAMILY at the given point size.

@@ -184,7 +184,7 @@ class TestRunOutcomes : public QObject {
     // The pause key while the window has the focus goes on.
     QTest::keyClick(w_->config_header().delay_spinbox(1), Qt::Key_Pause);
     QTRY_VERIFY_WITH_TIMEOUT(!w_->engine()->paused(), 2000);
-    QCOMPARE(w_->run_control().pause_button()->text(), QStringLiteral("❚❚  일시정지 (Pause)"));
+    QCOMPARE(w_->run_control().pause_button()->text(), QStringLiteral("‖  일시정지 (Pause)"));
     wait_for_run_end(15000);
     QCOMPARE(dialogs_->shown.back().text, QStringLiteral("Zendri 실행 완료!\n성공: 2행\n오류: 0행"));
     const auto calls = input_->texts();

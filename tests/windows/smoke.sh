@@ -63,9 +63,10 @@ wait_window() {
   return 1
 }
 
-# Starts a program, waits for its window, takes a screenshot, asks it to close.
+# Starts a program, waits for its window, takes a screenshot (when named), asks it
+# to close. STARTUP_MS: from the start to the window shown.
 run_and_close() {
-  local exe="$1" shot="$2" pid wid start_ns shown_ns
+  local exe="$1" shot="${2:-}" pid wid start_ns shown_ns
   start_ns=$(date +%s%N)
   (cd "$(dirname "$exe")" && wine "$exe") >"$out/program.log" 2>&1 &
   pid=$!
@@ -73,7 +74,7 @@ run_and_close() {
   shown_ns=$(date +%s%N)
   STARTUP_MS=$(( (shown_ns - start_ns) / 1000000 ))
   sleep 2
-  import -window root "$shot"
+  [ -z "$shot" ] || import -window root "$shot"
   # A close request as the title bar's close button sends it (Alt+F4).
   xdotool windowactivate --sync "$wid" 2>/dev/null || true
   xdotool key --window "$wid" alt+F4
@@ -92,9 +93,20 @@ run_and_close "$dist/zendri.exe" "$out/first-start.png"
 traces() { cat "$out/program.log"; iconv -c -f CP949 -t UTF-8 "$out/program.log" 2>/dev/null || true; }
 traces | grep -aq "mainloop 종료" || fail "the program's trace does not show a clean end"
 if traces | grep -aq "아이콘.*실패"; then fail "the window icon could not be set"; fi
-run_and_close "$dist/zendri.exe" "$out/window.png"
+# The start-up figure: the median of five starts, with Wine's desktop process
+# running as a Windows session always has its shell (Wine otherwise starts it
+# with the first program and ends it after the last, ~0.5 s more here). The
+# start right after the desktop's own is not counted.
+wine explorer.exe /desktop >/dev/null 2>&1 &
+sleep 2
+times=()
+for i in 0 1 2 3 4 5; do
+  run_and_close "$dist/zendri.exe" "$([ "$i" -eq 5 ] && echo "$out/window.png")"
+  [ "$i" -eq 0 ] || times+=("$STARTUP_MS")
+done
+STARTUP_MS=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
 echo "wine_startup_ms: $STARTUP_MS"
-say "program folder: window shown in $STARTUP_MS ms, data folder $data_dir, closed cleanly"
+say "program folder: window shown in ${times[*]} ms (median $STARTUP_MS), data folder $data_dir, closed cleanly"
 
 # 2. End to end against Wine's notepad.
 LOCPATH="$locales" bash "$(dirname "${BASH_SOURCE[0]}")/run_flow.sh" "$dist" || fail "the end-to-end run under Wine"

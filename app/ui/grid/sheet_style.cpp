@@ -5,10 +5,9 @@ namespace zendri::ui::sheet_style {
 QFont sheet_font() {
   // Where the Windows font is missing, a font that holds Hangul and Latin alike
   // draws every text with one face (cheaper than a fallback per script).
-  static const QStringList families = installed_families(
+  static const QString family = preferred_family(
       {FONT_FAMILY, QStringLiteral("Malgun Gothic"), QStringLiteral("Noto Sans CJK KR"), QStringLiteral("NanumGothic")});
-  QFont font(families.front(), FONT_POINT_SIZE, QFont::Normal);
-  font.setFamilies(families);
+  QFont font(family, FONT_POINT_SIZE, QFont::Normal);
   font.setStyleHint(QFont::SansSerif);
   return font;
 }
