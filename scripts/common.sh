@@ -87,3 +87,22 @@ zendri_fetch_debian_source() {
     dpkg-source -x ./"${package}_${version#*:}.dsc" "$package" >/dev/null || { echo "could not unpack $package" >&2; exit 1; }
   )
 }
+
+# zendri_korean_locale CACHE_DIR: prints a folder for LOCPATH holding ko_KR.UTF-8,
+# compiled into CACHE_DIR once per version of the locales package. Wine takes the
+# Windows code page (949 for Korean) from the Unix locale and keeps Korean file
+# names only when that locale is a real one; the machine's own locales stay as
+# they are.
+zendri_korean_locale() {
+  local version dir
+  version=$(dpkg-query -W -f='${Version}' locales 2>/dev/null) || { echo "package locales is not installed" >&2; return 1; }
+  dir="$1/locale-$version"
+  if [ ! -d "$dir/ko_KR.UTF-8" ]; then
+    mkdir -p "$dir"
+    rm -rf "$dir/ko_KR.UTF-8.partial"
+    localedef -i ko_KR -f UTF-8 "$dir/ko_KR.UTF-8.partial" >/dev/null 2>&1 ||
+      [ -f "$dir/ko_KR.UTF-8.partial/LC_CTYPE" ] || { echo "could not compile the ko_KR.UTF-8 locale" >&2; return 1; }
+    mv -T "$dir/ko_KR.UTF-8.partial" "$dir/ko_KR.UTF-8"
+  fi
+  echo "$dir"
+}

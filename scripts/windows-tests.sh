@@ -125,17 +125,8 @@ cmake --build "$build" -j "$ZENDRI_JOBS" --target zendri_unit_tests
 say "core and unit tests compiled in $(seconds_since "$started") s"
 
 # Wine: a prefix of its own, no window (no DISPLAY), no Mono or Gecko installer,
-# a Korean Windows (ANSI code page 949) as the program's users have. Wine takes
-# that from the Unix locale, and keeps Korean file names only when the locale is
-# a real one: ko_KR.UTF-8 is compiled into the cache (LOCPATH), the machine's
-# locale settings stay as they are.
-locales="$cache/locale-$(installed_version locales)"
-if [ ! -d "$locales/ko_KR.UTF-8" ]; then
-  mkdir -p "$locales"
-  localedef -i ko_KR -f UTF-8 "$locales/ko_KR.UTF-8.partial" >/dev/null 2>&1 ||
-    [ -f "$locales/ko_KR.UTF-8.partial/LC_CTYPE" ] || fail "could not compile the ko_KR.UTF-8 locale"
-  mv -T "$locales/ko_KR.UTF-8.partial" "$locales/ko_KR.UTF-8"
-fi
+# a Korean Windows (ANSI code page 949) as the program's users have.
+locales=$(zendri_korean_locale "$cache") || fail "no Korean locale for Wine"
 export WINEPREFIX="$cache/wine-$wine_version"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"

@@ -1,15 +1,35 @@
 #!/usr/bin/env bash
 # The first whole run, driven from outside like a user: paste 20 rows into the
-# grid, set column A to paste each cell into Mousepad at a position captured by a
-# real click, column B to press Enter, run, and compare what Mousepad received;
-# then run again and stop half-way with a real ESC key press.
-# Usage: test_run_flow.sh /path/to/zendri   (needs DISPLAY, xdotool, xclip, mousepad)
+# grid, set column A to paste each cell into a text editor at a position captured
+# by a real click, column B to press Enter, run, and compare what the editor
+# received; then run again and stop half-way with a real ESC key press, with no
+# key left down afterwards.
+# Usage:
+#   test_run_flow.sh /path/to/zendri   the Linux program against Mousepad
+#                                      (needs DISPLAY, xdotool, xclip, mousepad)
+#   test_run_flow.sh --wine DIST       the Windows program folder under Wine against
+#                                      Wine's notepad, through the Win32 backend
+#                                      (needs the prefix of tests/windows/smoke.sh
+#                                      in WINEPREFIX, its locales in LOCPATH)
 set -euo pipefail
-zendri="$1"
-for tool in xdotool xclip mousepad python3; do
+wine_dist=""
+if [ "${1:-}" = "--wine" ]; then
+  wine_dist=$(realpath "$2")
+  wine_loader=/usr/lib/wine/wine64
+  [ -n "${WINEPREFIX:-}" ] || { echo "no WINEPREFIX" >&2; exit 1; }
+  target_name="notepad"
+else
+  zendri="$1"
+  target_name="Mousepad"
+fi
+tools=(xdotool xclip python3)
+[ -n "$wine_dist" ] || tools+=(mousepad)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
 done
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
+# A Korean Windows under Wine (code page 949).
+wine() { env LANG=ko_KR.UTF-8 LC_ALL=ko_KR.UTF-8 "$wine_loader" "$@"; }
 
 work=$(mktemp -d)
 pids=()
@@ -19,10 +39,14 @@ cleanup() {
   rm -rf "$work" 2>/dev/null || true
 }
 trap cleanup EXIT
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-unset LOCALAPPDATA APPDATA
-log="$XDG_DATA_HOME/Zendri/Zendri데이터/logs/app.log"
+if [ -n "$wine_dist" ]; then
+  log="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Zendri/Zendri데이터/logs/app.log"
+else
+  export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+  mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+  unset LOCALAPPDATA APPDATA
+  log="$XDG_DATA_HOME/Zendri/Zendri데이터/logs/app.log"
+fi
 fail() { echo "FAIL: $*" >&2; [ -f "$log" ] && tail -n 30 "$log" >&2; exit 1; }
 
 # Waits (bounded) for a window whose name is exactly $1; prints its id.
@@ -55,9 +79,16 @@ x.XQueryKeymap(ctypes.c_void_p(d), keys)
 print(" ".join(str(i * 8 + b) for i in range(32) for b in range(8) if keys.raw[i] >> b & 1))
 PY
 }
-mousepad_text() {
-  xdotool mousemove "$pad_x" "$pad_y"
-  sleep 0.2
+pad_text() {
+  if [ -n "$wine_dist" ]; then
+    # Wine keeps the keyboard focus where its windows put it: a click gives it to
+    # notepad (below the last line, where the text cursor goes anyway).
+    xdotool mousemove "$pad_x" "$pad_y" click 1
+    sleep 0.3
+  else
+    xdotool mousemove "$pad_x" "$pad_y"
+    sleep 0.2
+  fi
   xdotool key ctrl+a ctrl+c
   sleep 0.3
   xclip -o -selection clipboard 2>/dev/null || true
@@ -72,9 +103,21 @@ wait_log_after() {  # lines to skip, pattern, bound in seconds
 }
 
 # --- the target program -------------------------------------------------------
-mousepad "$work/target.txt" >"$work/mousepad.log" 2>&1 &
+if [ -n "$wine_dist" ]; then
+  wine notepad >"$work/target.log" 2>&1 &
+  pad_name="메모장|Notepad"
+else
+  mousepad "$work/target.txt" >"$work/target.log" 2>&1 &
+  pad_name="Mousepad"
+fi
 pids+=($!)
-pad=$(xdotool search --sync --onlyvisible --name "Mousepad" | head -n 1) || fail "Mousepad did not open"
+pad=""
+for _ in $(seq 1 300); do
+  pad=$(xdotool search --onlyvisible --name "$pad_name" 2>/dev/null | head -n 1 || true)
+  [ -n "$pad" ] && break
+  sleep 0.05
+done
+[ -n "$pad" ] || fail "$target_name did not open"
 # Tall enough for every row without scrolling; the captured position lies below
 # the last line, so each click there puts the text cursor at the end.
 xdotool windowmove "$pad" 1000 180
@@ -82,11 +125,15 @@ xdotool windowsize "$pad" 590 800
 pad_x=1200; pad_y=900
 
 # --- Zendri ---------------------------------------------------------------------
-"$zendri" >"$work/zendri.log" 2>&1 &
+if [ -n "$wine_dist" ]; then
+  (cd "$wine_dist" && wine zendri.exe) >"$work/zendri.log" 2>&1 &
+else
+  "$zendri" >"$work/zendri.log" 2>&1 &
+fi
 pids+=($!)
 win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
 xdotool windowmove "$win" 0 0
-# Mousepad stays on top of Zendri's right column below the run buttons, clear of
+# The editor stays on top of Zendri's right column below the run buttons, clear of
 # everything used here.
 xdotool windowraise "$pad"
 sleep 1
@@ -120,7 +167,7 @@ click "${GRID_A1[@]}"
 xdotool key ctrl+v
 sleep 0.5
 
-# 2. Column A: cell copy-paste at a position captured by a real click on Mousepad.
+# 2. Column A: cell copy-paste at a position captured by a real click on the editor.
 click "${A_EVENT[@]}"
 sleep 0.3
 xdotool key Down Return
@@ -148,13 +195,13 @@ box=$(wait_window "완료" 120) || fail "the run did not finish"
 answer_box "$box"
 expected=""
 for r in "${rows[@]}"; do expected+="$r"$'\n'; done
-got=$(mousepad_text; echo x); got=${got%x}
+got=$(pad_text; echo x); got=${got%x}
 if [ "$got" != "$expected" ]; then
   diff <(printf '%s' "$expected") <(printf '%s' "$got") >&2 || true
-  fail "Mousepad did not receive the rows exactly"
+  fail "$target_name did not receive the rows exactly"
 fi
 grep -q "완료: 성공 20, 오류 0" "$log" || fail "the run log has no completion line"
-echo "first run: Mousepad received all 20 rows exactly"
+echo "first run: $target_name received all 20 rows exactly"
 
 # 4. Again, stopped half-way with a real ESC press.
 xdotool key ctrl+a Delete
@@ -176,10 +223,10 @@ last=$(tail -n +"$((lines_before + 1))" "$log")
 grep -q "완료: 성공" <<<"$last" && fail "the stopped run logged a completion"
 done_rows=$(grep -c "행 [0-9]* 완료" <<<"$last" || true)
 [ "$done_rows" -ge 6 ] && [ "$done_rows" -lt 20 ] || fail "the stopped run did $done_rows rows"
-got=$(mousepad_text; echo x); got=${got%x}
+got=$(pad_text; echo x); got=${got%x}
 prefix=""
 for r in "${rows[@]:0:$done_rows}"; do prefix+="$r"$'\n'; done
-[ "${got:0:${#prefix}}" = "$prefix" ] || fail "Mousepad lost rows before the stop"
+[ "${got:0:${#prefix}}" = "$prefix" ] || fail "$target_name lost rows before the stop"
 printf 'second run: stopped after %s rows; ESC to box %.0f ms; no key down\n' "$done_rows" \
   "$(echo "($shown - $pressed) * 1000" | bc -l 2>/dev/null || echo 0)"
 echo "PASS"

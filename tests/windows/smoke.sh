@@ -3,7 +3,7 @@
 #   1. zendri.exe from the program folder starts, shows its window (screenshot in
 #      the build folder), writes its data folder under %LOCALAPPDATA% of the Wine
 #      prefix and closes cleanly on a close request; prints wine_startup_ms.
-#   2. End to end (tests/windows/run_flow.sh): the Win32 backend types rows into
+#   2. End to end (tests/e2e/test_run_flow.sh --wine): the Win32 backend types rows into
 #      Wine's notepad at a position captured by a real click; ESC stops a run with
 #      no key left down.
 #   3. The installer installs silently into Program Files with a Start-menu entry
@@ -23,13 +23,8 @@ say() { echo "windows-smoke: $*" >&2; }
 fail() { say "FAIL: $*"; exit 1; }
 
 mkdir -p "$out"
-# A Korean Windows: Wine takes the code page from the Unix locale.
-locales="$cache/locale"
-if [ ! -d "$locales/ko_KR.UTF-8" ]; then
-  mkdir -p "$locales"
-  localedef -i ko_KR -f UTF-8 "$locales/ko_KR.UTF-8" >/dev/null 2>&1 || [ -f "$locales/ko_KR.UTF-8/LC_CTYPE" ] ||
-    fail "could not compile the ko_KR.UTF-8 locale"
-fi
+# A Korean Windows (code page 949).
+locales=$(zendri_korean_locale "$cache") || fail "no Korean locale for Wine"
 # A fresh prefix each time: what the program writes is all there is to find.
 export WINEPREFIX="$out/prefix"
 rm -rf "$WINEPREFIX"
@@ -109,8 +104,8 @@ echo "wine_startup_ms: $STARTUP_MS"
 say "program folder: window shown in ${times[*]} ms (median $STARTUP_MS), data folder $data_dir, closed cleanly"
 
 # 2. End to end against Wine's notepad.
-LOCPATH="$locales" bash "$(dirname "${BASH_SOURCE[0]}")/run_flow.sh" "$dist" || fail "the end-to-end run under Wine"
-"$wine_server" -k 2>/dev/null || true  # notepad and what else run_flow left in the prefix
+LOCPATH="$locales" bash "$ZENDRI_ROOT/tests/e2e/test_run_flow.sh" --wine "$dist" || fail "the end-to-end run under Wine"
+"$wine_server" -k 2>/dev/null || true  # notepad, the desktop and what else the run left in the prefix
 sleep 1
 
 # 3. The installer.
