@@ -21,8 +21,10 @@
 #include "app/profiles/repository.hpp"
 #include "app/profiles/validator.hpp"
 #include "bench/figures.hpp"
+#include "bench/timing.hpp"
 
 namespace fs = std::filesystem;
+using zendri::bench::ms_since;
 using zendri::profiles::Json;
 
 namespace {
@@ -65,10 +67,6 @@ Json make_profile(int sheet_rows, int cols, int seed) {
   p["start_coordinate"] = "10,20";
   p["start_event"] = "클릭";
   return p;
-}
-
-double ms_since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 }  // namespace

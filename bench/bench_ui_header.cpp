@@ -17,19 +17,13 @@
 #include "app/ui/profile_card.hpp"
 #include "app/ui/main_window.hpp"
 #include "bench/figures.hpp"
+#include "bench/timing.hpp"
+#include "bench/ui_settle.hpp"
 
 using namespace zendri;
-using Clock = std::chrono::steady_clock;
-
-namespace {
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-void settle() {
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QApplication::processEvents();
-}
-}  // namespace
+using bench::Clock;
+using bench::ms_since;
+using bench::settle;
 
 int main(int argc, char** argv) {
   return bench::figures_main(argc, argv, {"header_build_ms", "header_first_build_ms", "header_scroll_lag_ms"}, [&] {

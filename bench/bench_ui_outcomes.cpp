@@ -22,9 +22,11 @@
 #include "app/ui/main_window.hpp"
 #include "app/ui/run_outcomes.hpp"
 #include "bench/figures.hpp"
+#include "bench/timing.hpp"
 
 using namespace zendri;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::ms_since;
 
 namespace {
 
@@ -42,10 +44,6 @@ class PaintCounter : public QObject {
     return false;
   }
 };
-
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // Drains the queue the way the window's timer does, then lets the window paint.
 double drain_and_paint(ui::SpreadsheetApp& window) {

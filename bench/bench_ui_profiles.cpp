@@ -35,21 +35,18 @@
 #include "app/ui/main_window.hpp"
 #include "app/ui/profile_card.hpp"
 #include "bench/figures.hpp"
+#include "bench/timing.hpp"
+#include "bench/ui_settle.hpp"
 
 using namespace zendri;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::ms_since;
+using bench::settle;
 namespace fs = std::filesystem;
 
 namespace {
 
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
-void settle() {
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QApplication::processEvents();
-}
 
 // Sheet texts of `rows` sheet rows (the note row first) by `cols` columns, every
 // cell 8 characters.

@@ -20,20 +20,18 @@
 #include "app/ui/main_window.hpp"
 #include "bench/figures.hpp"
 #include "bench/timing.hpp"
+#include "bench/ui_settle.hpp"
 
 using namespace zendri;
 using bench::Clock;
 using bench::ms_since;
+using bench::settle;
 
 namespace {
 
 constexpr int ROWS = 10000;
 constexpr int COLUMNS = 200;
 
-void settle() {
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QApplication::processEvents();
-}
 
 int fail(const char* what) {
   std::fprintf(stderr, "bench_ui_shape: %s\n", what);

@@ -1,5 +1,5 @@
-// Helpers shared by the benchmark programs: elapsed time, letting a window settle,
-// and a large sheet with every cell filled.
+// Helpers shared by the benchmark programs: elapsed time and a large sheet with
+// every cell filled.
 #pragma once
 
 #include <chrono>

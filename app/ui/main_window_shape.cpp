@@ -30,9 +30,12 @@ namespace {
 
 QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// What the grid says when it refuses a change (its operations only refuse
-// positions outside the grid).
-constexpr const char* GRID_REFUSED = "시트가 변경을 받아들이지 않았습니다.";
+// The error box of a change the grid refused (its operations only refuse
+// positions outside the grid); `action` is "열 추가", "행 삭제", ...
+void report_grid_refusal(Dialogs& dialogs, QWidget* parent, const QString& action) {
+  dialogs.show_error(parent, QStringLiteral("오류"),
+                     QStringLiteral("%1 중 오류가 발생했습니다:\n시트가 변경을 받아들이지 않았습니다.").arg(action));
+}
 
 }  // namespace
 
@@ -172,8 +175,7 @@ bool SpreadsheetApp::_insert_columns_at(int position, int count) {
   const bool ok = _shape_step(QStringLiteral("열 추가"), [&] {
     if (!sheet_->insert_columns(span.first_index(), span.count,
                                 std::vector<int>(static_cast<size_t>(span.count), editor::DEFAULT_COLUMN_WIDTH))) {
-      dialogs().show_error(this, QStringLiteral("오류"),
-                           QStringLiteral("열 추가 중 오류가 발생했습니다:\n%1").arg(QString::fromUtf8(GRID_REFUSED)));
+      report_grid_refusal(dialogs(), this, QStringLiteral("열 추가"));
       return false;
     }
     document_.insert_columns(span.first, span.count);
@@ -199,8 +201,7 @@ bool SpreadsheetApp::_delete_columns_at(int first, int count) {
   header_->_sync_column_settings_from_widgets(false);
   const bool ok = _shape_step(QStringLiteral("열 삭제"), [&] {
     if (!sheet_->delete_columns(span.first_index(), span.count)) {
-      dialogs().show_error(this, QStringLiteral("오류"),
-                           QStringLiteral("열 삭제 중 오류가 발생했습니다:\n%1").arg(QString::fromUtf8(GRID_REFUSED)));
+      report_grid_refusal(dialogs(), this, QStringLiteral("열 삭제"));
       return false;
     }
     document_.delete_columns(span.first, span.count);
@@ -289,8 +290,7 @@ bool SpreadsheetApp::_insert_rows_at(int position, int count) {
   const bool ok = _shape_step(QStringLiteral("행 추가"), [&] {
     if (!sheet_->insert_rows(span.first_index(), span.count,
                              std::vector<int>(static_cast<size_t>(span.count), editor::DEFAULT_ROW_HEIGHT))) {
-      dialogs().show_error(this, QStringLiteral("오류"),
-                           QStringLiteral("행 추가 중 오류가 발생했습니다:\n%1").arg(QString::fromUtf8(GRID_REFUSED)));
+      report_grid_refusal(dialogs(), this, QStringLiteral("행 추가"));
       return false;
     }
     document_.insert_rows(span.first, span.count);
@@ -317,8 +317,7 @@ bool SpreadsheetApp::_delete_rows_at(int first, int count) {
   _sync_sheet_dimension_cache();
   const bool ok = _shape_step(QStringLiteral("행 삭제"), [&] {
     if (!sheet_->delete_rows(span.first_index(), span.count)) {
-      dialogs().show_error(this, QStringLiteral("오류"),
-                           QStringLiteral("행 삭제 중 오류가 발생했습니다:\n%1").arg(QString::fromUtf8(GRID_REFUSED)));
+      report_grid_refusal(dialogs(), this, QStringLiteral("행 삭제"));
       return false;
     }
     document_.delete_rows(span.first, span.count);
@@ -394,8 +393,7 @@ void SpreadsheetApp::delete_row(int row) {
       grid_rows.reserve(numbers.size());
       for (int number : numbers) grid_rows.push_back(number - 1);
       if (numbers.empty() || !sheet_->delete_row_set(grid_rows)) {
-        dialogs().show_error(this, QStringLiteral("오류"),
-                             QStringLiteral("행 삭제 중 오류가 발생했습니다:\n%1").arg(QString::fromUtf8(GRID_REFUSED)));
+        report_grid_refusal(dialogs(), this, QStringLiteral("행 삭제"));
         return false;
       }
       success_count = document_.delete_row_set(numbers);

@@ -39,24 +39,19 @@ void install_font_substitutions() {
   substitute(QString::fromLatin1(Theme::CONSOLE_FONT_FAMILY), console_font_fallbacks());
 }
 
-QStringList installed_families(const QStringList& preferred) {
-  // The families of the list this system has, in the list's order: asking the
-  // font matcher for a family that is missing (the Windows fonts, on Linux)
-  // costs a full fallback search every time a font is resolved. The whole list
-  // when none is installed, so the matcher's own fallback still applies.
-  QStringList present;
-  for (const QString& family : preferred) {
-    if (QFontDatabase::hasFamily(family)) present << family;
-  }
-  return present.isEmpty() ? preferred : present;
-}
-
 QString preferred_family(const QStringList& preferred) {
-  // One family per font: a font naming several families makes the matcher load
-  // every installed family the first time it is resolved (a third of a second
-  // on Windows), and the first installed family of our lists holds Hangul and
-  // Latin alike. Glyphs it lacks still come from the system's own fallback.
-  return installed_families(preferred).front();
+  // The first family of the list this system has: asking the font matcher for a
+  // missing family (the Windows fonts, on Linux) costs a full fallback search
+  // every time a font is resolved. One family per font: a font naming several
+  // families makes the matcher load every installed family the first time it is
+  // resolved (a third of a second on Windows), and the first installed family of
+  // our lists holds Hangul and Latin alike; glyphs it lacks still come from the
+  // system's own fallback. The list's first family when none is installed, so
+  // the matcher's own fallback applies.
+  for (const QString& family : preferred) {
+    if (QFontDatabase::hasFamily(family)) return family;
+  }
+  return preferred.front();
 }
 
 QFont ui_font(int point_size, bool bold) {

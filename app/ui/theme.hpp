@@ -86,8 +86,6 @@ inline QColor theme_color(const char* hex) { return QColor(QString::fromLatin1(h
 // Families tried in order when FONT_FAMILY is not installed (everywhere but
 // Windows): the Latin name of the same font, then a Korean font found on Linux.
 QStringList ui_font_fallbacks();
-// The families of `preferred` that are installed, in order; all of them when none is.
-QStringList installed_families(const QStringList& preferred);
 // The first installed family of `preferred`; its first family when none is.
 QString preferred_family(const QStringList& preferred);
 // Fixed-pitch families with Korean glyphs tried when "Consolas" is missing.

@@ -3,11 +3,9 @@
 namespace zendri::ui::sheet_style {
 
 QFont sheet_font() {
-  // Where the Windows font is missing, a font that holds Hangul and Latin alike
-  // draws every text with one face (cheaper than a fallback per script).
-  static const QString family = preferred_family(
-      {FONT_FAMILY, QStringLiteral("Malgun Gothic"), QStringLiteral("Noto Sans CJK KR"), QStringLiteral("NanumGothic")});
-  QFont font(family, FONT_POINT_SIZE, QFont::Normal);
+  // The window's family: "맑은 고딕" or, where it is missing, a font that holds
+  // Hangul and Latin alike, so that every text is drawn with one face.
+  QFont font = ui_font(FONT_POINT_SIZE);
   font.setStyleHint(QFont::SansSerif);
   return font;
 }

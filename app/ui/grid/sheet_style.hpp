@@ -29,7 +29,6 @@ inline constexpr int TEXT_TOP_PADDING = 3;
 inline constexpr int TEXT_SIDE_PADDING = 5;
 inline constexpr int SCROLL_BAR_THICKNESS = 12;
 
-inline const QString FONT_FAMILY = QString::fromUtf8(Theme::FONT_FAMILY);
 inline constexpr int FONT_POINT_SIZE = 10;
 
 // "맑은 고딕" 10 pt, normal; a Korean sans serif takes over where it is missing.
