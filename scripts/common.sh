@@ -22,9 +22,15 @@ zendri_ensure_packages() {
 }
 
 # Configures and builds a tree: zendri_build DIR TYPE [extra cmake args...]
+# ccache, when installed, keeps the objects across build trees and clones.
 zendri_build() {
   local dir="$1" type="$2"; shift 2
-  cmake -S "$ZENDRI_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+  local launcher=()
+  if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR="$ZENDRI_ROOT" CCACHE_NOHASHDIR=true
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$ZENDRI_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@" >/dev/null
   cmake --build "$dir" -j "$ZENDRI_JOBS"
 }
 
