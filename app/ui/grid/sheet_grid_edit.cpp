@@ -70,7 +70,7 @@ void SheetGrid::commit_edit(int row, int column, const QString& text) {
   if (model_->text(row, column) == value) return;
   std::vector<CellsCommand::Block> blocks;
   blocks.push_back({row, column, 1, 1, {model_->text(row, column)}, {std::move(value)}});
-  undo_stack_->push(new CellsCommand(this, QStringLiteral("편집"), std::move(blocks)));
+  history_->push(std::make_unique<CellsCommand>(this, QStringLiteral("편집"), std::move(blocks)));
 }
 
 void SheetGrid::move_current(int row_step, int column_step) {
@@ -89,13 +89,13 @@ void SheetGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
 
 void SheetGrid::undo() {
   if (state() == QAbstractItemView::EditingState) return;
-  undo_stack_->undo();
+  history_->undo();
   redraw();
 }
 
 void SheetGrid::redo() {
   if (state() == QAbstractItemView::EditingState) return;
-  undo_stack_->redo();
+  history_->redo();
   redraw();
 }
 
