@@ -87,16 +87,15 @@ void SheetGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
   setFocus();
 }
 
+// The steps notify the model of what they change; the view repaints just that.
 void SheetGrid::undo() {
   if (state() == QAbstractItemView::EditingState) return;
   history_->undo();
-  redraw();
 }
 
 void SheetGrid::redo() {
   if (state() == QAbstractItemView::EditingState) return;
   history_->redo();
-  redraw();
 }
 
 }  // namespace zendri::ui
