@@ -298,7 +298,8 @@ ConfigHeader::HeaderCell ConfigHeader::_create_header_cell(int col) {
 
   // Row 2: event.
   auto [row2, box2] = make_row(4, 4);
-  auto* combo = new QComboBox(row2);
+  // Shows the start of a long event name with the whole name as tooltip.
+  auto* combo = new ElidingComboBox(row2);
   h.combo = combo;
   mark(combo, col, "event");
   combo->setEditable(false);

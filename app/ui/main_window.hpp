@@ -112,6 +112,7 @@ struct WindowWidgets {
   QWidget* main_container = nullptr;
   QWidget* left_side = nullptr;
   QWidget* right_side = nullptr;
+  QWidget* right_column = nullptr;  // the scroll area holding right_side
   QPushButton* clear_all_button = nullptr;
   QPushButton* clear_coordinates_button = nullptr;
   QPushButton* add_column_button = nullptr;
@@ -345,6 +346,10 @@ class SpreadsheetApp : public QMainWindow {
   void _build_status_bar(QWidget* parent, QVBoxLayout* column);
   void _build_footer(QWidget* parent, QVBoxLayout* column);
   void _bring_to_front();
+  // The first size and place: 1400 x 850 where it fits the free area of the screen
+  // the window opens on, centred; once shown, wholly on that area.
+  void _place_on_screen();
+  void _keep_on_screen();
   void open_support_chat();
   void open_license_document();
   void _set_window_icon();

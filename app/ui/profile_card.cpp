@@ -131,7 +131,8 @@ ProfileCard::ProfileCard(QWidget* parent, ProfileCardHost& host, fs::path profil
                      "QListWidget::item:selected { background: %4; color: %2; }")
           .arg(QLatin1String(Theme::SURFACE), QLatin1String(Theme::TEXT), QLatin1String(Theme::BORDER),
                QLatin1String(Theme::ACCENT_SOFT)));
-  listbox_->setMinimumHeight(40);
+  // Four names at least, however short the screen.
+  listbox_->setMinimumHeight(4 * (QFontMetrics(listbox_->font()).lineSpacing() + 2) + 2);
   listbox_->viewport()->installEventFilter(this);
   box->addWidget(listbox_, 1);
 
