@@ -35,5 +35,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # of boxes, so one is a dependency (added to what dpkg-shlibdeps finds).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-nanum | fonts-unfonts-core")
 # Qt's own texts (standard buttons, the file chooser) in Korean; English without.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# A colour emoji font for the symbols in the texts ("💡" in the run question, "⚠️"
+# in the stop messages): without one they show as boxes.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-noto-color-emoji")
 include(CPack)

@@ -96,12 +96,14 @@ AutomationSettings build_automation_settings_snapshot(int max_cols, const Column
 std::string confirmation_text(const std::vector<PlanEntry>& plan, std::size_t row_count, bool row_mode) {
   std::string text = row_mode ? std::to_string(row_count) + "행의 데이터를 처리하시겠습니까?\n"
                               : std::string("행 데이터를 사용하는 이벤트가 없어 설정된 이벤트를 1회만 실행합니다.\n");
-  std::string cols;
-  for (const auto& entry : plan) {
-    if (!cols.empty()) cols += ", ";
-    cols += entry.col_label + "(" + entry.event + ")";
-  }
-  text += "설정된 열: " + cols + "\n\n3초 후 시작됩니다.\n\n💡 실행 중 ESC 키를 누르면 중단할 수 있습니다.";
+  // Many configured columns: the first few and how many more, so the question
+  // keeps its buttons on the screen.
+  std::vector<std::string> cols;
+  cols.reserve(plan.size());
+  for (const auto& entry : plan) cols.push_back(entry.col_label + "(" + entry.event + ")");
+  text += "설정된 열: ";
+  text += common::capped_name_list(cols, "열");
+  text += "\n\n3초 후 시작됩니다.\n\n💡 실행 중 ESC 키를 누르면 중단할 수 있습니다.";
   return text;
 }
 

@@ -101,13 +101,15 @@ std::string row_ranges_text(std::vector<int> display_rows, std::size_t max_group
   while (i < display_rows.size()) {
     std::size_t j = i;
     while (j + 1 < display_rows.size() && display_rows[j + 1] == display_rows[j] + 1) ++j;
+    // Piece by piece: a literal joined to a temporary string here makes GCC 12
+    // warn (-Wrestrict) about a copy that cannot overlap.
     if (groups == max_groups) {
-      text += " 외 " + std::to_string(display_rows.size() - i) + "행";
+      text.append(" 외 ").append(std::to_string(display_rows.size() - i)).append("행");
       break;
     }
-    if (groups > 0) text += ", ";
-    text += std::to_string(display_rows[i]);
-    if (j > i) text += "~" + std::to_string(display_rows[j]);
+    if (groups > 0) text.append(", ");
+    text.append(std::to_string(display_rows[i]));
+    if (j > i) text.append("~").append(std::to_string(display_rows[j]));
     ++groups;
     i = j + 1;
   }

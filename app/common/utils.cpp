@@ -1,5 +1,6 @@
 #include "app/common/utils.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -260,6 +261,21 @@ std::string utf8_prefix(std::string_view text, size_t n) {
     i += decode(text, i, cp);
   }
   return std::string(text.substr(0, i));
+}
+
+std::string capped_name_list(const std::vector<std::string>& names, std::string_view unit, size_t max_names) {
+  std::string text;
+  const size_t shown = std::min(names.size(), max_names);
+  for (size_t i = 0; i < shown; ++i) {
+    if (i > 0) text.append(", ");
+    text.append(names[i]);
+  }
+  if (names.size() > shown) {
+    text.append(" 외 ");
+    text.append(std::to_string(names.size() - shown));
+    text.append(unit);
+  }
+  return text;
 }
 
 }  // namespace zendri::common

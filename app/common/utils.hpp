@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -56,5 +57,12 @@ std::optional<std::string_view> big_integer_text(const nlohmann::json& value);
 size_t utf8_length(std::string_view text);
 // The first n code points of UTF-8 text.
 std::string utf8_prefix(std::string_view text, size_t n);
+
+// Names of rows or columns for a message that must stay a few lines tall: the
+// first `max_names` joined by ", ", then " 외 {n}{unit}" for the rest, e.g.
+// "A, B, C 외 12열" with unit "열".
+inline constexpr size_t MESSAGE_NAME_LIMIT = 8;
+std::string capped_name_list(const std::vector<std::string>& names, std::string_view unit,
+                             size_t max_names = MESSAGE_NAME_LIMIT);
 
 }  // namespace zendri::common

@@ -18,12 +18,25 @@ void QtDialogs::show_warning(QWidget* parent, const QString& title, const QStrin
   QMessageBox::warning(parent, title, text);
 }
 
-bool QtDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString& text) {
+namespace {
+
+bool ask(QWidget* parent, const QString& title, const QString& text, QMessageBox::StandardButton default_button) {
   QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-  box.setDefaultButton(QMessageBox::Yes);
+  box.setDefaultButton(default_button);
+  box.setEscapeButton(QMessageBox::No);
   box.button(QMessageBox::Yes)->setText(QStringLiteral("예"));
   box.button(QMessageBox::No)->setText(QStringLiteral("아니요"));
   return box.exec() == QMessageBox::Yes;
+}
+
+}  // namespace
+
+bool QtDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString& text) {
+  return ask(parent, title, text, QMessageBox::Yes);
+}
+
+bool QtDialogs::ask_yes_no_to_delete(QWidget* parent, const QString& title, const QString& text) {
+  return ask(parent, title, text, QMessageBox::No);
 }
 
 namespace {

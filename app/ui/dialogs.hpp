@@ -24,6 +24,9 @@ class Dialogs {
   virtual void show_warning(QWidget* parent, const QString& title, const QString& text) = 0;
   // A yes/no question; true for yes.
   virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) = 0;
+  // The yes/no question before something is deleted or replaced: Enter (and
+  // Escape) answer "아니요", only a click or Alt+key on "예" answers yes.
+  virtual bool ask_yes_no_to_delete(QWidget* parent, const QString& title, const QString& text) = 0;
   // File choosers; nullopt when the user cancels. `filter` uses Qt's filter syntax,
   // e.g. "JSON 파일 (*.json);;모든 파일 (*)"; the choosers show each filter's name
   // without its patterns, and the save chooser adds the first filter's extension
@@ -45,6 +48,7 @@ class QtDialogs final : public Dialogs {
   void show_error(QWidget* parent, const QString& title, const QString& text) override;
   void show_warning(QWidget* parent, const QString& title, const QString& text) override;
   bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override;
+  bool ask_yes_no_to_delete(QWidget* parent, const QString& title, const QString& text) override;
   std::optional<QString> open_file(QWidget* parent, const QString& title, const QString& filter) override;
   std::optional<QString> save_file(QWidget* parent, const QString& title, const QString& suggested_name,
                                    const QString& filter) override;
@@ -60,6 +64,7 @@ class ScriptedDialogs final : public Dialogs {
     QString title;
     QString text;  // the file filter for the file choosers
     QString suggested_name = {};  // the save chooser's proposed file name
+    bool enter_answers_yes = true;  // a question's default button: "예", or "아니요"
   };
 
   std::vector<Shown> shown;
@@ -84,10 +89,12 @@ class ScriptedDialogs final : public Dialogs {
   }
   bool ask_yes_no(QWidget*, const QString& title, const QString& text) override {
     record(Kind::YesNo, title, text);
-    if (yes_no_answers.empty()) return false;
-    const bool answer = yes_no_answers.front();
-    yes_no_answers.pop_front();
-    return answer;
+    return next_yes_no();
+  }
+  bool ask_yes_no_to_delete(QWidget*, const QString& title, const QString& text) override {
+    shown.push_back({Kind::YesNo, title, text, {}, false});
+    if (while_open) while_open(shown.back());
+    return next_yes_no();
   }
   std::optional<QString> open_file(QWidget*, const QString& title, const QString& filter) override {
     record(Kind::OpenFile, title, filter);
@@ -108,6 +115,12 @@ class ScriptedDialogs final : public Dialogs {
   }
 
  private:
+  bool next_yes_no() {
+    if (yes_no_answers.empty()) return false;
+    const bool answer = yes_no_answers.front();
+    yes_no_answers.pop_front();
+    return answer;
+  }
   void record(Kind kind, const QString& title, const QString& text, const QString& suggested_name = {}) {
     shown.push_back({kind, title, text, suggested_name});
     if (while_open) while_open(shown.back());

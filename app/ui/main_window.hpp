@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -470,6 +471,10 @@ class SpreadsheetApp : public QMainWindow {
   // Selection by keyboard.
   std::optional<std::pair<int, int>> ctrl_shift_selection_anchor;
   std::optional<std::pair<int, int>> ctrl_shift_selection_focus;
+  // The selection the last Ctrl+A made (top, left, bottom + 1, right + 1), until
+  // anything else changes the selection: a second Ctrl+A then selects everything.
+  std::optional<std::array<int, 4>> ctrl_a_selection_;
+  bool ctrl_a_selecting_ = false;
 
   // Status bar, header scroll and resize jobs.
   QTimer* _status_reset_job = nullptr;

@@ -164,8 +164,8 @@ void SpreadsheetApp::apply_note_row_display() {
 void SpreadsheetApp::on_rows_moved() { apply_note_row_display(); }
 
 void SpreadsheetApp::clear_all() {
-  if (!dialogs().ask_yes_no(this, QStringLiteral("확인"),
-                            QStringLiteral("모든 데이터와 설정을 초기화하시겠습니까?"))) {
+  if (!dialogs().ask_yes_no_to_delete(this, QStringLiteral("확인"),
+                                      QStringLiteral("모든 데이터와 설정을 초기화하시겠습니까?"))) {
     return;
   }
   if (sheet_ == nullptr) return;

@@ -3,8 +3,11 @@
 // selection to the edge of a filled run, Ctrl+D and Ctrl+R copy the cell above or
 // to the left. The rules themselves live in app/editor/selection_fill; this file
 // reads the grid, applies what they say and reports in the status bar.
+#include <QItemSelectionModel>
+
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <optional>
 
 #include "app/editor/selection_fill.hpp"
@@ -42,6 +45,11 @@ bool selection_equals(const SheetGrid& grid, int top, int left, int bottom, int 
 
 void SpreadsheetApp::_bind_selection_shortcuts() {
   if (sheet_ == nullptr) return;
+  // Whatever else changes the selection (a click, another command) makes the next
+  // Ctrl+A a first one again.
+  connect(sheet_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (!ctrl_a_selecting_) ctrl_a_selection_.reset();
+  });
   // Ctrl with the upper-case letter (Shift held) does the same as the lower-case one.
   const Qt::KeyboardModifiers ctrl_forms[] = {Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier};
   for (const Qt::KeyboardModifiers mods : ctrl_forms) {
@@ -85,31 +93,61 @@ void SpreadsheetApp::select_contiguous_region() {
     const GridCell cell = area.clamp(*active);
     const SheetRows& texts = sheet_->sheet_model()->rows();
 
-    auto select_everything = [this] {
-      sheet_->select_all_cells();
+    // Everything on the second press: when the selection is still the one the
+    // previous Ctrl+A made. A click on a cell also selects just that cell, which
+    // is not a first press.
+    auto second_press = [this](int top, int left, int bottom, int right) {
+      const CellBounds box{top, left, bottom, right};
+      return ctrl_a_selection_ == box && selection_equals(*sheet_, top, left, bottom, right);
+    };
+    // Selections made here are remembered as this command's own.
+    auto select = [this](const std::function<void()>& change, const std::optional<CellBounds>& made) {
+      ctrl_a_selecting_ = true;
+      try {
+        change();
+      } catch (...) {
+        ctrl_a_selecting_ = false;
+        throw;
+      }
+      ctrl_a_selecting_ = false;
+      ctrl_a_selection_ = made;
+    };
+    auto select_everything = [&] {
+      select([this] { sheet_->select_all_cells(); }, std::nullopt);
       update_status(QStringLiteral("전체 셀 선택"));
       ctrl_shift_selection_anchor.reset();
       ctrl_shift_selection_focus.reset();
     };
 
     if (!editor::cell_has_data(texts, cell.row, cell.column)) {
-      if (selection_equals(*sheet_, cell.row, cell.column, cell.row + 1, cell.column + 1)) {
+      if (second_press(cell.row, cell.column, cell.row + 1, cell.column + 1)) {
         select_everything();
         return;
       }
-      sheet_->clear_cell_selection();
-      sheet_->select_cell(cell.row, cell.column);
+      select(
+          [&] {
+            sheet_->clear_cell_selection();
+            sheet_->select_cell(cell.row, cell.column);
+          },
+          CellBounds{cell.row, cell.column, cell.row + 1, cell.column + 1});
       update_status(QStringLiteral("현재 셀이 비어 있어 현재 셀만 선택했습니다."));
       return;
     }
 
     const editor::CellRect region = editor::grow_data_region(texts, area, cell);
-    if (selection_equals(*sheet_, region.top, region.left, region.bottom + 1, region.right + 1)) {
+    if (second_press(region.top, region.left, region.bottom + 1, region.right + 1)) {
       select_everything();
       return;
     }
-    sheet_->clear_cell_selection();
-    sheet_->create_selection_box(region.top, region.left, region.bottom + 1, region.right + 1);
+    // The current cell stays where the user started, so that the next press grows
+    // the same block (its top-left corner may be empty).
+    select(
+        [&] {
+          sheet_->clear_cell_selection();
+          sheet_->create_selection_box(region.top, region.left, region.bottom + 1, region.right + 1,
+                                       CellPos{cell.row, cell.column});
+        },
+        CellBounds{region.top, region.left, region.bottom + 1, region.right + 1});
     sheet_->redraw();
     update_status(QStringLiteral("연속 범위 선택: %1:%2")
                       .arg(address(region.top, region.left), address(region.bottom, region.right)));

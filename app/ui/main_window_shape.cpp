@@ -16,7 +16,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "app/common/utils.hpp"
 #include "app/editor/document_steps.hpp"
 #include "app/editor/shape_menus.hpp"
 #include "app/ui/config_header.hpp"
@@ -189,16 +192,18 @@ void SpreadsheetApp::delete_column(int column) {
     dialogs().show_warning(this, QStringLiteral("경고"), q(editor::refusal_message(editor::ShapeRefusal::keep_one_column)));
     return;
   }
-  QStringList labels;
-  for (int index : indices) labels << get_column_label(index + 1);
-  const QString labels_str = labels.join(QStringLiteral(", "));
+  // A long selection is named by its first few columns and how many more, so the
+  // question stays a few lines tall.
+  std::vector<std::string> labels;
+  for (int index : indices) labels.push_back(get_column_label(index + 1).toStdString());
+  const QString labels_str = q(common::capped_name_list(labels, "열"));
   const QString question =
       indices.size() > 1
           ? QStringLiteral("정말로 선택된 %1개의 열(%2)을 삭제하시겠습니까?\n삭제된 설정과 데이터는 복구할 수 없습니다.")
                 .arg(indices.size())
                 .arg(labels_str)
           : QStringLiteral("정말로 %1열을 삭제하시겠습니까?\n삭제된 설정과 데이터는 복구할 수 없습니다.").arg(labels_str);
-  if (!dialogs().ask_yes_no(this, QStringLiteral("열 삭제 확인"), question)) return;
+  if (!dialogs().ask_yes_no_to_delete(this, QStringLiteral("열 삭제 확인"), question)) return;
   // Runs of consecutive columns, the rightmost first, so that the indices of the
   // runs still to come stay valid; all of them one step of the history.
   const auto runs = editor::consecutive_runs(indices);
@@ -307,16 +312,16 @@ void SpreadsheetApp::delete_row(int row) {
     dialogs().show_warning(this, QStringLiteral("경고"), q(editor::refusal_message(editor::ShapeRefusal::note_row)));
     return;
   }
-  QStringList labels;
-  for (int index : indices) labels << q(editor::row_label(index + 1));
-  const QString labels_str = labels.join(QStringLiteral(", "));
+  std::vector<std::string> labels;
+  for (int index : indices) labels.push_back(editor::row_label(index + 1));
+  const QString labels_str = q(common::capped_name_list(labels, "행"));
   const QString question =
       indices.size() > 1
           ? QStringLiteral("정말로 선택된 %1개의 행(%2)을 삭제하시겠습니까?\n삭제된 데이터는 복구할 수 없습니다.")
                 .arg(indices.size())
                 .arg(labels_str)
           : QStringLiteral("정말로 %1행을 삭제하시겠습니까?\n삭제된 데이터는 복구할 수 없습니다.").arg(labels_str);
-  if (!dialogs().ask_yes_no(this, QStringLiteral("행 삭제 확인"), question)) return;
+  if (!dialogs().ask_yes_no_to_delete(this, QStringLiteral("행 삭제 확인"), question)) return;
   // The same result as deleting them one at a time from the highest down, in one
   // grid step whatever the number of rows.
   int success_count = 0;

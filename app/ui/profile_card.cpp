@@ -51,6 +51,34 @@ QString path_text(const fs::path& path) {
   return QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
+// The file name the export chooser proposes: the profile name made safe for a
+// file name, then cut at a whole character so that with ".json" it stays within
+// the 255 bytes a Linux file name may have (UTF-8) and the 255 units a Windows
+// one may have (UTF-16). Blanks and full stops left at the cut go too.
+QString export_file_name(const std::string& profile_name) {
+  constexpr qsizetype MAX_FILE_NAME = 255;
+  const QString suffix = QStringLiteral(".json");
+  const qsizetype budget = MAX_FILE_NAME - suffix.size();
+  QString base = qtext(profiles::_sanitize_profile_filename(profile_name));
+  qsizetype bytes = 0;
+  qsizetype end = 0;
+  while (end < base.size()) {
+    const bool pair = base[end].isHighSurrogate() && end + 1 < base.size() && base[end + 1].isLowSurrogate();
+    const char32_t code = pair ? QChar::surrogateToUcs4(base[end], base[end + 1]) : base[end].unicode();
+    const qsizetype width = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    const qsizetype units = pair ? 2 : 1;
+    if (bytes + width > budget || end + units > budget) break;
+    bytes += width;
+    end += units;
+  }
+  if (end < base.size()) {
+    base.truncate(end);
+    while (!base.isEmpty() && (base.back() == QLatin1Char(' ') || base.back() == QLatin1Char('.'))) base.chop(1);
+    if (base.isEmpty()) base = QStringLiteral("profile");
+  }
+  return base + suffix;
+}
+
 bool store_exists(const fs::path& path) {
   std::error_code ec;
   return fs::exists(path, ec);
@@ -100,6 +128,9 @@ ProfileCard::ProfileCard(QWidget* parent, ProfileCardHost& host, fs::path profil
     auto* first = new QPushButton(a, body);
     auto* second = new QPushButton(b, body);
     for (auto* button : {first, second}) {
+      // Tab reaches them; a click leaves the focus where it was (an entry of the
+      // header keeps it while the command's box or chooser is open).
+      button->setFocusPolicy(Qt::TabFocus);
       button->setFont(ui_font(10, true));
       button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
       row->addWidget(button, 1);
@@ -224,8 +255,9 @@ void ProfileCard::save_profile() {
     ProfileStore store = profiles::load_profiles(profiles_file_);
     const std::string name = utf8(profile_name);
     if (store.contains(name) &&
-        !dialogs.ask_yes_no(parent, QStringLiteral("확인"),
-                            QStringLiteral("'%1' 프로파일이 이미 존재합니다.\n덮어쓰시겠습니까?").arg(profile_name))) {
+        !dialogs.ask_yes_no_to_delete(
+            parent, QStringLiteral("확인"),
+            QStringLiteral("'%1' 프로파일이 이미 존재합니다.\n덮어쓰시겠습니까?").arg(profile_name))) {
       return;
     }
     store[name] = std::move(built.record);  // an existing profile keeps its place
@@ -328,8 +360,8 @@ void ProfileCard::delete_profile() {
   }
   const QString profile_name = selected_name();
   // The question comes before the store file is looked at.
-  if (!dialogs.ask_yes_no(parent, QStringLiteral("확인"),
-                          QStringLiteral("프로파일 '%1'을(를) 삭제하시겠습니까?").arg(profile_name))) {
+  if (!dialogs.ask_yes_no_to_delete(parent, QStringLiteral("확인"),
+                                    QStringLiteral("프로파일 '%1'을(를) 삭제하시겠습니까?").arg(profile_name))) {
     return;
   }
   if (!store_exists(profiles_file_)) {
@@ -371,9 +403,8 @@ void ProfileCard::export_profile() {
                          QStringLiteral("프로파일 '%1'을(를) 찾을 수 없습니다.").arg(profile_name));
       return;
     }
-    const QString proposed = qtext(profiles::_sanitize_profile_filename(name)) + QStringLiteral(".json");
     const std::optional<QString> file_path =
-        dialogs.save_file(parent, QStringLiteral("프로파일 내보내기"), proposed, EXPORT_FILTER);
+        dialogs.save_file(parent, QStringLiteral("프로파일 내보내기"), export_file_name(name), EXPORT_FILTER);
     if (!file_path) return;
     profiles::export_profile_to_file(store, name, path_of(*file_path));
     host_.update_status(QStringLiteral("프로파일 '%1' 내보내기 완료").arg(profile_name));
@@ -405,10 +436,10 @@ void ProfileCard::import_profile() {
         ++imported_count;
         continue;
       }
-      if (dialogs.ask_yes_no(parent, QStringLiteral("확인"),
-                             QStringLiteral("'%1' 프로파일이 이미 존재합니다.\n덮어쓰시겠습니까?\n\n"
-                                            "'아니오'를 선택하면 다른 이름으로 추가합니다.")
-                                 .arg(qtext(name)))) {
+      if (dialogs.ask_yes_no_to_delete(parent, QStringLiteral("확인"),
+                                       QStringLiteral("'%1' 프로파일이 이미 존재합니다.\n덮어쓰시겠습니까?\n\n"
+                                                      "'아니오'를 선택하면 다른 이름으로 추가합니다.")
+                                           .arg(qtext(name)))) {
         store[name] = it.value();
         ++imported_count;
         ++overwritten_count;

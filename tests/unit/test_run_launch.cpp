@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/automation/run_launch.hpp"
+#include "app/common/utils.hpp"
 #include "app/profiles/column_settings.hpp"
 
 using namespace zendri;
@@ -103,6 +104,29 @@ TEST_F(LaunchFixture, SettingsSnapshotDefaultsAndCopies) {
   EXPECT_EQ(s.increment_mode, (std::map<int, bool>{{1, true}, {2, false}, {3, false}}));
   EXPECT_EQ(s.repeat_mode, (std::map<int, bool>{{1, false}, {2, true}, {3, false}}));
   EXPECT_EQ(configs.find(3), nullptr) << "reading adds no record";
+}
+
+// A message naming many rows or columns names the first few and counts the rest.
+TEST(Confirmation, NameListsStayShort) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{}, ""},
+      {{"A"}, "A"},
+      {{"A", "B", "C", "D", "E", "F", "G", "H"}, "A, B, C, D, E, F, G, H"},
+      {{"A", "B", "C", "D", "E", "F", "G", "H", "I"}, "A, B, C, D, E, F, G, H 외 1열"},
+  };
+  for (const auto& [names, text] : cases) EXPECT_EQ(common::capped_name_list(names, "열"), text);
+  EXPECT_EQ(common::capped_name_list(std::vector<std::string>(2000, "x"), "행", 2), "x, x 외 1998행");
+}
+
+TEST(Confirmation, ManyColumnsAreNamedAFew) {
+  std::vector<PlanEntry> plan;
+  for (int col = 1; col <= 40; ++col) {
+    plan.push_back({col, std::nullopt, std::nullopt, "Enter", "input", profiles::column_letters(col)});
+  }
+  EXPECT_EQ(automation::confirmation_text(plan, 3, true),
+            "3행의 데이터를 처리하시겠습니까?\n설정된 열: A(Enter), B(Enter), C(Enter), D(Enter), E(Enter), "
+            "F(Enter), G(Enter), H(Enter) 외 32열\n\n3초 후 시작됩니다.\n\n"
+            "💡 실행 중 ESC 키를 누르면 중단할 수 있습니다.");
 }
 
 TEST(Confirmation, Texts) {

@@ -151,8 +151,9 @@ class TestMainWindow : public QObject {
     for (auto* b : window_->widgets().alignment_buttons) QCOMPARE(b->focusPolicy(), Qt::NoFocus);
     QCOMPARE(window_->widgets().contact_link->focusPolicy(), Qt::NoFocus);
     QCOMPARE(window_->widgets().license_link->focusPolicy(), Qt::NoFocus);
-    // Themed buttons do take it.
-    QVERIFY(window_->profile_card().save_button()->focusPolicy() & Qt::ClickFocus);
+    // The profile card's buttons are reached by Tab but not focused by a click;
+    // the tool buttons take it.
+    QCOMPARE(window_->profile_card().save_button()->focusPolicy(), Qt::TabFocus);
     QVERIFY(window_->widgets().clear_all_button->focusPolicy() & Qt::ClickFocus);
 
     window_->activateWindow();

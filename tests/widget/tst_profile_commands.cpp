@@ -233,6 +233,53 @@ class TestProfileCommands : public QObject {
     QCOMPARE(zendri::profiles::import_profiles_from_file(target).begin().key(), std::string("a/b"));
   }
 
+  // A profile name longer than a file name may be: the proposed name is cut at a
+  // whole character to fit 255 bytes (and 255 UTF-16 units), and the export is
+  // written under it.
+  void export_proposes_a_file_name_the_system_accepts() {
+    auto repeat = [](const std::string& piece, int n) {
+      std::string out;
+      for (int i = 0; i < n; ++i) out += piece;
+      return out;
+    };
+    struct Case {
+      std::string name;
+      QString expected_base;
+    };
+    const std::vector<Case> cases = {
+        {std::string(300, 'a'), QString(250, QLatin1Char('a'))},
+        {repeat("가", 100), QString(83, QChar(0xAC00))},  // 249 bytes; one more is 252
+        {std::string(248, 'b') + "가나", QString(248, QLatin1Char('b'))},
+        {std::string(247, 'c') + "\xF0\x9F\x98\x80x", QString(247, QLatin1Char('c'))},  // no half emoji
+        {std::string(246, 'c') + "\xF0\x9F\x98\x80x", QString(246, QLatin1Char('c')) + QString::fromUtf8("\xF0\x9F\x98\x80")},
+        {std::string(249, 'd') + " . x", QString(249, QLatin1Char('d'))},  // blanks and dots at the cut go
+        {"a/b", QStringLiteral("a_b")},
+    };
+    for (const Case& c : cases) {
+      Json stored = Json::object();
+      stored[c.name] = Json{{"max_rows", 5}};
+      write_store(stored.dump());
+      window_->refresh_profile_list();
+      window_->profile_card().profile_listbox()->clearSelection();
+      window_->profile_card().profile_name_entry()->setText(QString::fromStdString(c.name));
+      dialogs_->shown.clear();
+      QString proposed;
+      dialogs_->while_open = [&](const ScriptedDialogs::Shown& shown) {
+        if (shown.kind != ScriptedDialogs::Kind::SaveFile) return;
+        proposed = shown.suggested_name;
+        dialogs_->file_answers.push_back(QString::fromStdString((folder_->path() / proposed.toStdString()).string()));
+      };
+      window_->export_profile();
+      dialogs_->while_open = nullptr;
+      QCOMPARE(proposed, c.expected_base + QStringLiteral(".json"));
+      QVERIFY(proposed.toUtf8().size() <= 255);
+      expect_box(ScriptedDialogs::Kind::Info, QStringLiteral("완료"),
+                 QStringLiteral("프로파일이 내보내기 되었습니다.\n\n파일: %1")
+                     .arg(QString::fromStdString((folder_->path() / proposed.toStdString()).string())));
+      QVERIFY(fs::exists(folder_->path() / proposed.toStdString()));
+    }
+  }
+
   void import_counts_renames_and_failures() {
     write_store(R"J({"A": {"max_rows": 5}, "A (2)": {"max_rows": 5}, "B": {"max_rows": 5}})J");
     window_->refresh_profile_list();

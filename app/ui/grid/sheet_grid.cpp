@@ -39,8 +39,13 @@ SheetGrid::SheetGrid(int rows, int columns, QWidget* parent) : QTableView(parent
           [this](const std::vector<int>& s, int target) { on_header_move(Qt::Horizontal, s, target); });
   connect(row_index_, &SheetHeader::move_requested, this,
           [this](const std::vector<int>& s, int target) { on_header_move(Qt::Vertical, s, target); });
-  connect(column_header_, &SheetHeader::section_clicked_alone, this, &SheetGrid::select_column);
-  connect(row_index_, &SheetHeader::section_clicked_alone, this, &SheetGrid::select_row);
+  // A click on a section inside a selection of whole sections (which may start a
+  // drag) selects that section alone on release; it becomes the anchor of the
+  // next Shift+click, as any other plain click on a section does.
+  connect(column_header_, &SheetHeader::section_clicked_alone, this,
+          [this](int column) { select_section_from_click(Qt::Horizontal, column); });
+  connect(row_index_, &SheetHeader::section_clicked_alone, this,
+          [this](int row) { select_section_from_click(Qt::Vertical, row); });
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
           [this](int) { emit horizontally_scrolled(horizontal_scroll_offset()); });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -345,21 +350,51 @@ void SheetGrid::select_cell(int row, int column) {
   selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::ClearAndSelect);
 }
 
+// The current cell of a whole row (column) is the row's cell in the first column
+// (row) in view, and making it current scrolls only along the row (column): the
+// view stays where it was across.
 void SheetGrid::select_row(int row) {
   if (row < 0 || row >= row_count() || column_count() == 0) return;
   selectionModel()->select(QItemSelection(model_->index(row, 0), model_->index(row, column_count() - 1)),
                            QItemSelectionModel::ClearAndSelect);
-  selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
+  const int column = std::max(0, columnAt(isRightToLeft() ? viewport()->width() - 1 : 0));
+  const int across = horizontalScrollBar()->value();
+  selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::NoUpdate);
+  horizontalScrollBar()->setValue(across);
 }
 
 void SheetGrid::select_column(int column) {
   if (column < 0 || column >= column_count() || row_count() == 0) return;
   selectionModel()->select(QItemSelection(model_->index(0, column), model_->index(row_count() - 1, column)),
                            QItemSelectionModel::ClearAndSelect);
-  selectionModel()->setCurrentIndex(model_->index(0, column), QItemSelectionModel::NoUpdate);
+  const int row = std::max(0, rowAt(0));
+  const int down = verticalScrollBar()->value();
+  selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::NoUpdate);
+  verticalScrollBar()->setValue(down);
 }
 
-void SheetGrid::create_selection_box(int top, int left, int bottom, int right) {
+void SheetGrid::select_section_from_click(Qt::Orientation orientation, int section) {
+  // The table's own selection of a clicked section, which also sets the anchor
+  // of the next Shift+click; the click had no modifier.
+  if (orientation == Qt::Horizontal) {
+    if (section >= 0 && section < column_count()) selectColumn(section);
+  } else {
+    if (section >= 0 && section < row_count()) selectRow(section);
+  }
+}
+
+void SheetGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  // Rows selected by their numbers move the view up and down only, columns
+  // selected by their letters only sideways: the table would otherwise bring
+  // the current cell's first column (row) in view, often back to A (row 1).
+  const int across = horizontalScrollBar()->value();
+  const int down = verticalScrollBar()->value();
+  QTableView::scrollTo(index, hint);
+  if (row_index_ != nullptr && row_index_->is_selecting()) horizontalScrollBar()->setValue(across);
+  if (column_header_ != nullptr && column_header_->is_selecting()) verticalScrollBar()->setValue(down);
+}
+
+void SheetGrid::create_selection_box(int top, int left, int bottom, int right, std::optional<CellPos> current) {
   top = std::max(0, top);
   left = std::max(0, left);
   bottom = std::min(bottom, row_count());
@@ -367,7 +402,10 @@ void SheetGrid::create_selection_box(int top, int left, int bottom, int right) {
   if (top >= bottom || left >= right) return;
   selectionModel()->select(QItemSelection(model_->index(top, left), model_->index(bottom - 1, right - 1)),
                            QItemSelectionModel::Select);
-  selectionModel()->setCurrentIndex(model_->index(top, left), QItemSelectionModel::NoUpdate);
+  const bool inside = current && current->first >= top && current->first < bottom && current->second >= left &&
+                      current->second < right;
+  const QModelIndex index = inside ? model_->index(current->first, current->second) : model_->index(top, left);
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
 }
 
 void SheetGrid::clear_cell_selection() { selectionModel()->clearSelection(); }

@@ -142,13 +142,20 @@ class SheetGrid : public QTableView {
   // in row order.
   std::vector<CellPos> selected_cells() const;
   void select_cell(int row, int column);
+  // One whole row (column), replacing the selection; the view does not move
+  // across the row (along the column).
   void select_row(int row);
   void select_column(int column);
-  // Adds a box from (top, left) to (bottom, right), both exclusive at the end.
-  void create_selection_box(int top, int left, int bottom, int right);
+  // Adds a box from (top, left) to (bottom, right), both exclusive at the end; the
+  // current cell becomes `current`, or the box's top-left cell.
+  void create_selection_box(int top, int left, int bottom, int right,
+                            std::optional<CellPos> current = std::nullopt);
   void clear_cell_selection();
   void select_all_cells();
   void see_cell(int row, int column);
+  // While rows (columns) are selected with the mouse on their numbers (letters),
+  // only along them.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
   // --- Alignment ----------------------------------------------------------------
   void set_cell_alignment(int row, int column, CellAlignment align);
@@ -220,6 +227,7 @@ class SheetGrid : public QTableView {
 
  private:
   void setup_look();
+  void select_section_from_click(Qt::Orientation orientation, int section);
   void erase_selection(const QString& label);
   void on_header_move(Qt::Orientation orientation, const std::vector<int>& sections, int target);
   void on_section_resized(Qt::Orientation orientation, int logical, int new_size);

@@ -156,7 +156,9 @@ void SheetHeader::mousePressEvent(QMouseEvent* event) {
       return;
     }
   }
+  ++selecting_;
   QHeaderView::mousePressEvent(event);
+  --selecting_;
 }
 
 void SheetHeader::mouseMoveEvent(QMouseEvent* event) {
@@ -173,7 +175,10 @@ void SheetHeader::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
+  const int selecting = resizing_ ? 0 : 1;
+  selecting_ += selecting;
   QHeaderView::mouseMoveEvent(event);
+  selecting_ -= selecting;
 }
 
 void SheetHeader::mouseReleaseEvent(QMouseEvent* event) {
@@ -188,7 +193,9 @@ void SheetHeader::mouseReleaseEvent(QMouseEvent* event) {
     if (was_moving) {
       emit move_requested(wholly_selected_sections(), target);
     } else {
+      ++selecting_;
       emit section_clicked_alone(move_section_);
+      --selecting_;
     }
     event->accept();
     return;

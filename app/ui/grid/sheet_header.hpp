@@ -42,6 +42,9 @@ class SheetHeader : public QHeaderView {
   // The section under a position along the header, or -1 past the last one.
   int section_at(int pos) const { return logicalIndexAt(pos); }
   bool is_moving() const { return moving_; }
+  // True while a press, drag or release on the sections selects rows (columns):
+  // the grid then scrolls only along this header.
+  bool is_selecting() const { return selecting_ > 0; }
   // Marks drawn over the sections; nullptr for none. Not owned.
   void set_section_marks(const SectionMarks* marks);
 
@@ -66,6 +69,7 @@ class SheetHeader : public QHeaderView {
   int along(const QPoint& p) const { return orientation() == Qt::Horizontal ? p.x() : p.y(); }
 
   const SectionMarks* marks_ = nullptr;
+  int selecting_ = 0;
   bool resizing_ = false;
   int resize_section_ = -1;
   bool resized_in_drag_ = false;
