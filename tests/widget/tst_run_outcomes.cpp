@@ -235,7 +235,7 @@ class TestRunOutcomes : public QObject {
     w_->run_marks()->start(rows);
     QScrollBar* bar = w_->grid()->verticalScrollBar();
     auto report = [this](int grid_row, RowState state) {
-      w_->ui_queue()->put("row_state", RowOutcome{grid_row, state, {}});
+      w_->ui_queue()->put("row_state", RowOutcome{grid_row, state, {}, {}});
       w_->_poll_ui_queue();
     };
     auto in_view = [this](int grid_index) {
