@@ -279,6 +279,11 @@ std::string AutomationEngine::_row_status_hint() const {
   return hint;
 }
 
+std::string AutomationEngine::paused_status_text() const {
+  const std::string resume_hint = pause_key != 0 ? pause_key_name + " 키나 계속 버튼으로 재개" : "계속 버튼으로 재개";
+  return "⏸️ 일시정지됨 - " + resume_hint + " (ESC: 중단)";
+}
+
 void AutomationEngine::_pausable_wait(double seconds) {
   controller_.smart_sleep(seconds, [this] { return _pause_requested.load(); });
 }
@@ -297,8 +302,7 @@ void AutomationEngine::_pause_point(int display_row) {
     const double paused_at = c.clock().now();
     _paused.store(true);
     ui_queue.put("paused", true);
-    const std::string resume_hint = pause_key != 0 ? pause_key_name + " 키나 계속 버튼으로 재개" : "계속 버튼으로 재개";
-    update_status("⏸️ 일시정지됨 - " + resume_hint + " (ESC: 중단)");
+    update_status(paused_status_text());
     add_debug_message(where + "일시정지");
     const int64_t percent = total_events > 0 ? completed_events * 100 / total_events : 100;
     update_progress_bar(static_cast<double>(completed_events), static_cast<double>(total_events),

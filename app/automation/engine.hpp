@@ -121,6 +121,8 @@ class AutomationEngine {
   bool pause_requested() const { return _pause_requested.load(); }
   // True while the worker waits in a pause.
   bool paused() const { return _paused.load(); }
+  // The status text of a pause, which the window keeps showing while it lasts.
+  std::string paused_status_text() const;
 
   // The stop test: the stop flag, or the physical ESC key while a run goes on and
   // the controller is not sending its own ESC stroke (a press sets the flag).

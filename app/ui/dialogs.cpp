@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
 
 namespace zendri::ui {
 
@@ -24,6 +27,22 @@ bool QtDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString&
   box.button(QMessageBox::Yes)->setText(QStringLiteral("예"));
   box.button(QMessageBox::No)->setText(QStringLiteral("아니요"));
   return box.exec() == QMessageBox::Yes;
+}
+
+int QtDialogs::ask_choice(QWidget* parent, const QString& title, const QString& text,
+                          const std::vector<QString>& answers) {
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+  std::vector<QAbstractButton*> buttons;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    const bool last = i + 1 == answers.size();
+    buttons.push_back(box.addButton(answers[i], last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+  }
+  if (buttons.empty()) return -1;
+  box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
+  box.setEscapeButton(buttons.back());
+  box.exec();
+  const auto it = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+  return static_cast<int>(it != buttons.end() ? it - buttons.begin() : static_cast<std::ptrdiff_t>(buttons.size()) - 1);
 }
 
 namespace {

@@ -178,7 +178,7 @@ void SpreadsheetApp::clear_all() {
   document_.reset_column_settings();
   _setup_config_headers();
   // The rows the marks speak of are gone: a resume or rerun would have nothing to run.
-  if (run_marks_ != nullptr && !automation_running_) run_marks_->clear();
+  forget_all_run_marks();
   update_status(QStringLiteral("모든 설정이 초기화되었습니다."));
 }
 

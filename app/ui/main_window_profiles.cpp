@@ -34,6 +34,7 @@ class WindowProfileHost final : public ProfileCardHost {
   void replace_sheet(editor::SheetTexts sheet) override {
     // Not undoable: the grid's undo history goes with its old texts.
     w_.sheet_->set_sheet_data(std::move(sheet));
+    w_.forget_all_run_marks();  // the marks and the offers spoke of the old rows
     w_.apply_note_row_display();
     w_._apply_sheet_dimensions();
   }
