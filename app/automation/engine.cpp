@@ -322,8 +322,8 @@ void AutomationEngine::_pause_point(int display_row) {
     _pausable_wait(LEAD_IN_SECONDS);
     // The pause and its lead-in do not count as run time.
     automation_start_time += c.clock().now() - paused_at;
+    if (!_pause_requested.load()) _return_focus();  // pauses again when it cannot
   }
-  _return_focus();
   for (uint8_t key : held) {
     if (key == platform::vk::SHIFT) c.press_shift();
     if (key == platform::vk::CONTROL) c.press_ctrl();
@@ -336,24 +336,20 @@ void AutomationEngine::set_focus_guard(FocusGuard guard) {
   focus_guard_ = std::move(guard);
 }
 
-void AutomationEngine::_return_focus() {
+bool AutomationEngine::_return_focus() {
   FocusGuard guard;
   {
     std::lock_guard lock(focus_mutex_);
     guard = focus_guard_;
   }
-  if (guard.own_windows.empty()) return;
+  if (guard.own_windows.empty()) return true;
   auto& backend = controller_.backend();
   const auto own = [&guard](platform::WindowHandle w) {
     return std::find(guard.own_windows.begin(), guard.own_windows.end(), w) != guard.own_windows.end();
   };
-  if (!own(backend.focused_window())) return;  // the user chose a window during the lead-in
-  if (guard.return_to == 0 || own(guard.return_to)) {
-    add_debug_message("⚠️ 키보드 포커스가 Zendri에 있고 돌려줄 창을 알 수 없습니다 (Zendri는 실행 입력을 받지 않습니다)");
-    return;
-  }
+  if (!own(backend.focused_window())) return true;  // the user chose a window during the lead-in
   auto& c = controller_;
-  bool given = backend.focus_window(guard.return_to);
+  bool given = guard.return_to != 0 && !own(guard.return_to) && backend.focus_window(guard.return_to);
   const double until = c.clock().now() + FOCUS_RETURN_BOUND_SECONDS;
   while (given && backend.focused_window() != guard.return_to) {
     if (c.clock().now() >= until) {
@@ -362,8 +358,16 @@ void AutomationEngine::_return_focus() {
     }
     c.smart_sleep(SMART_SLEEP_STEP);
   }
-  add_debug_message(given ? "키보드 포커스를 이전 창으로 돌려줌"
-                          : "⚠️ 키보드 포커스를 이전 창으로 돌려주지 못했습니다 (Zendri는 실행 입력을 받지 않습니다)");
+  if (given) {
+    add_debug_message("키보드 포커스를 이전 창으로 돌려줌");
+    return true;
+  }
+  // Typing on would go into this program's own window: pause, and let the user
+  // choose the target before going on.
+  add_debug_message(guard.return_to != 0 ? "⚠️ 키보드 포커스를 이전 창으로 돌려주지 못해 일시정지합니다"
+                                         : "⚠️ 키보드 포커스가 Zendri에 있고 돌려줄 창을 알 수 없어 일시정지합니다");
+  _pause_requested.store(true);
+  return false;
 }
 
 void AutomationEngine::_note_modifier(const std::string& event) {

@@ -52,6 +52,7 @@ using RowStarts = std::map<int, ActionPoint>;
 // its own top-level windows and the window that was in front before it took the
 // focus; at the end of every lead-in, when one of its own windows still holds the
 // focus, the run gives the focus back to that window before its first action.
+// When that cannot be done the run pauses instead of typing into its own window.
 struct FocusGuard {
   std::vector<platform::WindowHandle> own_windows;
   platform::WindowHandle return_to = 0;  // 0: not known
@@ -66,7 +67,7 @@ inline constexpr double DEFAULT_DELAY_SECONDS = 1.0;
 inline constexpr size_t ROW_ERROR_LOG_CHARS = 120;
 inline constexpr size_t VALUE_PREVIEW_CHARS = 20;
 // How long the run waits for a focus change it asked for to show.
-inline constexpr double FOCUS_RETURN_BOUND_SECONDS = 0.5;
+inline constexpr double FOCUS_RETURN_BOUND_SECONDS = 1.0;
 // A second toggle of the pause within this time is the same key press seen twice
 // (by the window and by the run's own key test) and is ignored.
 inline constexpr double PAUSE_TOGGLE_DEBOUNCE_SECONDS = 0.3;
@@ -173,7 +174,8 @@ class AutomationEngine {
   void _pause_point(int display_row);
   void _sample_pause_key();
   std::string _row_status_hint() const;
-  void _return_focus();
+  // False when one of the window's own windows still holds the focus.
+  bool _return_focus();
   void _note_modifier(const std::string& event);
 
   InputController& controller_;

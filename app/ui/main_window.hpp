@@ -316,6 +316,8 @@ class SpreadsheetApp : public QMainWindow {
   // The top-level window that had the keyboard focus last before one of ours; 0
   // when none is known.
   platform::WindowHandle focus_before_us() const { return focus_before_us_; }
+  // Our top-level windows, those shown so far included.
+  std::vector<platform::WindowHandle> _own_windows();
 
   // ---------------------------------------------------------------------------
   // Profiles (main_window_profiles.cpp; the commands live in the profile card)
@@ -409,7 +411,6 @@ class SpreadsheetApp : public QMainWindow {
   void _init_run_lock();
   void _apply_run_lock();
   void _sample_focus();
-  std::vector<platform::WindowHandle> _own_windows() const;
   void _arm_focus_guard();
   // --- State -------------------------------------------------------------------
   // Thread and reporting channel; the queue is shared with the engine and the
@@ -446,6 +447,9 @@ class SpreadsheetApp : public QMainWindow {
   // The worker waits in a pause (from its "paused" report until going on is asked).
   bool run_paused_ = false;
   platform::WindowHandle focus_before_us_ = 0;
+  // Every top-level window of ours seen so far (a message box just closed may
+  // still be named the active window for a moment).
+  std::vector<platform::WindowHandle> own_windows_seen_;
   QTimer* focus_sample_job_ = nullptr;
   QWidget* run_lock_veil_ = nullptr;  // over the grid while the lock holds
   bool run_lock_shown_ = false;

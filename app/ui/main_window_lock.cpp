@@ -33,6 +33,10 @@ class RunInputLock : public QObject {
   explicit RunInputLock(SpreadsheetApp* window) : QObject(window), window_(window) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+      window_->_own_windows();  // every window of ours is remembered as soon as it shows
+      return false;
+    }
     switch (event->type()) {
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
@@ -136,12 +140,14 @@ void SpreadsheetApp::_apply_run_lock() {
   }
 }
 
-std::vector<platform::WindowHandle> SpreadsheetApp::_own_windows() const {
-  std::vector<platform::WindowHandle> own;
+std::vector<platform::WindowHandle> SpreadsheetApp::_own_windows() {
   for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (const WId id = top->internalWinId(); id != 0) own.push_back(static_cast<platform::WindowHandle>(id));
+    const auto id = static_cast<platform::WindowHandle>(top->internalWinId());
+    if (id != 0 && std::find(own_windows_seen_.begin(), own_windows_seen_.end(), id) == own_windows_seen_.end()) {
+      own_windows_seen_.push_back(id);
+    }
   }
-  return own;
+  return own_windows_seen_;
 }
 
 void SpreadsheetApp::_sample_focus() {

@@ -36,7 +36,7 @@ unset LOCALAPPDATA APPDATA
 data="$XDG_DATA_HOME/Zendri/Zendri데이터"
 log="$data/logs/app.log"
 mkdir -p "$data"
-fail() { echo "FAIL: $*" >&2; [ -f "$log" ] && tail -n 40 "$log" >&2; [ -f "$work/records.txt" ] && cat "$work/records.txt" >&2; exit 1; }
+fail() { echo "FAIL: $*" >&2; [ -n "$shots" ] && [ -f "$log" ] && { mkdir -p "$shots"; cp "$log" "$shots/app.log"; }; [ -f "$log" ] && tail -n 40 "$log" >&2; [ -f "$work/records.txt" ] && cat "$work/records.txt" >&2; exit 1; }
 shot() { [ -n "$shots" ] && { mkdir -p "$shots"; import -window root "$shots/$1.png" 2>/dev/null || true; }; return 0; }
 
 wait_window() {
@@ -117,15 +117,17 @@ pids+=($!)
 win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
 xdotool windowmove "$win" 0 0
 sleep 1
-eval "$(xdotool getwindowgeometry --shell "$win")"
-ox=$X; oy=$Y
+# Where the window's content is on the screen (xdotool's geometry counts the
+# window manager's frame in).
+ox=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print $4}')
+oy=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ {print $4}')
 at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
 click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
 START=(1248 68); RESUME=(1161 108); PAUSE=(1248 194); PROFILE_FIRST=(1200 441); GRID_A1=(122 251)
 
 # Load the profile (a double click on its entry).
 at "${PROFILE_FIRST[@]}"; xdotool click --repeat 2 --delay 80 1
-box=$(wait_window "완료" 10) || fail "the profile did not load"
+box=$(wait_window "완료" 10) || { shot profile; fail "the profile did not load"; }
 answer_box "$box"
 expected_tsv=$(python3 -c "
 rows=$rows

@@ -345,17 +345,26 @@ TEST(EngineFocus, HandedBackAtTheEndOfEveryLeadIn) {
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("focus ", 0) == 0; }), 1);
     EXPECT_EQ(*(focus + 1), "key 0x0D down@8000");  // row 1's Enter, where the pause took effect
   }
-  {  // Refused, or no window known: logged, and nothing else changes.
+  {  // Refused, or no window known: rather than typing into its own window the
+     // run pauses; the user clicks the target and goes on.
     for (const platform::WindowHandle back : {TARGET, platform::WindowHandle{0}}) {
       test_support::VirtualRun run;
       run.input.set_focused_window(OWN);
       run.input.set_focus_refused(true);
       run.engine.set_focus_guard({{OWN}, back});
+      run.clock.schedule(6.0, [&run] {
+        run.input.set_focused_window(ELSEWHERE);
+        run.engine.request_pause(false);
+      });
       run.engine.run_automation(one_row, plan, true, s, "", "");
       const Lines messages = drain_messages(run.queue);
-      const std::string line = back != 0 ? "debug: ⚠️ 키보드 포커스를 이전 창으로 돌려주지 못했습니다 (Zendri는 실행 입력을 받지 않습니다)"
-                                         : "debug: ⚠️ 키보드 포커스가 Zendri에 있고 돌려줄 창을 알 수 없습니다 (Zendri는 실행 입력을 받지 않습니다)";
+      const std::string line = back != 0 ? "debug: ⚠️ 키보드 포커스를 이전 창으로 돌려주지 못해 일시정지합니다"
+                                         : "debug: ⚠️ 키보드 포커스가 Zendri에 있고 돌려줄 창을 알 수 없어 일시정지합니다";
       EXPECT_NE(std::find(messages.begin(), messages.end(), line), messages.end()) << back;
+      EXPECT_NE(std::find(messages.begin(), messages.end(), "paused: true"), messages.end()) << back;
+      // Nothing typed before the user went on: the paste follows the new lead-in.
+      const Lines expected = back != 0 ? Lines{"focus 0x20@3000", "clipboard x@9000"} : Lines{"clipboard x@9000"};
+      EXPECT_EQ(first_calls(run.input, expected.size()), expected) << back;
       EXPECT_NE(std::find(messages.begin(), messages.end(), "debug: 행 1 완료"), messages.end()) << back;
     }
   }

@@ -182,10 +182,10 @@ class TestRunResume : public QObject {
     QVERIFY(outcomes().empty());
   }
 
-  // The run's keys reach the window itself (the keyboard focus stayed here): with
-  // the window in front when the run starts, the focus goes back to the window
-  // that was in front before, and whatever keys still arrive change no cell. The
-  // lock holds while the run goes on and ends when it does.
+  // With the window in front when the run starts, the focus goes back to the
+  // window that was in front before; keys of the run that reach the window all
+  // the same change no cell. The lock holds while the run goes on and ends when it
+  // does. When the focus cannot be handed back the run pauses before typing.
   void run_keys_reaching_the_window_change_no_cell() {
     constexpr zendri::platform::WindowHandle TARGET = 0x5151;
     const auto own = static_cast<zendri::platform::WindowHandle>(w_->winId());
@@ -193,7 +193,6 @@ class TestRunResume : public QObject {
     input_->set_focused_window(TARGET);
     QTRY_COMPARE(w_->focus_before_us(), TARGET);
     input_->set_focused_window(own);
-    input_->set_focus_refused(true);  // the keys stay with us
 
     // Column A: Ctrl+V in input mode, B: Enter, C: Tab; the cells hold data.
     w_->document().column_configs()[1] = {"", "붙여넣기", 0.0, false, false, 1, "input"};
@@ -236,7 +235,7 @@ class TestRunResume : public QObject {
     const auto calls = input_->texts();
     QCOMPARE(calls.front(), std::string("focus 0x5151"));
     QCOMPARE(count_starting(calls, "key 0x56 down"), 1);
-    QVERIFY(log().contains(QStringLiteral("키보드 포커스를 이전 창으로 돌려주지 못했습니다")));
+    QVERIFY(log().contains(QStringLiteral("키보드 포커스를 이전 창으로 돌려줌")));
     QApplication::processEvents();
     QCOMPARE(w_->grid()->get_sheet_data(), before);
     QVERIFY(!w_->run_locks_edits());
@@ -245,6 +244,19 @@ class TestRunResume : public QObject {
     // Unlocked, the same key reaches the grid (the check above could fail).
     QTest::keyClick(w_->grid(), Qt::Key_Delete);
     QCOMPARE(w_->grid()->cell_text(1, 0), std::string());
+
+    // The focus stays here whatever the run asks: it pauses, and sends nothing.
+    input_->set_focused_window(own);
+    input_->set_focus_refused(true);
+    input_->clear();
+    dialogs_->yes_no_answers = {true};
+    w_->execute_automation();
+    QTRY_VERIFY_WITH_TIMEOUT(w_->engine()->paused(), 6000);
+    QTRY_VERIFY(log().contains(QStringLiteral("키보드 포커스를 이전 창으로 돌려주지 못해 일시정지합니다")));
+    QTRY_VERIFY(!w_->run_locks_edits());
+    QCOMPARE(count_starting(input_->texts(), "key "), 0);
+    w_->force_stop_automation();
+    wait_for_run_end(5000);
   }
 };
 
