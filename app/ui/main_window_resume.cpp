@@ -65,9 +65,16 @@ void SpreadsheetApp::_update_run_extras() {
   QPushButton* resume_button = run_control_->resume_button();
   const auto resume_rows = outcomes.resume_rows();
   resume_button->setEnabled(!running && !resume_rows.empty());
+  QString resume_from;
+  if (!resume_rows.empty()) {
+    resume_from = QString::number(resume_rows.front() - 1) + QStringLiteral("행");
+    if (const auto point = outcomes.resume_point(resume_rows.front())) {
+      resume_from += QStringLiteral(" ") + QString::fromStdString(automation::action_point_text(*point));
+    }
+  }
   resume_button->setToolTip(resume_rows.empty() ? QStringLiteral("중단된 실행이 없습니다")
-                                                : QStringLiteral("중단된 %1행부터 이어서 실행합니다 (%2행)")
-                                                      .arg(resume_rows.front() - 1)
+                                                : QStringLiteral("중단된 %1부터 이어서 실행합니다 (%2행)")
+                                                      .arg(resume_from)
                                                       .arg(resume_rows.size()));
   QPushButton* failed_rows_button = run_control_->failed_rows_button();
   const auto failed_rows = outcomes.failed_rows();

@@ -99,7 +99,7 @@ class TestRunResume : public QObject {
       wait_for_run_end(5000);
       QCOMPARE(outcomes().state(3), RowState::interrupted);
       QVERIFY(w_->run_marks()->tooltip(3).contains(QStringLiteral("B열부터")));
-      QCOMPARE(w_->run_control().resume_button()->toolTip(), QStringLiteral("중단된 2행부터 이어서 실행합니다 (2행)"));
+      QCOMPARE(w_->run_control().resume_button()->toolTip(), QStringLiteral("중단된 2행 B열부터 이어서 실행합니다 (2행)"));
 
       input_->clear();
       dialogs_->choice_answers = {answer};
