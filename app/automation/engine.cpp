@@ -514,13 +514,14 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
       const Cursor first = settle(Cursor{});
       Cursor next = settle(begin);
       bool row_done = false;
+      const int this_row = grid_row;  // a structured binding is not captured by every compiler
       const auto finish_row = [&] {
         row_done = true;
         ++success_count;
         update_status("진행 중: " + row_text + "행 완료 (" + std::to_string(success_count) + "/" +
                       std::to_string(n) + ") - " + _row_status_hint());
         add_debug_message("행 " + row_text + " 완료");
-        _report_row(grid_row, RowState::done);
+        _report_row(this_row, RowState::done);
       };
       try {
         // A row going on from an action first holds again what its earlier actions held.
