@@ -159,12 +159,17 @@ std::string row_ranges_text(std::vector<int> display_rows, std::size_t max_group
     std::size_t j = i;
     while (j + 1 < display_rows.size() && display_rows[j + 1] == display_rows[j] + 1) ++j;
     if (groups == max_groups) {
-      text += " 외 " + std::to_string(display_rows.size() - i) + "행";
+      text += " 외 ";
+      text += std::to_string(display_rows.size() - i);
+      text += "행";
       break;
     }
     if (groups > 0) text += ", ";
     text += std::to_string(display_rows[i]);
-    if (j > i) text += "~" + std::to_string(display_rows[j]);
+    if (j > i) {
+      text += '~';
+      text += std::to_string(display_rows[j]);
+    }
     ++groups;
     i = j + 1;
   }
@@ -173,7 +178,11 @@ std::string row_ranges_text(std::vector<int> display_rows, std::size_t max_group
 
 std::string action_point_text(const ActionPoint& point) {
   std::string text = point.col_label + "열";
-  if (point.repetition > 0) text += " " + std::to_string(point.repetition + 1) + "번째 반복";
+  if (point.repetition > 0) {
+    text += ' ';
+    text += std::to_string(point.repetition + 1);
+    text += "번째 반복";
+  }
   return text;
 }
 
@@ -203,7 +212,10 @@ std::string row_scope_confirmation_text(RowScope scope, const std::vector<PlanEn
       if (!display_rows.empty()) {
         from = std::to_string(display_rows.front()) + "행";
         for (const auto& [row, point] : partial) {
-          if (row == display_rows.front()) from += " " + action_point_text(point);
+          if (row == display_rows.front()) {
+            from += ' ';
+            from += action_point_text(point);
+          }
         }
         from += "부터 ";
       }
