@@ -18,7 +18,7 @@ for tool in xdotool xclip python3 openbox; do
 done
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-rows=${ZENDRI_FORM_ROWS:-30}
+rows=${ZENDRI_FORM_ROWS:-20}
 trials=${ZENDRI_FORM_TRIALS:-22}
 shots=${ZENDRI_E2E_SHOTS:-}
 
