@@ -114,12 +114,12 @@ int main(int argc, char** argv) {
       settle();
       fill.push_back(ms_since(start));
       if (grid->cell_text(ROWS - 1, COLUMNS - 1) != grid->cell_text(0, COLUMNS - 1) ||
-          grid->undo_stack()->count() != 1) {
+          grid->undo_history()->count() != 1) {
         std::fprintf(stderr, "Ctrl+D did not fill the block as one step\n");
         return 1;
       }
       grid->undo();
-      grid->undo_stack()->clear();
+      grid->undo_history()->clear();
       settle();
       if (grid->cell_text(ROWS - 1, COLUMNS - 1) == grid->cell_text(0, COLUMNS - 1)) {
         std::fprintf(stderr, "undo did not bring the old texts back\n");

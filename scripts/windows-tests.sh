@@ -128,7 +128,8 @@ say "core and unit tests compiled in $(seconds_since "$started") s"
 # a Korean Windows (ANSI code page 949) as the program's users have.
 locales=$(zendri_korean_locale "$cache") || fail "no Korean locale for Wine"
 export WINEPREFIX="$cache/wine-$wine_version"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's menu builder would copy Start-menu entries into the Linux desktop menu.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 mkdir -p "$WINEPREFIX"
 started=$(date +%s)
 status=0

@@ -144,6 +144,24 @@ void Alignments::delete_columns(int index, int count) {
   cell_alignments = shifted(cell_alignments, index, count, -count, column_of, with_column);
 }
 
+void Alignments::insert_row_set(const std::vector<int>& indices) {
+  if (indices.empty()) return;
+  // The k-th inserted index (from 0) stands before what was old index
+  // indices[k] - k; an old index moves down by the number of those at or below it.
+  std::vector<int> bounds;
+  bounds.reserve(indices.size());
+  for (size_t k = 0; k < indices.size(); ++k) bounds.push_back(indices[k] - static_cast<int>(k));
+  const auto moved = [&bounds](int old) {
+    return old + static_cast<int>(std::upper_bound(bounds.begin(), bounds.end(), old) - bounds.begin());
+  };
+  std::map<int, std::string> rows;
+  for (const auto& [k, v] : row_alignments) rows.emplace_hint(rows.end(), moved(k), v);
+  row_alignments = std::move(rows);
+  std::map<CellKey, std::string> cells;
+  for (const auto& [k, v] : cell_alignments) cells.emplace(CellKey{moved(k.first), k.second}, v);
+  cell_alignments = std::move(cells);
+}
+
 void Alignments::delete_row_set(const std::vector<int>& indices) {
   std::vector<int> sorted = indices;
   std::sort(sorted.begin(), sorted.end());
@@ -182,6 +200,19 @@ EditorDocument::EditorDocument(int rows, int columns)
 ColumnConfig EditorDocument::column(int column) const {
   const ColumnConfig* config = configs_.find(column);
   return config != nullptr ? *config : ColumnConfig{};
+}
+
+std::optional<ColumnConfig> EditorDocument::record(int column) const {
+  const ColumnConfig* config = configs_.find(column);
+  return config != nullptr ? std::optional<ColumnConfig>(*config) : std::nullopt;
+}
+
+void EditorDocument::put_record(int column, const std::optional<ColumnConfig>& config) {
+  if (config) {
+    configs_.insert_or_assign(column, *config);
+  } else {
+    configs_.erase(column);
+  }
 }
 
 void EditorDocument::reset_column_settings() {
@@ -395,6 +426,38 @@ int EditorDocument::delete_row_set(const std::vector<int>& grid_row_numbers) {
   return k;
 }
 
+void EditorDocument::insert_row_set(const std::vector<int>& grid_row_numbers) {
+  std::vector<int> rows;
+  for (int r : grid_row_numbers)
+    if (r >= 2) rows.push_back(r);
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  if (rows.empty()) return;
+  const int m = max_rows_;
+  const int k = static_cast<int>(rows.size());
+  // Rows past the new end would leave holes: they go at the end instead.
+  for (int i = 0; i < k; ++i) rows[static_cast<size_t>(i)] = std::min(rows[static_cast<size_t>(i)], m + 1 + i);
+  const int lowest = rows.front();
+  std::map<int, int> tail;
+  int old = lowest;
+  auto next_new = rows.begin();
+  for (int r = lowest; r <= m + k; ++r) {
+    if (next_new != rows.end() && *next_new == r) {
+      ++next_new;
+      tail.emplace_hint(tail.end(), r, DEFAULT_ROW_HEIGHT);
+    } else {
+      tail.emplace_hint(tail.end(), r, row_height(old++));
+    }
+  }
+  row_heights_.erase(row_heights_.lower_bound(lowest), row_heights_.upper_bound(m));
+  for (const auto& [r, h] : tail) row_heights_.insert_or_assign(r, h);
+  max_rows_ = m + k;
+  std::vector<int> indices;
+  indices.reserve(rows.size());
+  for (int r : rows) indices.push_back(r - 1);
+  alignments_.insert_row_set(indices);
+}
+
 void EditorDocument::append_rows(int count) {
   if (count < 1) return;
   for (int r = max_rows_ + 1; r <= max_rows_ + count; ++r) row_heights_[r] = DEFAULT_ROW_HEIGHT;
@@ -497,6 +560,31 @@ void EditorDocument::restore(const EditorState& state) {
   alignments_ = state.alignments;
   start_coordinate_ = state.start_coordinate;
   start_event_ = state.start_event;
+}
+
+std::size_t EditorDocument::state_cost(const EditorState& state) {
+  // Map nodes cost about their value plus four words.
+  constexpr std::size_t node = 4 * sizeof(void*);
+  std::size_t total = sizeof(state) + state.start_coordinate.capacity() + state.start_event.capacity();
+  total += state.columns.capacity() * sizeof(state.columns[0]);
+  total += (state.column_widths.size() + state.row_heights.size()) * (node + 2 * sizeof(int));
+  for (const auto& [k, v] : state.alignments.cell_alignments) total += node + sizeof(k) + sizeof(v) + v.capacity();
+  total += (state.alignments.row_alignments.size() + state.alignments.column_alignments.size()) *
+           (node + sizeof(int) + sizeof(std::string));
+  return total;
+}
+
+DocumentContent content_of(const EditorDocument& document) {
+  DocumentContent content;
+  content.max_rows = document.max_rows();
+  content.max_cols = document.max_cols();
+  for (int c = 1; c <= document.max_cols(); ++c) content.records.push_back(document.column(c));
+  content.widths = document.column_width_list();
+  content.heights = document.row_height_list();
+  content.alignments = document.alignments();
+  content.start_coordinate = document.start_coordinate();
+  content.start_event = document.start_event();
+  return content;
 }
 
 }  // namespace zendri::editor

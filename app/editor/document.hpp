@@ -17,12 +17,16 @@
 // belongs to a column (record, width, column alignment) or to a row (height, row
 // alignment) with it; cell alignments follow their cells.
 //
-// Whole-state copies (snapshot / restore) serve undo and redo: the column record
-// map is changed in place by restore, so the field views stay valid.
+// Undo and redo change the document through the steps of document_steps.hpp, each
+// the inverse of the other; they note what they touched (DocumentChanges) so the
+// window shows only that again. Whole-state copies (snapshot / restore) serve a
+// profile load and "시트 초기화", which replace everything: the column record map
+// is changed in place by restore, so the field views stay valid.
 #pragma once
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,6 +64,9 @@ struct Alignments {
   void delete_rows(int index, int count);
   void insert_columns(int index, int count);
   void delete_columns(int index, int count);
+  // The inverse of delete_row_set: empty rows come to stand at the given indices
+  // (ascending, unique, as they stand afterwards); the others keep their order.
+  void insert_row_set(const std::vector<int>& indices);
   // Several rows deleted at once (grid indices, any order, duplicates ignored): the
   // same result as deleting them one by one from the highest down.
   void delete_row_set(const std::vector<int>& indices);
@@ -101,7 +108,23 @@ std::vector<std::pair<int, int>> consecutive_runs(std::vector<int> indices);
 // grid index (grid row number 4 is "3번").
 std::string row_label(int grid_row_number);
 
-// A copy of the whole document (undo, redo, tests). Plain values, shares nothing.
+// What undo or redo changed, for the window to show again.
+struct DocumentChanges {
+  bool shape = false;        // rows or columns inserted, deleted or moved
+  bool all_columns = false;  // every column record
+  std::set<int> columns;     // records of these column numbers
+  bool widths = false;
+  bool heights = false;
+  bool alignments = false;
+  bool start = false;
+
+  bool any() const {
+    return shape || all_columns || !columns.empty() || widths || heights || alignments || start;
+  }
+  void all() { shape = all_columns = widths = heights = alignments = start = true; }
+};
+
+// A copy of the whole document (a load, "시트 초기화", tests). Plain values, shares nothing.
 struct EditorState {
   int max_rows = INITIAL_ROWS;
   int max_cols = INITIAL_COLUMNS;
@@ -138,6 +161,10 @@ class EditorDocument {
   const profiles::ColumnPropertyViews& views() const { return views_; }
   // The record of a column, or the defaults when it has none (adds nothing).
   profiles::ColumnConfig column(int column) const;
+  // The record of a column if it has one.
+  std::optional<profiles::ColumnConfig> record(int column) const;
+  // Sets (nullopt: removes) the record of a column.
+  void put_record(int column, const std::optional<profiles::ColumnConfig>& config);
   // Every column 1..max_cols back to the defaults of ColumnConfig.
   void reset_column_settings();
   // Empties the coordinates and the event of every column 1..max_cols; the other
@@ -178,6 +205,8 @@ class EditorDocument {
   void set_column_alignment(int column, std::string align);
   void clear_alignments();
   void replace_alignments(Alignments alignments);
+  // The maps themselves, for the undo steps that change single entries.
+  Alignments& alignment_maps() { return alignments_; }
 
   // --- Start action ---------------------------------------------------------------
   const std::string& start_coordinate() const { return start_coordinate_; }
@@ -213,6 +242,10 @@ class EditorDocument {
   // alone from the highest down. The note row and rows outside the grid are
   // skipped. Returns how many were deleted.
   int delete_row_set(const std::vector<int>& grid_row_numbers);
+  // The inverse of delete_row_set: rows with the default height come to stand at
+  // the given grid row numbers (ascending, unique, from 2, as they stand
+  // afterwards); row alignments and cell alignments move with their rows.
+  void insert_row_set(const std::vector<int>& grid_row_numbers);
   // Rows appended at the end with the default height ("＋ 행 추가"); no alignment
   // entry moves.
   void append_rows(int count);
@@ -231,6 +264,12 @@ class EditorDocument {
   EditorState snapshot() const;
   // Puts the document back to `state`; the record map is refilled in place.
   void restore(const EditorState& state);
+  // Bytes a state keeps (the history's budget).
+  static std::size_t state_cost(const EditorState& state);
+
+  // --- What undo and redo changed ---------------------------------------------------
+  DocumentChanges& changes() { return changes_; }
+  DocumentChanges take_changes() { return std::exchange(changes_, DocumentChanges{}); }
 
  private:
   int max_rows_;
@@ -242,6 +281,24 @@ class EditorDocument {
   Alignments alignments_;
   std::string start_coordinate_;
   std::string start_event_;
+  DocumentChanges changes_;
 };
+
+// The document's content as a user sees it, for comparisons in tests and checks:
+// every record, width and height of the present shape (defaults filled in), the
+// alignment maps and the start action. Two documents that show the same are equal.
+struct DocumentContent {
+  int max_rows = 0;
+  int max_cols = 0;
+  std::vector<profiles::ColumnConfig> records;
+  std::vector<int> widths;
+  std::vector<int> heights;
+  Alignments alignments;
+  std::string start_coordinate;
+  std::string start_event;
+
+  bool operator==(const DocumentContent&) const = default;
+};
+DocumentContent content_of(const EditorDocument& document);
 
 }  // namespace zendri::editor

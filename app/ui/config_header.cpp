@@ -1,5 +1,7 @@
 #include "app/ui/config_header.hpp"
 
+#include "app/editor/document_steps.hpp"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -296,7 +298,8 @@ ConfigHeader::HeaderCell ConfigHeader::_create_header_cell(int col) {
 
   // Row 2: event.
   auto [row2, box2] = make_row(4, 4);
-  auto* combo = new QComboBox(row2);
+  // Shows the start of a long event name with the whole name as tooltip.
+  auto* combo = new ElidingComboBox(row2);
   h.combo = combo;
   mark(combo, col, "event");
   combo->setEditable(false);
@@ -465,77 +468,87 @@ void ConfigHeader::set_entry_look(QLineEdit* entry, const char* look) {
 // Commit handlers and toggles
 
 void ConfigHeader::on_event_change(int column, const QString& text) {
-  const std::string event = common::normalize_event_name(to_std(text));
-  profiles::ColumnConfig* config = document_.column_configs().find(column);
-  if (config == nullptr) return;
-  config->event = event;
-  window_.update_status(to_q(profiles::event_status(to_std(get_column_label(column)), event)));
+  edit_records({column}, get_column_label(column) + QStringLiteral("열 이벤트"), [&] {
+    const std::string event = common::normalize_event_name(to_std(text));
+    profiles::ColumnConfig* config = document_.column_configs().find(column);
+    if (config == nullptr) return;
+    config->event = event;
+    window_.update_status(to_q(profiles::event_status(to_std(get_column_label(column)), event)));
+  });
 }
 
 void ConfigHeader::toggle_repeat_mode(int column) {
-  profiles::ColumnConfig* config = document_.column_configs().find(column);
-  bool on = true;
-  if (config != nullptr) {
-    on = !config->repeat_mode;
-    config->repeat_mode = on;
-  } else {
-    document_.views().column_repeat_mode[column] = true;
-  }
-  const HeaderCell* h = cell_of(column);
-  if (h == nullptr) return;
-  const QString label = get_column_label(column);
-  style_toggle(h->repeat, on, QStringLiteral("반복"));
-  if (on) {
-    window_.update_status(label + QStringLiteral("열 반복 모드 활성화"));
-    if (profiles::ColumnConfig* c = document_.column_configs().find(column)) c->increment_mode = false;
-    style_toggle(h->increment, false, QStringLiteral("증가"));
-  } else {
-    window_.update_status(label + QStringLiteral("열 반복 모드 비활성화"));
-  }
+  edit_records({column}, get_column_label(column) + QStringLiteral("열 반복"), [&] {
+    profiles::ColumnConfig* config = document_.column_configs().find(column);
+    bool on = true;
+    if (config != nullptr) {
+      on = !config->repeat_mode;
+      config->repeat_mode = on;
+    } else {
+      document_.views().column_repeat_mode[column] = true;
+    }
+    const HeaderCell* h = cell_of(column);
+    if (h == nullptr) return;
+    const QString label = get_column_label(column);
+    style_toggle(h->repeat, on, QStringLiteral("반복"));
+    if (on) {
+      window_.update_status(label + QStringLiteral("열 반복 모드 활성화"));
+      if (profiles::ColumnConfig* c = document_.column_configs().find(column)) c->increment_mode = false;
+      style_toggle(h->increment, false, QStringLiteral("증가"));
+    } else {
+      window_.update_status(label + QStringLiteral("열 반복 모드 비활성화"));
+    }
+  });
 }
 
 void ConfigHeader::toggle_increment_mode(int column) {
-  profiles::ColumnConfig* config = document_.column_configs().find(column);
-  bool on = true;
-  if (config != nullptr) {
-    on = !config->increment_mode;
-    config->increment_mode = on;
-  } else {
-    document_.views().column_increment_mode[column] = true;
-  }
-  const HeaderCell* h = cell_of(column);
-  if (h == nullptr) return;
-  const QString label = get_column_label(column);
-  style_toggle(h->increment, on, QStringLiteral("증가"));
-  if (on) {
-    window_.update_status(label + QStringLiteral("열 증감 모드 활성화"));
-    if (profiles::ColumnConfig* c = document_.column_configs().find(column)) c->repeat_mode = false;
-    style_toggle(h->repeat, false, QStringLiteral("반복"));
-  } else {
-    window_.update_status(label + QStringLiteral("열 증감 모드 비활성화"));
-  }
+  edit_records({column}, get_column_label(column) + QStringLiteral("열 증가"), [&] {
+    profiles::ColumnConfig* config = document_.column_configs().find(column);
+    bool on = true;
+    if (config != nullptr) {
+      on = !config->increment_mode;
+      config->increment_mode = on;
+    } else {
+      document_.views().column_increment_mode[column] = true;
+    }
+    const HeaderCell* h = cell_of(column);
+    if (h == nullptr) return;
+    const QString label = get_column_label(column);
+    style_toggle(h->increment, on, QStringLiteral("증가"));
+    if (on) {
+      window_.update_status(label + QStringLiteral("열 증감 모드 활성화"));
+      if (profiles::ColumnConfig* c = document_.column_configs().find(column)) c->repeat_mode = false;
+      style_toggle(h->repeat, false, QStringLiteral("반복"));
+    } else {
+      window_.update_status(label + QStringLiteral("열 증감 모드 비활성화"));
+    }
+  });
 }
 
 void ConfigHeader::on_repeat_count_change(int column, const QString& text, bool report) {
-  const auto commit = profiles::commit_repeat_count_text(to_std(text));
-  document_.views().column_repeat_count[column] = commit.value;
-  if (commit.accepted) {
-    if (!report) return;
-    window_.update_status(to_q(profiles::repeat_count_status(to_std(get_column_label(column)), commit.value)));
-  } else if (SettingSpinBox* box = repeat_spinbox(column)) {
-    box->set_text_value(QStringLiteral("1"));
-  }
+  edit_records({column}, get_column_label(column) + QStringLiteral("열 반복 횟수"), [&] {
+    const auto commit = profiles::commit_repeat_count_text(to_std(text));
+    document_.views().column_repeat_count[column] = commit.value;
+    if (commit.accepted) {
+      if (!report) return;
+      window_.update_status(to_q(profiles::repeat_count_status(to_std(get_column_label(column)), commit.value)));
+    } else if (SettingSpinBox* box = repeat_spinbox(column)) {
+      box->set_text_value(QStringLiteral("1"));
+    }
+  });
 }
 
 void ConfigHeader::on_delay_change(int column, const QString& text, bool report) {
-  const auto commit = profiles::commit_delay_text(to_std(text));
-  document_.views().column_delays[column] = commit.value;
-  if (commit.accepted) {
-    if (!report) return;
-    window_.update_status(to_q(profiles::delay_status(to_std(get_column_label(column)), commit.value)));
-  } else if (SettingSpinBox* box = delay_spinbox(column)) {
-    box->set_text_value(QStringLiteral("1.0"));
-  }
+  edit_records({column}, get_column_label(column) + QStringLiteral("열 대기시간"), [&] {
+    const auto commit = profiles::commit_delay_text(to_std(text));
+    document_.views().column_delays[column] = commit.value;
+    if (commit.accepted) {
+      if (!report) return;
+      window_.update_status(to_q(profiles::delay_status(to_std(get_column_label(column)), commit.value)));
+    } else if (SettingSpinBox* box = delay_spinbox(column)) {
+      box->set_text_value(QStringLiteral("1.0"));
+    }
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -595,43 +608,65 @@ void ConfigHeader::_focus_and_select_spinbox(SettingSpinBox* spinbox) {
 // Clearing
 
 void ConfigHeader::clear_coordinate(int column) {
-  if (profiles::ColumnConfig* config = document_.column_configs().find(column)) config->coordinates.clear();
-  const bool input_mode = document_.views().column_modes.get(column).value_or("coord") == "input";
-  if (QLineEdit* entry = coord_entry(column)) {
-    entry->setEnabled(true);
-    entry->clear();
-    if (input_mode) entry->setEnabled(false);
-    set_entry_look(entry, "normal");
-  }
-  // A capture waiting for this column has nothing left to write to.
-  window_._end_capture_for(column);
-  window_.update_status(get_column_label(column) + QStringLiteral("열 좌표 초기화됨"));
+  edit_records({column}, get_column_label(column) + QStringLiteral("열 좌표 초기화"), [&] {
+    if (profiles::ColumnConfig* config = document_.column_configs().find(column)) config->coordinates.clear();
+    const bool input_mode = document_.views().column_modes.get(column).value_or("coord") == "input";
+    if (QLineEdit* entry = coord_entry(column)) {
+      entry->setEnabled(true);
+      entry->clear();
+      if (input_mode) entry->setEnabled(false);
+      set_entry_look(entry, "normal");
+    }
+    // A capture waiting for this column has nothing left to write to.
+    window_._end_capture_for(column);
+    window_.update_status(get_column_label(column) + QStringLiteral("열 좌표 초기화됨"));
+  });
 }
 
 void ConfigHeader::toggle_mode(int column) {
-  const QString label = get_column_label(column);
-  const HeaderCell* h = cell_of(column);
-  auto& views = document_.views();
-  if (views.column_modes.get(column).value_or("coord") == "coord") {
-    views.column_modes[column] = "input";
-    if (h != nullptr) {
-      style_toggle(h->mode, true, QStringLiteral("입력"));
-      h->entry->clear();
-      h->entry->setEnabled(false);
-      set_entry_look(h->entry, "normal");
+  edit_records({column}, get_column_label(column) + QStringLiteral("열 모드"), [&] {
+    const QString label = get_column_label(column);
+    const HeaderCell* h = cell_of(column);
+    auto& views = document_.views();
+    if (views.column_modes.get(column).value_or("coord") == "coord") {
+      views.column_modes[column] = "input";
+      if (h != nullptr) {
+        style_toggle(h->mode, true, QStringLiteral("입력"));
+        h->entry->clear();
+        h->entry->setEnabled(false);
+        set_entry_look(h->entry, "normal");
+      }
+      views.column_coordinates[column] = "";
+      window_._end_capture_for(column);
+      window_.update_status(label + QStringLiteral("열: 입력 모드로 변경"));
+    } else {
+      views.column_modes[column] = "coord";
+      if (h != nullptr) {
+        style_toggle(h->mode, false, QStringLiteral("좌표"));
+        h->entry->setEnabled(true);
+        set_entry_look(h->entry, "normal");
+      }
+      window_.update_status(label + QStringLiteral("열: 좌표 모드로 변경"));
     }
-    views.column_coordinates[column] = "";
-    window_._end_capture_for(column);
-    window_.update_status(label + QStringLiteral("열: 입력 모드로 변경"));
-  } else {
-    views.column_modes[column] = "coord";
-    if (h != nullptr) {
-      style_toggle(h->mode, false, QStringLiteral("좌표"));
-      h->entry->setEnabled(true);
-      set_entry_look(h->entry, "normal");
-    }
-    window_.update_status(label + QStringLiteral("열: 좌표 모드로 변경"));
+  });
+}
+
+void ConfigHeader::edit_records(std::vector<int> columns, const QString& label, const std::function<void()>& change) {
+  const editor::RecordsCapture capture(document_, std::move(columns));
+  try {
+    change();
+  } catch (...) {
+    window_._record_step(capture.finish(document_, label.toStdString()));
+    throw;
   }
+  window_._record_step(capture.finish(document_, label.toStdString()));
+}
+
+void ConfigHeader::show_column(int column) {
+  if (column < 1 || column > static_cast<int>(_header_cells.size())) return;
+  HeaderCell& h = _header_cells[static_cast<size_t>(column - 1)];
+  if (!h.cell) return;
+  _reset_header_cell(h, document_.column(column), h.cell->x(), h.cell->width());
 }
 
 void ConfigHeader::reset_entry_looks() {
@@ -642,19 +677,21 @@ void ConfigHeader::reset_entry_looks() {
 // Widgets to records
 
 void ConfigHeader::_sync_column_settings_from_widgets(bool strict) {
-  std::map<int, profiles::ColumnWidgetTexts> texts;
-  for (int col = 1; col <= document_.max_cols(); ++col) {
-    profiles::ColumnWidgetTexts t;
-    if (const HeaderCell* h = cell_of(col)) {
-      t.coordinate = to_std(h->entry->text());
-      t.event = to_std(h->combo->currentText());
-      t.repeat_count = to_std(h->count->text_value());
-      t.delay = to_std(h->delay->text_value());
+  edit_records({}, QStringLiteral("열 설정"), [&] {
+    std::map<int, profiles::ColumnWidgetTexts> texts;
+    for (int col = 1; col <= document_.max_cols(); ++col) {
+      profiles::ColumnWidgetTexts t;
+      if (const HeaderCell* h = cell_of(col)) {
+        t.coordinate = to_std(h->entry->text());
+        t.event = to_std(h->combo->currentText());
+        t.repeat_count = to_std(h->count->text_value());
+        t.delay = to_std(h->delay->text_value());
+      }
+      if (t.coordinate || t.event || t.repeat_count || t.delay) texts.emplace(col, std::move(t));
     }
-    if (t.coordinate || t.event || t.repeat_count || t.delay) texts.emplace(col, std::move(t));
-  }
-  profiles::sync_column_settings(document_.column_configs(), document_.max_cols(), texts, strict,
-                                 [this](int col) { return to_std(get_column_label(col)); });
+    profiles::sync_column_settings(document_.column_configs(), document_.max_cols(), texts, strict,
+                                   [this](int col) { return to_std(get_column_label(col)); });
+  });
 }
 
 profiles::ColumnSettingsSnapshot ConfigHeader::_snapshot_column_settings() {

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -64,6 +65,9 @@ class ConfigHeader : public QObject {
   // The strip moved to the grid's horizontal scroll offset (clamped).
   void _place_header_strip(int offset);
   int index_width() const { return _header_index_width; }
+
+  // One column's cell shown again from its record (after undo or redo).
+  void show_column(int column);
 
   // --- Column letters --------------------------------------------------------------
   QString get_column_label(int column);
@@ -134,6 +138,9 @@ class ConfigHeader : public QObject {
   HeaderCell _create_header_cell(int col);
   void _reset_header_cell(HeaderCell& cell, const profiles::ColumnConfig& config, int x, int width);
   const HeaderCell* cell_of(int column) const;
+  // Runs `change` on the records of `columns` (every column when empty) and keeps
+  // what it changed as one undo step named `label`.
+  void edit_records(std::vector<int> columns, const QString& label, const std::function<void()>& change);
   std::string label_of(int column);
 
   SpreadsheetApp& window_;

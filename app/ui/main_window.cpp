@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,13 +13,18 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <spdlog/logger.h>
+
+#include <algorithm>
 
 #include "app/common/paths.hpp"
 #include "app/platform/input_backend.hpp"
@@ -89,11 +96,12 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   _ui_queue = std::make_shared<automation::UiQueue>();
   setWindowTitle(QStringLiteral("Zendri"));
 
-  // 2. Icon, first time.
-  _set_window_icon();
+  // 2. Size and place, before anything makes the native window (on Windows the
+  //    first icon call does), so that it is made where it belongs.
+  _place_on_screen();
 
-  // 3. Size and background.
-  resize(INITIAL_WIDTH, INITIAL_HEIGHT);
+  // 3. Icon, first time; background.
+  _set_window_icon();
   QPalette pal = palette();
   pal.setColor(QPalette::Window, theme_color(Theme::BG));
   setPalette(pal);
@@ -155,8 +163,81 @@ SpreadsheetApp::~SpreadsheetApp() {
   delete takeCentralWidget();
 }
 
+namespace {
+
+// What the system adds around the client area of a top-level window (borders and
+// title bar), as long as the real frame is not known yet.
+constexpr int FRAME_ALLOWANCE_WIDTH = 16;
+constexpr int FRAME_ALLOWANCE_HEIGHT = 40;
+
+// Widens a scroll area by its vertical scroll bar while the bar shows.
+class ScrollBarRoom : public QObject {
+ public:
+  ScrollBarRoom(QScrollArea* area, int width) : QObject(area), area_(area), width_(width) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+      // Once the layout has settled: the bar may show and hide again within it.
+      QPointer<QScrollBar> bar = static_cast<QScrollBar*>(watched);
+      QTimer::singleShot(0, area_, [this, bar] {
+        if (!bar) return;
+        const int extent = bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+        area_->setFixedWidth(width_ + (bar->isVisibleTo(area_) ? extent : 0));
+      });
+    }
+    return false;
+  }
+
+ private:
+  QScrollArea* area_;
+  int width_;
+};
+
+QScreen* screen_for_new_window() {
+  QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+  return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+}  // namespace
+
+void SpreadsheetApp::_place_on_screen() {
+  QScreen* screen = screen_for_new_window();
+  if (screen == nullptr) {
+    resize(INITIAL_WIDTH, INITIAL_HEIGHT);
+    return;
+  }
+  // The first size where it fits the screen's free area (task bar excluded),
+  // centred on it.
+  const QRect area = screen->availableGeometry();
+  const int width = std::min(INITIAL_WIDTH, area.width() - FRAME_ALLOWANCE_WIDTH);
+  const int height = std::min(INITIAL_HEIGHT, area.height() - FRAME_ALLOWANCE_HEIGHT);
+  resize(width, height);
+  move(area.x() + std::max(0, (area.width() - width - FRAME_ALLOWANCE_WIDTH) / 2),
+       area.y() + std::max(0, (area.height() - height - FRAME_ALLOWANCE_HEIGHT) / 2));
+}
+
+void SpreadsheetApp::_keep_on_screen() {
+  QScreen* screen = windowHandle() != nullptr ? windowHandle()->screen() : screen_for_new_window();
+  if (screen == nullptr || isMaximized() || isFullScreen()) return;
+  const QRect area = screen->availableGeometry();
+  QRect frame = frameGeometry();
+  if (area.contains(frame)) return;
+  // The real frame is known now: the window shrinks to the free area (never
+  // below its minimum) and moves wholly onto it.
+  const QSize extra = frame.size() - size();
+  const QSize room = area.size() - extra;
+  const QSize fitted = size().boundedTo(room).expandedTo(minimumSize());
+  if (fitted != size()) resize(fitted);
+  frame = frameGeometry();
+  const int x = std::clamp(frame.x(), area.x(), std::max(area.x(), area.right() + 1 - frame.width()));
+  const int y = std::clamp(frame.y(), area.y(), std::max(area.y(), area.bottom() + 1 - frame.height()));
+  move(x, y);
+}
+
 void SpreadsheetApp::_bring_to_front() {
   show();
+  QTimer::singleShot(0, this, [this] { _keep_on_screen(); });
   raise();
   activateWindow();
   // On top once, then an ordinary window again at the next idle moment.
@@ -189,9 +270,23 @@ void SpreadsheetApp::create_widgets() {
   left->addSpacing(8);
   _build_status_bar(left_side, left);
 
-  // Right column, fixed width.
-  QWidget* right_side = w_.right_side = new QWidget(main_container);
-  right_side->setFixedWidth(RIGHT_COLUMN_WIDTH);
+  // Right column, fixed width. On a screen too short for all of it, it scrolls
+  // instead of squeezing its buttons.
+  auto* right_scroll = new QScrollArea(main_container);
+  w_.right_column = right_scroll;
+  right_scroll->setObjectName(QStringLiteral("right_scroll"));
+  right_scroll->setFixedWidth(RIGHT_COLUMN_WIDTH);
+  right_scroll->setFrameShape(QFrame::NoFrame);
+  right_scroll->setFocusPolicy(Qt::NoFocus);
+  right_scroll->setWidgetResizable(true);
+  right_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  right_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  right_scroll->viewport()->setAutoFillBackground(false);
+  right_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  QWidget* right_side = w_.right_side = new QWidget();
+  right_side->setAutoFillBackground(false);
+  // As wide as the column, whatever its cards would ask for.
+  right_side->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* right = new QVBoxLayout(right_side);
   right->setContentsMargins(0, 0, 0, 0);
   right->setSpacing(0);
@@ -212,8 +307,12 @@ void SpreadsheetApp::create_widgets() {
   right->addSpacing(2);
   _build_footer(right_side, right);
 
+  right_scroll->setWidget(right_side);
+  // The scroll bar, when there is one, goes beside the column, not into it: the
+  // column's buttons keep their width.
+  right_scroll->verticalScrollBar()->installEventFilter(new ScrollBarRoom(right_scroll, RIGHT_COLUMN_WIDTH));
   grid->addWidget(left_side, 0, 0);
-  grid->addWidget(right_side, 0, 1);
+  grid->addWidget(right_scroll, 0, 1);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 0);
   grid->setColumnMinimumWidth(1, RIGHT_COLUMN_WIDTH);
@@ -221,9 +320,9 @@ void SpreadsheetApp::create_widgets() {
 }
 
 void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
-  auto* toolbar = new QHBoxLayout();
-  toolbar->setContentsMargins(0, 0, 0, 0);
-  toolbar->setSpacing(8);
+  // The groups side by side, on two lines where the window is narrow.
+  auto* toolbar = new WrappingRow(parent, 8, 6);
+  toolbar->setObjectName(QStringLiteral("toolbar"));
 
   const auto tool_group = [parent](int left_right) {
     auto* group = new Panel(parent, Theme::SURFACE, Theme::BORDER);
@@ -309,11 +408,10 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
   start_event_combo->setCurrentIndex(0);
   start_row->addWidget(start_event_combo, 0, Qt::AlignVCenter | Qt::AlignLeft);
 
-  toolbar->addWidget(edit_group);
-  toolbar->addWidget(align_group);
-  toolbar->addWidget(start_group);
-  toolbar->addStretch(1);
-  column->addLayout(toolbar);
+  toolbar->add(edit_group);
+  toolbar->add(align_group);
+  toolbar->add(start_group);
+  column->addWidget(toolbar);
 }
 
 void SpreadsheetApp::_build_content_card(QWidget* parent, QVBoxLayout* column) {

@@ -15,6 +15,7 @@
 //   main_window_selection.cpp Ctrl+A, Ctrl+Shift+arrows, Ctrl+D and Ctrl+R
 //   main_window_resume.cpp    row outcome marks, runs over chosen rows, pause
 //   main_window_lock.cpp      no edits during a run; who had the focus before us
+//   main_window_undo.cpp      the undo history: steps of the window, undo and redo
 #pragma once
 
 #include <QIcon>
@@ -40,6 +41,7 @@
 #include "app/automation/ui_queue.hpp"
 #include "app/common/constants.hpp"
 #include "app/editor/document.hpp"
+#include "app/editor/undo_history.hpp"
 #include "app/editor/selection_fill.hpp"
 #include "app/profiles/column_settings.hpp"
 #include "app/profiles/models.hpp"
@@ -111,6 +113,7 @@ struct WindowWidgets {
   QWidget* main_container = nullptr;
   QWidget* left_side = nullptr;
   QWidget* right_side = nullptr;
+  QWidget* right_column = nullptr;  // the scroll area holding right_side
   QPushButton* clear_all_button = nullptr;
   QPushButton* clear_coordinates_button = nullptr;
   QPushButton* add_column_button = nullptr;
@@ -210,6 +213,20 @@ class SpreadsheetApp : public QMainWindow {
   void on_closing();
   // Waits at most `bound` for a run's worker to end; true when none is running.
   bool wait_for_worker(std::chrono::milliseconds bound) const;
+
+  // ---------------------------------------------------------------------------
+  // The undo history (main_window_undo.cpp). One history holds every edit: the
+  // grid's texts and shape, column settings, sizes, alignments, the start action,
+  // "시트 초기화" and profile loads.
+  editor::UndoHistory& undo_history() const;
+  // Ctrl+Z / Ctrl+Y: refused while a run goes on; the status bar says what was
+  // undone or redone.
+  void undo_last_edit();
+  void redo_last_edit();
+  // Keeps a step whose change is made already (push_done), or runs it and keeps
+  // it (push). Nothing is kept when `step` is null.
+  void _record_step(std::unique_ptr<editor::UndoStep> step);
+  void _push_step(std::unique_ptr<editor::UndoStep> step);
 
   // ---------------------------------------------------------------------------
   // The grid (main_window_grid.cpp)
@@ -334,8 +351,6 @@ class SpreadsheetApp : public QMainWindow {
 
  private:
   friend class WindowProfileHost;
-  friend class ShapeGuardStep;
-  friend class DocumentStateStep;
 
   // Construction and layout (main_window.cpp)
   void create_widgets();
@@ -344,6 +359,10 @@ class SpreadsheetApp : public QMainWindow {
   void _build_status_bar(QWidget* parent, QVBoxLayout* column);
   void _build_footer(QWidget* parent, QVBoxLayout* column);
   void _bring_to_front();
+  // The first size and place: 1400 x 850 where it fits the free area of the screen
+  // the window opens on, centred; once shown, wholly on that area.
+  void _place_on_screen();
+  void _keep_on_screen();
   void open_support_chat();
   void open_license_document();
   void _set_window_icon();
@@ -366,6 +385,9 @@ class SpreadsheetApp : public QMainWindow {
   void _finish_row_resize();
   void _apply_width_to_selected_columns(int column);
   void _apply_height_to_selected_rows(int row);
+  // The grid's widths (heights) taken into the document as one undo step, when
+  // they differ from it.
+  void _commit_sizes(bool columns, const QString& label);
   void _queue_header_scroll_sync();
 
   // Shape
@@ -375,12 +397,27 @@ class SpreadsheetApp : public QMainWindow {
   // The grid moved columns or rows by drag: the document follows.
   void _on_grid_reordered(Qt::Orientation orientation, const std::vector<int>& order);
   std::vector<int> _selected_whole_columns() const;
-  // Everything shown from the document again after undo or redo.
+  // Everything shown from the document again.
   void _show_document();
-  void _on_undo_index_changed();
-  // The context menus on the grid's column header and row index; the window
-  // following the grid's undo history.
+  // The context menus on the grid's column header and row index.
   void _bind_grid_menus();
+
+  // Undo
+  void _bind_undo_history();
+  // After an undo or redo: shows what the step changed and says so.
+  void _after_undo_redo(bool undone, const std::string& label);
+  // Replaces the grid's texts (exactly rows x columns) and the document's state
+  // as one undo step, with `change` making the document's part (a load, clearing
+  // the sheet). Used through the profile host and clear_all.
+  struct ContentChange {
+    editor::EditorState state;                      // the document before
+    std::vector<std::vector<std::string>> texts;    // the grid's texts before
+    int rows = 0;                                   // the grid's shape before
+    int columns = 0;
+    bool texts_taken = false;
+  };
+  void _begin_content_change();
+  void _finish_content_change(const QString& label);
 
   // Capture
   void wait_for_mouse_click(int target);
@@ -426,11 +463,11 @@ class SpreadsheetApp : public QMainWindow {
   // The editor document and the grid holding the cell texts.
   editor::EditorDocument document_;
   SheetGrid* sheet_ = nullptr;
-  // Set while an undo or redo of a shape step puts the document back: the grid's
-  // own shape notifications are not taken as new changes then.
+  // Set while a shape step runs or an undo or redo puts the document back: the
+  // grid's own shape notifications are not taken as new changes then.
   bool restoring_document_ = false;
-  // Set when undo or redo changed the document: shown again once the step ends.
-  bool document_shown_stale_ = false;
+  // A load or "시트 초기화" in progress: what they replace, kept for the undo step.
+  std::unique_ptr<ContentChange> content_change_;
 
   // Components.
   ConfigHeader* header_ = nullptr;

@@ -1,14 +1,15 @@
 // The toolbar's add commands: "＋ 열 추가" asks for a count and inserts that many
 // columns after the last one; "＋ 행 추가" appends rows at the end.
 #include <QPushButton>
-#include <QUndoStack>
 
 #include <exception>
+#include <memory>
 
 #include "app/editor/document.hpp"
 #include "app/ui/config_header.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/integer_dialog.hpp"
+#include "app/editor/document_steps.hpp"
 #include "app/ui/main_window.hpp"
 
 namespace zendri::ui {
@@ -40,7 +41,7 @@ void SpreadsheetApp::add_rows() {
     if (!sheet_->insert_rows(sheet_->row_count(), n, std::vector<int>(static_cast<size_t>(n), editor::DEFAULT_ROW_HEIGHT))) {
       return false;
     }
-    document_.append_rows(n);
+    sheet_->undo_history()->push(std::make_unique<editor::AppendRowsStep>(document_, "행 추가", n));
     return true;
   });
   if (!ok) return;

@@ -5,7 +5,9 @@
 // in line with them by _apply_alignment_cache, which shows exactly the three maps.
 #include <algorithm>
 #include <exception>
+#include <memory>
 
+#include "app/editor/document_steps.hpp"
 #include "app/ui/grid/cell_alignment.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/config_header.hpp"
@@ -41,36 +43,38 @@ void SpreadsheetApp::apply_text_alignment(const QString& align) {
   const auto parsed = alignment_from_name(align.toStdString());
   if (!parsed) return;
   const std::string name = align.toStdString();
+  using Kind = editor::AlignmentChange::Kind;
   try {
     QStringList parts;
+    std::vector<editor::AlignmentChange> changes;
     const std::vector<int> rows = sheet_->selected_whole_rows();
     const std::vector<int> columns = sheet_->selected_whole_columns();
     const std::vector<CellPos> cells = sheet_->selected_cells();
     if (!rows.empty()) {
       for (int r : rows) {
         sheet_->set_row_alignment(r, *parsed);
-        document_.set_row_alignment(r, name);
+        changes.push_back({Kind::row, {r, 0}, std::nullopt, name});
       }
       parts << QStringLiteral("%1행").arg(rows.size());
     }
     if (!columns.empty()) {
       for (int c : columns) {
         sheet_->set_column_alignment(c, *parsed);
-        document_.set_column_alignment(c, name);
+        changes.push_back({Kind::column, {c, 0}, std::nullopt, name});
       }
       parts << QStringLiteral("%1열").arg(columns.size());
     }
     if (!cells.empty()) {
       for (const auto& cell : cells) {
         sheet_->set_cell_alignment(cell.first, cell.second, *parsed);
-        document_.set_cell_alignment(cell.first, cell.second, name);
+        changes.push_back({Kind::cell, {cell.first, cell.second}, std::nullopt, name});
       }
       parts << QStringLiteral("%1셀").arg(cells.size());
     }
     if (rows.empty() && columns.empty() && cells.empty()) {
       if (const auto current = sheet_->current_cell()) {
         sheet_->set_cell_alignment(current->first, current->second, *parsed);
-        document_.set_cell_alignment(current->first, current->second, name);
+        changes.push_back({Kind::cell, {current->first, current->second}, std::nullopt, name});
         parts << QStringLiteral("현재 셀");
       }
     }
@@ -78,10 +82,13 @@ void SpreadsheetApp::apply_text_alignment(const QString& align) {
       update_status(QStringLiteral("정렬할 셀, 행 또는 열을 먼저 선택하세요."));
       return;
     }
-    sheet_->redraw();
     const QString label = *parsed == CellAlignment::Left    ? QStringLiteral("왼쪽")
                           : *parsed == CellAlignment::Right ? QStringLiteral("오른쪽")
                                                             : QStringLiteral("가운데");
+    auto step = std::make_unique<editor::AlignmentsStep>(
+        document_, QStringLiteral("정렬: %1").arg(label).toStdString(), std::move(changes));
+    if (!step->empty()) _push_step(std::move(step));
+    sheet_->redraw();
     update_status(QStringLiteral("텍스트 정렬: %1 (%2)").arg(label, parts.join(QStringLiteral(", "))));
   } catch (const std::exception& e) {
     dialogs().show_error(this, QStringLiteral("정렬 오류"),

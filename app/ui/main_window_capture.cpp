@@ -12,6 +12,7 @@
 #include "app/ui/config_header.hpp"
 #include "app/ui/header_input.hpp"
 #include "app/automation/engine.hpp"
+#include "app/editor/document_steps.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/theme.hpp"
@@ -128,13 +129,16 @@ void SpreadsheetApp::set_coord_from_click(int x, int y) {
     QLineEdit* start_coord_entry = w_.start_coord_entry;
     start_coord_entry->setText(display);
     start_coord_entry->setCursorPosition(0);
-    document_.set_start_coordinate(common::format_coordinate_stored(x, y));
+    _push_step(std::make_unique<editor::StartActionStep>(document_, "시작 좌표", common::format_coordinate_stored(x, y),
+                                                          document_.start_event()));
     start_coord_entry->setStyleSheet(_start_entry_style);
     update_status(QStringLiteral("첫 시작 좌표 설정 완료: (%1)").arg(display));
   } else if (QLineEdit* entry = header_->coord_entry(target)) {
     entry->setText(display);
     entry->setCursorPosition(0);  // show the start of the text in a narrow column
+    const editor::RecordsCapture capture(document_, {target});
     document_.views().column_coordinates[target] = common::format_coordinate_stored(x, y);
+    _record_step(capture.finish(document_, (get_column_label(target) + QStringLiteral("열 좌표")).toStdString()));
     ConfigHeader::set_entry_look(entry, "normal");
     update_status(QStringLiteral("좌표 입력 완료: %1열 = (x:%2, y:%3)").arg(get_column_label(target)).arg(x).arg(y));
   }
@@ -192,7 +196,7 @@ void SpreadsheetApp::_end_capture_for(int target) {
 }
 
 void SpreadsheetApp::clear_start_coordinate() {
-  document_.set_start_coordinate("");
+  _push_step(std::make_unique<editor::StartActionStep>(document_, "시작 좌표 초기화", "", document_.start_event()));
   QLineEdit* start_coord_entry = w_.start_coord_entry;
   start_coord_entry->setEnabled(true);
   start_coord_entry->clear();
@@ -220,7 +224,8 @@ void SpreadsheetApp::show_start_action() {
 
 void SpreadsheetApp::on_start_event_change(const QString& text) {
   const std::string event = common::normalize_event_name(text.toStdString());
-  document_.set_start_event(event);
+  auto step = std::make_unique<editor::StartActionStep>(document_, "시작 이벤트", document_.start_coordinate(), event);
+  if (step->changes_anything()) _push_step(std::move(step));
   update_status(QStringLiteral("첫 시작 이벤트: %1").arg(event.empty() ? QStringLiteral("(없음)") : to_q(event)));
 }
 

@@ -168,15 +168,18 @@ void SpreadsheetApp::clear_all() {
                             QStringLiteral("모든 데이터와 설정을 초기화하시겠습니까?"))) {
     return;
   }
-  if (sheet_ != nullptr) {
-    sheet_->set_sheet_data(SheetRows(static_cast<size_t>(document_.max_rows()),
-                                    std::vector<std::string>(static_cast<size_t>(document_.max_cols()))));
-  }
+  if (sheet_ == nullptr) return;
+  // One undo step: the texts, alignments and column settings come back together.
+  _begin_content_change();
+  content_change_->texts = sheet_->swap_sheet_data(SheetRows(static_cast<size_t>(document_.max_rows())),
+                                                   document_.max_rows(), document_.max_cols());
+  content_change_->texts_taken = true;
   apply_note_row_display();
   document_.clear_alignments();
   _apply_alignment_cache();
   document_.reset_column_settings();
   _setup_config_headers();
+  _finish_content_change(QStringLiteral("시트 초기화"));
   // The rows the marks speak of are gone: a resume or rerun would have nothing to run.
   forget_all_run_marks();
   update_status(QStringLiteral("모든 설정이 초기화되었습니다."));

@@ -31,9 +31,17 @@ class WindowProfileHost final : public ProfileCardHost {
   bool insert_rows_at(int position, int count) override { return grow(Qt::Vertical, position, count); }
   bool insert_columns_at(int position, int count) override { return grow(Qt::Horizontal, position, count); }
 
+  void begin_load() override { w_._begin_content_change(); }
+  void finish_load(const QString& label) override { w_._finish_content_change(label); }
+
   void replace_sheet(editor::SheetTexts sheet) override {
-    // Not undoable: the grid's undo history goes with its old texts.
-    w_.sheet_->set_sheet_data(std::move(sheet));
+    if (auto& change = w_.content_change_; change && !change->texts_taken) {
+      // The old texts go into the load's undo step.
+      change->texts = w_.sheet_->swap_sheet_data(std::move(sheet), w_.document_.max_rows(), w_.document_.max_cols());
+      change->texts_taken = true;
+    } else {
+      w_.sheet_->set_sheet_data(std::move(sheet));
+    }
     w_.forget_all_run_marks();  // the marks and the offers spoke of the old rows
     w_.apply_note_row_display();
     w_._apply_sheet_dimensions();
@@ -56,7 +64,14 @@ class WindowProfileHost final : public ProfileCardHost {
       // The grid's shape notification must not fit the document on its own: the
       // insertion below does that with defaults for the new ones.
       const bool was = std::exchange(w_.restoring_document_, true);
-      ok = rows ? w_.sheet_->insert_rows(position - 1, count) : w_.sheet_->insert_columns(position - 1, count);
+      if (w_.content_change_) {
+        // Part of a load: its one undo step puts the old shape back.
+        ok = position >= 1 && position - 1 <= (rows ? w_.sheet_->row_count() : w_.sheet_->column_count());
+        if (ok && rows) w_.sheet_->raw_insert_rows(position - 1, SheetRows(static_cast<size_t>(count)), {});
+        if (ok && !rows) w_.sheet_->raw_insert_columns(position - 1, count, {}, {});
+      } else {
+        ok = rows ? w_.sheet_->insert_rows(position - 1, count) : w_.sheet_->insert_columns(position - 1, count);
+      }
       w_.restoring_document_ = was;
     }
     if (!ok) {

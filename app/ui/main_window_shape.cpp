@@ -3,21 +3,21 @@
 // menus, and the menus themselves.
 //
 // The grid is always changed first; the document follows only once the grid has
-// accepted the change. Each change is one step of the grid's undo history: a macro
-// holding a guard, the grid's own command and the document's state before and
-// after. Undo and redo put the document back with the cells, and the window shows
-// it again once the whole step has run (the undo stack's index change).
+// accepted the change. Each change is one step of the undo history: a macro
+// holding the grid's own step and the document's step, each of which undoes
+// exactly what it did (the document's steps are in app/editor/document_steps).
+// After an undo or redo the window shows again what the step touched.
 #include <QAction>
 #include <QCursor>
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStringList>
-#include <QUndoCommand>
-#include <QUndoStack>
 
 #include <algorithm>
+#include <memory>
 
+#include "app/editor/document_steps.hpp"
 #include "app/editor/shape_menus.hpp"
 #include "app/ui/config_header.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
@@ -39,79 +39,30 @@ void report_grid_refusal(Dialogs& dialogs, QWidget* parent, const QString& actio
 
 }  // namespace
 
-// First in a shape step: from here until the step's end, the grid's shape
-// notifications belong to the step and do not reshape the document.
-class ShapeGuardStep : public QUndoCommand {
- public:
-  explicit ShapeGuardStep(SpreadsheetApp& window) : window_(window) {}
-  void redo() override { window_.restoring_document_ = true; }
-  void undo() override { window_.restoring_document_ = true; }
-
- private:
-  SpreadsheetApp& window_;
-};
-
-// Last in a shape step (or inside the grid's move macro): the document before and
-// after. The change is already made when it is pushed, so its first redo does
-// nothing.
-class DocumentStateStep : public QUndoCommand {
- public:
-  DocumentStateStep(SpreadsheetApp& window, editor::EditorState before, editor::EditorState after)
-      : window_(window), before_(std::move(before)), after_(std::move(after)) {}
-  void redo() override {
-    if (first_) {
-      first_ = false;
-      return;
-    }
-    window_.restoring_document_ = true;
-    window_.document_.restore(after_);
-    window_.document_shown_stale_ = true;
-  }
-  void undo() override {
-    window_.restoring_document_ = true;
-    window_.document_.restore(before_);
-    window_.document_shown_stale_ = true;
-  }
-
- private:
-  SpreadsheetApp& window_;
-  editor::EditorState before_;
-  editor::EditorState after_;
-  bool first_ = true;
-};
-
 // ---------------------------------------------------------------------------
-// The undo step and showing the document again
+// The undo step
 
 bool SpreadsheetApp::_shape_step(const QString& label, const std::function<bool()>& change) {
-  QUndoStack* stack = sheet_->undo_stack();
-  editor::EditorState before = document_.snapshot();
-  stack->beginMacro(label);
-  stack->push(new ShapeGuardStep(*this));
+  editor::UndoHistory& history = *sheet_->undo_history();
+  history.begin_macro(label.toStdString());
+  // The grid's shape notifications belong to the step: they do not reshape the
+  // document on their own.
+  restoring_document_ = true;
   bool ok = false;
   try {
     ok = change();
   } catch (...) {
     ok = false;
   }
-  if (ok) stack->push(new DocumentStateStep(*this, before, document_.snapshot()));
-  stack->endMacro();
-  if (!ok) {
-    // Nothing changed: the step holding only the guard leaves the history again.
-    if (stack->index() > 0) {
-      const_cast<QUndoCommand*>(stack->command(stack->index() - 1))->setObsolete(true);
-      stack->undo();
-    }
-    document_.restore(before);
+  if (ok) {
+    history.end_macro();
+  } else {
+    // Nothing is kept of a refused change: what it did is undone.
+    history.abort_macro();
   }
   restoring_document_ = false;
+  document_.take_changes();
   return ok;
-}
-
-void SpreadsheetApp::_on_undo_index_changed() {
-  restoring_document_ = false;
-  if (!std::exchange(document_shown_stale_, false)) return;
-  _show_document();
 }
 
 void SpreadsheetApp::_show_document() {
@@ -128,26 +79,13 @@ void SpreadsheetApp::_on_grid_reordered(Qt::Orientation orientation, const std::
   // Inside the grid's move macro: the moved columns take their records, widths and
   // column alignments along (rows their heights and row alignments).
   header_->_sync_column_settings_from_widgets(false);
-  // The grid has moved already: its sizes as they were before the move are its
-  // present sizes put back in the old order.
-  const bool columns = orientation == Qt::Horizontal;
-  const std::vector<int> now = columns ? _get_sheet_column_widths() : _get_sheet_row_heights();
-  if (now.size() == order.size()) {
-    std::vector<int> before_move(now.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-      if (order[i] >= 0 && static_cast<size_t>(order[i]) < now.size()) before_move[static_cast<size_t>(order[i])] = now[i];
-    }
-    if (columns) {
-      document_.take_column_widths(before_move);
-    } else {
-      document_.take_row_heights(before_move);
-    }
-  }
-  editor::EditorState before = document_.snapshot();
-  const bool moved = columns ? document_.move_columns(order) : document_.move_rows(order);
-  if (!moved) return;
-  sheet_->undo_stack()->push(new DocumentStateStep(*this, std::move(before), document_.snapshot()));
-  document_shown_stale_ = true;  // shown once the grid's macro has ended
+  auto step = std::make_unique<editor::MoveStep>(document_, orientation == Qt::Horizontal ? "열 이동" : "행 이동",
+                                                 orientation == Qt::Horizontal, order);
+  if (!step->valid()) return;
+  sheet_->undo_history()->push(std::move(step));
+  document_.take_changes();
+  // The grid has moved its texts and sizes already; the rest is shown now.
+  _show_document();
 }
 
 // The whole columns selected. A selection of every cell (all column headers
@@ -178,7 +116,8 @@ bool SpreadsheetApp::_insert_columns_at(int position, int count) {
       report_grid_refusal(dialogs(), this, QStringLiteral("열 추가"));
       return false;
     }
-    document_.insert_columns(span.first, span.count);
+    sheet_->undo_history()->push(
+        std::make_unique<editor::InsertSpanStep>(document_, "열 추가", true, span.first, span.count));
     return true;
   });
   if (!ok) return false;
@@ -204,7 +143,7 @@ bool SpreadsheetApp::_delete_columns_at(int first, int count) {
       report_grid_refusal(dialogs(), this, QStringLiteral("열 삭제"));
       return false;
     }
-    document_.delete_columns(span.first, span.count);
+    sheet_->undo_history()->push(std::make_unique<editor::DeleteColumnsStep>(document_, "열 삭제", span.first, span.count));
     return true;
   });
   if (!ok) return false;
@@ -264,13 +203,13 @@ void SpreadsheetApp::delete_column(int column) {
   // runs still to come stay valid; all of them one step of the history.
   const auto runs = editor::consecutive_runs(indices);
   int success_count = 0;
-  QUndoStack* stack = sheet_->undo_stack();
-  stack->beginMacro(QStringLiteral("열 삭제"));
+  editor::UndoHistory& history = *sheet_->undo_history();
+  history.begin_macro("열 삭제");
   for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
     const int length = it->second - it->first + 1;
     if (_delete_columns_at(it->first + 1, length)) success_count += length;
   }
-  stack->endMacro();
+  history.end_macro();
   if (success_count > 0) {
     update_status(QStringLiteral("%1개의 열이 삭제되었습니다. (총 %2열)").arg(success_count).arg(document_.max_cols()));
   }
@@ -293,7 +232,8 @@ bool SpreadsheetApp::_insert_rows_at(int position, int count) {
       report_grid_refusal(dialogs(), this, QStringLiteral("행 추가"));
       return false;
     }
-    document_.insert_rows(span.first, span.count);
+    sheet_->undo_history()->push(
+        std::make_unique<editor::InsertSpanStep>(document_, "행 추가", false, span.first, span.count));
     return true;
   });
   if (!ok) return false;
@@ -320,7 +260,9 @@ bool SpreadsheetApp::_delete_rows_at(int first, int count) {
       report_grid_refusal(dialogs(), this, QStringLiteral("행 삭제"));
       return false;
     }
-    document_.delete_rows(span.first, span.count);
+    std::vector<int> numbers;
+    for (int r = span.first; r < span.first + span.count; ++r) numbers.push_back(r);
+    sheet_->undo_history()->push(std::make_unique<editor::DeleteRowsStep>(document_, "행 삭제", std::move(numbers)));
     return true;
   });
   if (!ok) return false;
@@ -396,7 +338,9 @@ void SpreadsheetApp::delete_row(int row) {
         report_grid_refusal(dialogs(), this, QStringLiteral("행 삭제"));
         return false;
       }
-      success_count = document_.delete_row_set(numbers);
+      auto step = std::make_unique<editor::DeleteRowsStep>(document_, "행 삭제", numbers);
+      success_count = step->count();
+      sheet_->undo_history()->push(std::move(step));
       return true;
     });
     if (ok) {
@@ -544,7 +488,7 @@ void SpreadsheetApp::_bind_grid_menus() {
   if (sheet_ == nullptr) return;
   sheet_->column_header()->viewport()->installEventFilter(new GridMenuFilter(this, true));
   sheet_->row_index()->viewport()->installEventFilter(new GridMenuFilter(this, false));
-  connect(sheet_->undo_stack(), &QUndoStack::indexChanged, this, [this](int) { _on_undo_index_changed(); });
+  _bind_undo_history();
 }
 
 }  // namespace zendri::ui

@@ -15,6 +15,7 @@
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/common/utils.hpp"
 #include "app/ui/config_header.hpp"
+#include "app/editor/document_steps.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/widgets.hpp"
 
@@ -59,8 +60,17 @@ std::vector<int> SpreadsheetApp::_get_sheet_row_heights() const {
 }
 
 void SpreadsheetApp::_sync_sheet_dimension_cache() {
-  document_.take_column_widths(_get_sheet_column_widths());
-  document_.take_row_heights(_get_sheet_row_heights());
+  // Sizes are taken at the end of every drag; this catches anything else that
+  // changed the grid's sizes, as a step of its own.
+  _commit_sizes(true, QStringLiteral("열 너비"));
+  _commit_sizes(false, QStringLiteral("행 높이"));
+}
+
+void SpreadsheetApp::_commit_sizes(bool columns, const QString& label) {
+  if (sheet_ == nullptr || restoring_document_) return;
+  if (sheet_->row_count() != document_.max_rows() || sheet_->column_count() != document_.max_cols()) return;
+  _push_step(editor::sizes_step_to(document_, label.toStdString(), columns,
+                                   columns ? _get_sheet_column_widths() : _get_sheet_row_heights()));
 }
 
 std::vector<int> SpreadsheetApp::_cached_column_widths() const { return document_.column_width_list(); }
@@ -100,6 +110,7 @@ void SpreadsheetApp::_on_column_resized(int column, int width) {
       } else {
         _pending_column_resize.reset();
         _apply_width_to_selected_columns(column);
+        _commit_sizes(true, QStringLiteral("열 너비"));
       }
     }
   } catch (const std::exception& e) {
@@ -128,6 +139,8 @@ void SpreadsheetApp::_finish_column_resize() {
   } catch (const std::exception& e) {
     add_debug_message(QStringLiteral("열 너비 일괄 적용 실패: %1").arg(QString::fromUtf8(e.what())));
   }
+  // One drag, one step: the dragged column and the selected ones it was given to.
+  _commit_sizes(true, QStringLiteral("열 너비"));
   sync_header_widths();
 }
 
@@ -142,7 +155,6 @@ void SpreadsheetApp::_apply_width_to_selected_columns(int column) {
     if (c != column) sheet_->set_column_width(c, new_width);
   }
   sheet_->redraw();
-  _sync_sheet_dimension_cache();
   update_status(QStringLiteral("선택한 %1개 열의 너비를 %2px로 맞췄습니다.").arg(selected.size()).arg(new_width));
 }
 
@@ -161,6 +173,7 @@ void SpreadsheetApp::_on_row_resized(int row, int height) {
       } else {
         _pending_row_resize.reset();
         _apply_height_to_selected_rows(row);
+        _commit_sizes(false, QStringLiteral("행 높이"));
       }
     }
   } catch (const std::exception& e) {
@@ -188,6 +201,7 @@ void SpreadsheetApp::_finish_row_resize() {
   } catch (const std::exception& e) {
     add_debug_message(QStringLiteral("행 높이 일괄 적용 실패: %1").arg(QString::fromUtf8(e.what())));
   }
+  _commit_sizes(false, QStringLiteral("행 높이"));
 }
 
 void SpreadsheetApp::_apply_height_to_selected_rows(int row) {
@@ -201,7 +215,6 @@ void SpreadsheetApp::_apply_height_to_selected_rows(int row) {
     if (r != row) sheet_->set_row_height(r, new_height);
   }
   sheet_->redraw();
-  _sync_sheet_dimension_cache();
   update_status(QStringLiteral("선택한 %1개 행의 높이를 %2px로 맞췄습니다.").arg(selected.size()).arg(new_height));
 }
 
@@ -210,10 +223,9 @@ void SpreadsheetApp::_apply_height_to_selected_rows(int row) {
 void SpreadsheetApp::sync_header_widths() {
   if (sheet_ == nullptr || header_ == nullptr) return;
   try {
+    // The header follows the grid's widths as they stand, also during a drag; the
+    // document takes them as one step when the drag ends.
     const std::vector<int> widths = _get_sheet_column_widths();
-    // During a shape step the grid's sizes stand in a shape the document has not
-    // taken yet: the step itself sets the caches.
-    if (!restoring_document_) document_.take_column_widths(widths);
     // Header cells to the grid's widths, side by side, the index strip to the
     // grid's row index; then the strip to the grid's scroll position.
     header_->_fit_header_cells(widths, sheet_->row_index_width());
@@ -289,19 +301,25 @@ void SpreadsheetApp::clear_all_coordinates() {
                             QStringLiteral("모든 이벤트 설정을 초기화하시겠습니까?\n(시트 데이터는 유지됩니다)"))) {
     return;
   }
+  const editor::RecordsCapture capture(document_);
   document_.clear_coordinates_and_events();
+  _record_step(capture.finish(document_, "이벤트 초기화"));
   _setup_config_headers();
   update_status(QStringLiteral("이벤트 설정이 초기화되었습니다."));
 }
 
 void SpreadsheetApp::_sync_live_column_settings() {
   header_->_sync_column_settings_from_widgets(true);
+  std::string coordinate = document_.start_coordinate();
+  std::string event = document_.start_event();
   if (w_.start_coord_entry != nullptr) {
-    document_.set_start_coordinate(profiles::normalize_coordinate_entry_text(w_.start_coord_entry->text().toStdString()));
+    coordinate = profiles::normalize_coordinate_entry_text(w_.start_coord_entry->text().toStdString());
   }
   if (w_.start_event_combo != nullptr) {
-    document_.set_start_event(common::normalize_event_name(w_.start_event_combo->currentText().toStdString()));
+    event = common::normalize_event_name(w_.start_event_combo->currentText().toStdString());
   }
+  auto step = std::make_unique<editor::StartActionStep>(document_, "시작 설정", std::move(coordinate), std::move(event));
+  if (step->changes_anything()) _push_step(std::move(step));
 }
 
 }  // namespace zendri::ui

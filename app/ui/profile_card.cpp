@@ -131,7 +131,8 @@ ProfileCard::ProfileCard(QWidget* parent, ProfileCardHost& host, fs::path profil
                      "QListWidget::item:selected { background: %4; color: %2; }")
           .arg(QLatin1String(Theme::SURFACE), QLatin1String(Theme::TEXT), QLatin1String(Theme::BORDER),
                QLatin1String(Theme::ACCENT_SOFT)));
-  listbox_->setMinimumHeight(40);
+  // Four names at least, however short the screen.
+  listbox_->setMinimumHeight(4 * (QFontMetrics(listbox_->font()).lineSpacing() + 2) + 2);
   listbox_->viewport()->installEventFilter(this);
   box->addWidget(listbox_, 1);
 
@@ -254,6 +255,7 @@ void ProfileCard::load_profile() {
   }
   editor::ProfileRestore restored;
   bool restoring = false;
+  bool loading = false;
   try {
     ProfileStore store = profiles::load_profiles(profiles_file_);
     const auto found = store.find(utf8(profile_name));
@@ -272,6 +274,8 @@ void ProfileCard::load_profile() {
     name_entry_->setText(profile_name);
 
     // The grid grows to the profile's shape; it never shrinks.
+    host_.begin_load();
+    loading = true;
     editor::EditorDocument& document = host_.document();
     const editor::ProfileGrowth growth = editor::profile_growth(record, document.max_rows(), document.max_cols());
     if (growth.rows > 0) host_.insert_rows_at(document.max_rows() + 1, growth.rows);
@@ -287,12 +291,16 @@ void ProfileCard::load_profile() {
     host_.show_start_action();
     name_entry_->setText(profile_name);
     host_.redraw_grid();
+    loading = false;
+    host_.finish_load(QStringLiteral("프로파일 불러오기 '%1'").arg(profile_name));
     host_.update_status(QStringLiteral("프로파일 '%1' 불러오기 완료").arg(profile_name));
     dialogs.show_info(parent, QStringLiteral("완료"),
                       QStringLiteral("프로파일 '%1'이(가) 불러와졌습니다.").arg(profile_name));
   } catch (const std::exception& e) {
     // What was taken over before the failure stays, and the window shows it.
     if (restoring) show_loaded_state(restored);
+    // What was changed before the failure is one step, which Ctrl+Z takes back.
+    if (loading) host_.finish_load(QStringLiteral("프로파일 불러오기 '%1'").arg(profile_name));
     dialogs.show_error(parent, QStringLiteral("오류"),
                        QStringLiteral("프로파일 불러오기 중 오류 발생:\n%1").arg(qtext(e.what())));
   }

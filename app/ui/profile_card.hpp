@@ -54,12 +54,15 @@ class ProfileCardHost {
   // The grid's texts, the note row first.
   virtual editor::SheetTexts sheet_texts() const = 0;
 
-  // Loading. The grid grows at its end through the insertion operations (each
+  // Loading, between begin_load and finish_load, which makes the whole load one
+  // undo step (the sheet, settings, sizes and alignments as they were come back
+  // with Ctrl+Z). The grid grows at its end through the insertion operations (each
   // reports its own failure and returns false); then the new texts replace the
-  // grid's (its undo history is dropped: a load is not undone), the note row
-  // display and the sizes of the document are applied; then the alignment maps,
-  // the configuration header and the start action are shown as the document
-  // holds them.
+  // grid's, the note row display and the sizes of the document are applied; then
+  // the alignment maps, the configuration header and the start action are shown
+  // as the document holds them.
+  virtual void begin_load() {}
+  virtual void finish_load(const QString& label) { (void)label; }
   virtual bool insert_rows_at(int position, int count) = 0;
   virtual bool insert_columns_at(int position, int count) = 0;
   virtual void replace_sheet(editor::SheetTexts sheet) = 0;

@@ -54,7 +54,10 @@ RunLog::RunLog(QWidget* parent) {
                                 QLatin1String(Theme::CONSOLE_SELECT_BG), QLatin1String(Theme::TEXT)));
   text_->document()->setDocumentMargin(0);
   const int line = QFontMetrics(text_->font()).lineSpacing();
-  text_->setFixedHeight(line * 10 + 12 + 2);
+  // Ten lines where there is room, three on a short screen.
+  text_->setMinimumHeight(line * 3 + 12 + 2);
+  text_->setMaximumHeight(line * 10 + 12 + 2);
+  text_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   frame_box->addWidget(text_);
   box->addWidget(frame);
 }

@@ -1,6 +1,13 @@
 #include "app/ui/widgets.hpp"
 
 #include <QEvent>
+#include <QResizeEvent>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+#include <algorithm>
+
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -227,6 +234,104 @@ QPushButton* make_action_button(QWidget* parent, const QString& text, std::funct
                               QLatin1String(active_background), QLatin1String(Theme::WHITE), {}});
   if (command) QObject::connect(button, &QPushButton::clicked, button, [command = std::move(command)] { command(); });
   return button;
+}
+
+// ---------------------------------------------------------------------------
+// WrappingRow
+
+WrappingRow::WrappingRow(QWidget* parent, int spacing, int line_spacing)
+    : QWidget(parent), spacing_(spacing), line_spacing_(line_spacing) {
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+}
+
+void WrappingRow::add(QWidget* widget) {
+  widget->setParent(this);
+  widgets_.push_back(widget);
+  widget->show();
+  updateGeometry();
+}
+
+int WrappingRow::arrange(int width, bool apply) const {
+  int x = 0;
+  int y = 0;
+  int line_height = 0;
+  for (QWidget* w : widgets_) {
+    if (w->isHidden()) continue;
+    const QSize hint = w->sizeHint().expandedTo(w->minimumSizeHint());
+    if (x > 0 && x + hint.width() > width) {
+      x = 0;
+      y += line_height + line_spacing_;
+      line_height = 0;
+    }
+    if (apply) w->setGeometry(x, y, hint.width(), hint.height());
+    x += hint.width() + spacing_;
+    line_height = std::max(line_height, hint.height());
+  }
+  return y + line_height;
+}
+
+int WrappingRow::heightForWidth(int width) const { return arrange(width, false); }
+
+QSize WrappingRow::sizeHint() const {
+  int width = 0;
+  for (QWidget* w : widgets_) {
+    if (!w->isHidden()) width += (width > 0 ? spacing_ : 0) + w->sizeHint().width();
+  }
+  return {width, arrange(width, false)};
+}
+
+QSize WrappingRow::minimumSizeHint() const {
+  int width = 0;
+  for (QWidget* w : widgets_) {
+    if (!w->isHidden()) width = std::max(width, w->sizeHint().width());
+  }
+  return {width, arrange(width, false)};
+}
+
+void WrappingRow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  arrange(width(), true);
+}
+
+bool WrappingRow::event(QEvent* event) {
+  if (event->type() == QEvent::LayoutRequest) {
+    arrange(width(), true);
+    updateGeometry();
+  }
+  return QWidget::event(event);
+}
+
+// ---------------------------------------------------------------------------
+// ElidingComboBox
+
+ElidingComboBox::ElidingComboBox(QWidget* parent) : QComboBox(parent) {
+  connect(this, &QComboBox::currentIndexChanged, this, [this](int) { update_tooltip(); });
+}
+
+void ElidingComboBox::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  painter.setPen(palette().color(QPalette::Text));
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  const QRect text_area = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, text_area.width());
+  painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+void ElidingComboBox::resizeEvent(QResizeEvent* event) {
+  QComboBox::resizeEvent(event);
+  update_tooltip();
+}
+
+void ElidingComboBox::update_tooltip() {
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  const QRect text_area = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  const QString text = currentText();
+  setToolTip(fontMetrics().horizontalAdvance(text) > text_area.width() ? text : QString());
 }
 
 }  // namespace zendri::ui

@@ -2,6 +2,7 @@
 // palette's colours, clickable link labels and the look of fixed-colour buttons.
 #pragma once
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace zendri::ui {
 
@@ -89,5 +91,46 @@ std::pair<Panel*, Panel*> make_card(QWidget* parent, const QString& title, int i
 // command runs.
 QPushButton* make_action_button(QWidget* parent, const QString& text, std::function<void()> command,
                                 const char* background, const char* active_background);
+
+// A row of widgets that wraps onto further lines when it is narrower than they are
+// together (the toolbar on a small screen): no widget is cut or squeezed below
+// its own size.
+class WrappingRow : public QWidget {
+ public:
+  explicit WrappingRow(QWidget* parent, int spacing = 8, int line_spacing = 6);
+  // Added in order; each keeps its size hint.
+  void add(QWidget* widget);
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  // Places the widgets for `width` (when `apply`) and returns the height they take.
+  int arrange(int width, bool apply) const;
+
+  std::vector<QWidget*> widgets_;
+  int spacing_;
+  int line_spacing_;
+};
+
+// A combo box that shows as much of its text as fits, ending in "…", and its whole
+// text as tooltip when the box is too narrow for it.
+class ElidingComboBox : public QComboBox {
+ public:
+  explicit ElidingComboBox(QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void update_tooltip();
+};
 
 }  // namespace zendri::ui

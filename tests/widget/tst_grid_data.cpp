@@ -222,7 +222,7 @@ class TestGridData : public QObject {
     QCOMPARE(grid->get_sheet_data(), one_by_one.get_sheet_data());
     QCOMPARE(grid->row_heights(), one_by_one.row_heights());
     QVERIFY(grid->alignments() == one_by_one.alignments());
-    QCOMPARE(grid->undo_stack()->count(), 1);
+    QCOMPARE(grid->undo_history()->count(), size_t{1});
 
     grid->undo();
     QCOMPARE(grid->get_sheet_data(), before);
@@ -295,7 +295,7 @@ class TestGridData : public QObject {
     QCOMPARE(at(1, 1), std::string("b"));
     QCOMPARE(at(50, 5), std::string());
     QCOMPARE(grid->columnWidth(2), 200);
-    QVERIFY(!grid->undo_stack()->canUndo());
+    QVERIFY(!grid->undo_history()->can_undo());
     const auto read = grid->get_sheet_data();
     QCOMPARE(read.size(), size_t(101));
     QCOMPARE(read[1].size(), size_t(10));

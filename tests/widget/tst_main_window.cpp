@@ -93,7 +93,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(window_->widgets().right_side->width(), 280);
     QCOMPARE(window_->widgets().left_side->width(), left_before + 500);
     // 12 outer margin, left column, 12 gap, 280, 12 outer margin.
-    QCOMPARE(window_->widgets().right_side->geometry().right(), 1900 - 12 - 1);
+    QCOMPARE(window_->widgets().right_column->geometry().right(), 1900 - 12 - 1);
   }
 
   void header_area_stays_112_high_whatever_the_height() {

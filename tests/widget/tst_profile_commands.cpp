@@ -152,8 +152,8 @@ class TestProfileCommands : public QObject {
     QCOMPARE(window_->widgets().start_event_combo->currentText(), QStringLiteral("클릭"));
     QCOMPARE(window_->profile_card().profile_name_entry()->text(), QStringLiteral("업무"));
     QCOMPARE(window_->widgets().status_label->text(), QStringLiteral("프로파일 '업무' 불러오기 완료"));
-    // A load is not undone.
-    QCOMPARE(window_->grid()->undo_stack()->count(), 0);
+    // A load is one step of the history.
+    QCOMPARE(window_->undo_history().undo_label(), std::string("프로파일 불러오기 '업무'"));
   }
 
   void loading_grows_and_never_shrinks() {

@@ -197,7 +197,7 @@ class TestSelectionFill : public QObject {
     QCOMPARE(status(), QStringLiteral("첫 열은 왼쪽 셀이 없어 Ctrl+R을 사용할 수 없습니다."));
     QCOMPARE(text(0, 2), std::string("note"));
     QCOMPARE(text(1, 0), std::string("a"));
-    QCOMPARE(grid()->undo_stack()->count(), 0);
+    QCOMPARE(grid()->undo_history()->count(), size_t{0});
   }
 
   void keys_typed_into_a_cell_editor_stay_there() {
@@ -209,7 +209,7 @@ class TestSelectionFill : public QObject {
     QTest::keyClick(editor, Qt::Key_D, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_R, Qt::ControlModifier);
     QCOMPARE(text(1, 0), std::string());
-    QCOMPARE(grid()->undo_stack()->count(), 0);
+    QCOMPARE(grid()->undo_history()->count(), size_t{0});
     QVERIFY(grid()->is_editing());
   }
 

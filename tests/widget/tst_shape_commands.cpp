@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
-#include <QUndoStack>
 
 #include "app/ui/config_header.hpp"
 #include "app/ui/dialogs.hpp"
@@ -257,18 +256,18 @@ class TestShapeCommands : public QObject {
   // One step of the history each: undo and redo bring back the cells, the header,
   // the size caches and the alignment maps together.
   void undo_and_redo_carry_the_document() {
-    QUndoStack* stack = grid()->undo_stack();
-    const editor::EditorState original = doc().snapshot();
+    editor::UndoHistory* stack = grid()->undo_history();
+    const editor::DocumentContent original = editor::content_of(doc());
     w_->insert_column_before(3);
-    const editor::EditorState inserted = doc().snapshot();
+    const editor::DocumentContent inserted = editor::content_of(doc());
     grid()->undo();
-    QCOMPARE(doc().snapshot(), original);
+    QVERIFY(editor::content_of(doc()) == original);
     QCOMPARE(grid()->column_count(), 10);
     for (int c = 1; c <= 10; ++c) QCOMPARE(carried(c), expected(c));
     for (int c : {2, 3, 10}) header_agrees(c);
     QCOMPARE(w_->config_header().cell_count(), 10);
     grid()->redo();
-    QCOMPARE(doc().snapshot(), inserted);
+    QVERIFY(editor::content_of(doc()) == inserted);
     QCOMPARE(carried(3), fresh());
     header_agrees(4);
 
@@ -276,12 +275,12 @@ class TestShapeCommands : public QObject {
     grid()->selectionModel()->select(grid()->model()->index(0, 4),
                                      QItemSelectionModel::Select | QItemSelectionModel::Columns);
     dialogs_->yes_no_answers = {true};
-    const int before_delete = stack->index();
+    const int before_delete = static_cast<int>(stack->index());
     w_->delete_column(2);
-    QCOMPARE(stack->index(), before_delete + 1);  // both runs are one step
+    QCOMPARE(static_cast<int>(stack->index()), before_delete + 1);  // both runs are one step
     QCOMPARE(doc().max_cols(), 9);
     grid()->undo();
-    QCOMPARE(doc().snapshot(), inserted);
+    QVERIFY(editor::content_of(doc()) == inserted);
     QCOMPARE(grid()->cell_text(1, 4), std::string("col4"));
     header_agrees(5);
 
@@ -289,13 +288,13 @@ class TestShapeCommands : public QObject {
     grid()->set_row_height(8, 60);
     w_->_sync_sheet_dimension_cache();
     doc().set_row_alignment(8, "left");
-    const editor::EditorState rows_before = doc().snapshot();
+    const editor::DocumentContent rows_before = editor::content_of(doc());
     grid()->select_row(5);
     dialogs_->yes_no_answers = {true};
     w_->delete_row(6);
     QCOMPARE(grid()->rowHeight(7), 60);
     grid()->undo();
-    QCOMPARE(doc().snapshot(), rows_before);
+    QVERIFY(editor::content_of(doc()) == rows_before);
     QCOMPARE(grid()->rowHeight(8), 60);
     QCOMPARE(grid()->row_count(), doc().max_rows());
   }

@@ -28,7 +28,8 @@ locales=$(zendri_korean_locale "$cache") || fail "no Korean locale for Wine"
 # A fresh prefix each time: what the program writes is all there is to find.
 export WINEPREFIX="$out/prefix"
 rm -rf "$WINEPREFIX"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's menu builder would copy Start-menu entries into the Linux desktop menu.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Wine in a Korean locale; the shell itself keeps its own.
 wine() { env LOCPATH="$locales" LANG=ko_KR.UTF-8 LC_ALL=ko_KR.UTF-8 "$wine_loader" "$@"; }
 

@@ -96,4 +96,28 @@ void AlignmentMaps::delete_columns(int index, int count) {
       [](const CellKey& k, int n) { return CellKey{k.first, n}; });
 }
 
+AlignmentMaps AlignmentMaps::rows_in(int index, int count) const {
+  AlignmentMaps out;
+  for (const auto& [k, v] : rows)
+    if (k >= index && k < index + count) out.rows.emplace(k, v);
+  for (const auto& [k, v] : cells)
+    if (k.first >= index && k.first < index + count) out.cells.emplace(k, v);
+  return out;
+}
+
+AlignmentMaps AlignmentMaps::columns_in(int index, int count) const {
+  AlignmentMaps out;
+  for (const auto& [k, v] : columns)
+    if (k >= index && k < index + count) out.columns.emplace(k, v);
+  for (const auto& [k, v] : cells)
+    if (k.second >= index && k.second < index + count) out.cells.emplace(k, v);
+  return out;
+}
+
+void AlignmentMaps::merge(const AlignmentMaps& other) {
+  for (const auto& [k, v] : other.cells) cells[k] = v;
+  for (const auto& [k, v] : other.rows) rows[k] = v;
+  for (const auto& [k, v] : other.columns) columns[k] = v;
+}
+
 }  // namespace zendri::ui

@@ -34,6 +34,11 @@ struct AlignmentMaps {
   void delete_rows(int index, int count);
   void insert_columns(int index, int count);
   void delete_columns(int index, int count);
+  // The entries of rows (columns) [index, index + count), cell entries included.
+  AlignmentMaps rows_in(int index, int count) const;
+  AlignmentMaps columns_in(int index, int count) const;
+  // Entries of `other` added, replacing those at the same positions.
+  void merge(const AlignmentMaps& other);
 
   bool operator==(const AlignmentMaps&) const = default;
 };

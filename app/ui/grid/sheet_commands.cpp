@@ -3,6 +3,7 @@
 #include <QItemSelectionModel>
 
 #include <algorithm>
+#include <string>
 
 #include "app/ui/grid/sheet_grid.hpp"
 
@@ -10,7 +11,7 @@ namespace zendri::ui {
 
 CellsCommand::CellsCommand(SheetGrid* grid, const QString& text, std::vector<Block> blocks,
                            int added_rows, int added_columns)
-    : QUndoCommand(text),
+    : editor::UndoStep(text.toStdString()),
       grid_(grid),
       blocks_(std::move(blocks)),
       added_rows_(added_rows),
@@ -55,7 +56,7 @@ void CellsCommand::select_blocks() {
 FillCommand::FillCommand(SheetGrid* grid, const QString& text, bool source_is_row,
                          std::vector<std::string> line, int top, int left, int rows, int columns,
                          std::vector<std::string> before)
-    : QUndoCommand(text),
+    : editor::UndoStep(text.toStdString()),
       grid_(grid),
       source_is_row_(source_is_row),
       line_(std::move(line)),
@@ -98,13 +99,12 @@ void FillCommand::restore_selection() {
 
 InsertCommand::InsertCommand(SheetGrid* grid, Qt::Orientation orientation, int index, int count,
                              std::vector<int> sizes)
-    : QUndoCommand(orientation == Qt::Vertical ? QStringLiteral("행 삽입") : QStringLiteral("열 삽입")),
+    : editor::UndoStep(orientation == Qt::Vertical ? "행 삽입" : "열 삽입"),
       grid_(grid),
       orientation_(orientation),
       index_(index),
       count_(count),
-      sizes_(std::move(sizes)),
-      alignments_before_(grid->alignments()) {}
+      sizes_(std::move(sizes)) {}
 
 void InsertCommand::redo() {
   if (orientation_ == Qt::Vertical) {
@@ -120,18 +120,18 @@ void InsertCommand::undo() {
   } else {
     grid_->raw_remove_columns(index_, count_);
   }
-  grid_->set_alignments(alignments_before_);
 }
 
 RemoveCommand::RemoveCommand(SheetGrid* grid, Qt::Orientation orientation, int index, int count)
-    : QUndoCommand(orientation == Qt::Vertical ? QStringLiteral("행 삭제") : QStringLiteral("열 삭제")),
+    : editor::UndoStep(orientation == Qt::Vertical ? "행 삭제" : "열 삭제"),
       grid_(grid),
       orientation_(orientation),
       index_(index),
-      count_(count),
-      alignments_before_(grid->alignments()) {}
+      count_(count) {}
 
 void RemoveCommand::redo() {
+  removed_alignments_ = orientation_ == Qt::Vertical ? grid_->alignments().rows_in(index_, count_)
+                                                     : grid_->alignments().columns_in(index_, count_);
   removed_ = orientation_ == Qt::Vertical ? grid_->raw_remove_rows(index_, count_, &sizes_)
                                           : grid_->raw_remove_columns(index_, count_, &sizes_);
 }
@@ -143,11 +143,11 @@ void RemoveCommand::undo() {
     grid_->raw_insert_columns(index_, count_, removed_, sizes_);
   }
   removed_ = SheetRows();
-  grid_->set_alignments(alignments_before_);
+  grid_->merge_alignments(removed_alignments_);
 }
 
 RemoveRowSetCommand::RemoveRowSetCommand(SheetGrid* grid, std::vector<int> rows)
-    : QUndoCommand(QStringLiteral("행 삭제")), grid_(grid), alignments_before_(grid->alignments()) {
+    : editor::UndoStep("행 삭제"), grid_(grid) {
   for (int r : rows) {
     if (!runs_.empty() && runs_.back().first + runs_.back().count == r) {
       ++runs_.back().count;
@@ -161,6 +161,8 @@ void RemoveRowSetCommand::redo() {
   std::vector<std::pair<int, int>> runs;
   runs.reserve(runs_.size());
   for (const Run& run : runs_) runs.emplace_back(run.first, run.count);
+  removed_alignments_ = AlignmentMaps();
+  for (const Run& run : runs_) removed_alignments_.merge(grid_->alignments().rows_in(run.first, run.count));
   std::vector<SheetRows> texts;
   std::vector<std::vector<int>> heights;
   grid_->raw_remove_row_runs(runs, &texts, &heights);
@@ -176,12 +178,12 @@ void RemoveRowSetCommand::undo() {
   for (Run& run : runs_) runs.push_back({run.first, std::move(run.texts), run.heights});
   grid_->raw_insert_row_runs(std::move(runs));
   for (Run& run : runs_) run.texts = SheetRows();
-  grid_->set_alignments(alignments_before_);
+  grid_->merge_alignments(removed_alignments_);
 }
 
 MoveCommand::MoveCommand(SheetGrid* grid, Qt::Orientation orientation, std::vector<int> order,
                          int first, int count)
-    : QUndoCommand(orientation == Qt::Vertical ? QStringLiteral("행 이동") : QStringLiteral("열 이동")),
+    : editor::UndoStep(orientation == Qt::Vertical ? "행 이동" : "열 이동"),
       grid_(grid),
       orientation_(orientation),
       order_(std::move(order)),
@@ -217,5 +219,61 @@ void MoveCommand::select_moved(int first, int count) {
     grid_->create_selection_box(0, first, grid_->row_count(), first + count);
   }
 }
+
+}  // namespace zendri::ui
+
+namespace zendri::ui {
+
+namespace {
+
+std::size_t texts_cost(const SheetRows& rows) {
+  std::size_t total = rows.capacity() * sizeof(std::vector<std::string>);
+  for (const auto& row : rows) {
+    total += row.capacity() * sizeof(std::string);
+    for (const auto& text : row) {
+      if (text.capacity() > 15) total += text.capacity() + 1;
+    }
+  }
+  return total;
+}
+
+std::size_t texts_cost(const std::vector<std::string>& texts) {
+  std::size_t total = texts.capacity() * sizeof(std::string);
+  for (const auto& text : texts) {
+    if (text.capacity() > 15) total += text.capacity() + 1;
+  }
+  return total;
+}
+
+std::size_t alignments_cost(const AlignmentMaps& maps) {
+  return (maps.cells.size() + maps.rows.size() + maps.columns.size()) * (4 * sizeof(void*) + 3 * sizeof(int));
+}
+
+}  // namespace
+
+std::size_t CellsCommand::cost() const {
+  std::size_t total = sizeof(*this) + blocks_.capacity() * sizeof(Block);
+  for (const Block& b : blocks_) total += texts_cost(b.before) + texts_cost(b.after);
+  return total;
+}
+
+std::size_t FillCommand::cost() const {
+  return sizeof(*this) + texts_cost(line_) + texts_cost(before_) +
+         static_cast<std::size_t>(selection_.size()) * 2 * sizeof(void*) * 4;
+}
+
+std::size_t InsertCommand::cost() const { return sizeof(*this) + sizes_.capacity() * sizeof(int); }
+
+std::size_t RemoveCommand::cost() const {
+  return sizeof(*this) + texts_cost(removed_) + sizes_.capacity() * sizeof(int) + alignments_cost(removed_alignments_);
+}
+
+std::size_t RemoveRowSetCommand::cost() const {
+  std::size_t total = sizeof(*this) + runs_.capacity() * sizeof(Run) + alignments_cost(removed_alignments_);
+  for (const Run& run : runs_) total += texts_cost(run.texts) + run.heights.capacity() * sizeof(int);
+  return total;
+}
+
+std::size_t MoveCommand::cost() const { return sizeof(*this) + (order_.capacity() + inverse_.capacity()) * sizeof(int); }
 
 }  // namespace zendri::ui

@@ -1,15 +1,17 @@
 // The undo steps of the grid. Each one is built with what it needs to go both
-// ways and runs its forward step when pushed onto the undo stack.
+// ways and runs its forward step when pushed onto the undo history. Shape steps
+// keep only what they took away (texts, sizes, the alignments of removed rows or
+// columns); undo puts exactly that back.
 #pragma once
 
 #include <QItemSelection>
-#include <QUndoCommand>
 
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/editor/undo_history.hpp"
 #include "app/ui/grid/cell_alignment.hpp"
 #include "app/ui/grid/sheet_model.hpp"
 
@@ -19,7 +21,7 @@ class SheetGrid;
 
 // Texts written into blocks of cells (edit, paste, cut, delete, fill), with the
 // rows and columns appended first to hold them.
-class CellsCommand : public QUndoCommand {
+class CellsCommand : public editor::UndoStep {
  public:
   struct Block {
     int top = 0;
@@ -34,6 +36,7 @@ class CellsCommand : public QUndoCommand {
                int added_rows = 0, int added_columns = 0);
   void redo() override;
   void undo() override;
+  std::size_t cost() const override;
 
  private:
   void select_blocks();
@@ -49,12 +52,13 @@ class CellsCommand : public QUndoCommand {
 // A fill: the texts of one source row (or column) copied into a block of cells.
 // Keeps only the block's old texts and the source line; redo and undo both leave
 // the selection as it was when the fill was made.
-class FillCommand : public QUndoCommand {
+class FillCommand : public editor::UndoStep {
  public:
   FillCommand(SheetGrid* grid, const QString& text, bool source_is_row, std::vector<std::string> line,
               int top, int left, int rows, int columns, std::vector<std::string> before);
   void redo() override;
   void undo() override;
+  std::size_t cost() const override;
 
  private:
   void restore_selection();
@@ -72,12 +76,13 @@ class FillCommand : public QUndoCommand {
 };
 
 // Rows or columns inserted at an index.
-class InsertCommand : public QUndoCommand {
+class InsertCommand : public editor::UndoStep {
  public:
   InsertCommand(SheetGrid* grid, Qt::Orientation orientation, int index, int count,
                 std::vector<int> sizes);
   void redo() override;
   void undo() override;
+  std::size_t cost() const override;
 
  private:
   SheetGrid* grid_;
@@ -85,15 +90,15 @@ class InsertCommand : public QUndoCommand {
   int index_;
   int count_;
   std::vector<int> sizes_;
-  AlignmentMaps alignments_before_;
 };
 
 // Rows or columns deleted from an index; keeps their texts and sizes.
-class RemoveCommand : public QUndoCommand {
+class RemoveCommand : public editor::UndoStep {
  public:
   RemoveCommand(SheetGrid* grid, Qt::Orientation orientation, int index, int count);
   void redo() override;
   void undo() override;
+  std::size_t cost() const override;
 
  private:
   SheetGrid* grid_;
@@ -102,17 +107,18 @@ class RemoveCommand : public QUndoCommand {
   int count_;
   SheetRows removed_;
   std::vector<int> sizes_;
-  AlignmentMaps alignments_before_;
+  AlignmentMaps removed_alignments_;
 };
 
 // A set of rows deleted at once (ascending, unique, inside the grid). Runs of
 // consecutive rows go from the bottom up, each in one step; undo puts them back
 // from the top down with their texts and heights.
-class RemoveRowSetCommand : public QUndoCommand {
+class RemoveRowSetCommand : public editor::UndoStep {
  public:
   RemoveRowSetCommand(SheetGrid* grid, std::vector<int> rows);
   void redo() override;
   void undo() override;
+  std::size_t cost() const override;
 
  private:
   struct Run {
@@ -123,16 +129,17 @@ class RemoveRowSetCommand : public QUndoCommand {
   };
   SheetGrid* grid_;
   std::vector<Run> runs_;  // ascending
-  AlignmentMaps alignments_before_;
+  AlignmentMaps removed_alignments_;
 };
 
 // Rows or columns moved: order[i] is the old index of what stands at i afterwards.
-class MoveCommand : public QUndoCommand {
+class MoveCommand : public editor::UndoStep {
  public:
   MoveCommand(SheetGrid* grid, Qt::Orientation orientation, std::vector<int> order, int first,
               int count);
   void redo() override;
   void undo() override;
+  std::size_t cost() const override;
 
  private:
   void select_moved(int first, int count);

@@ -24,8 +24,7 @@ SheetGrid::SheetGrid(int rows, int columns, QWidget* parent) : QTableView(parent
   setModel(model_);
   delegate_ = new SheetDelegate(this);
   setItemDelegate(delegate_);
-  undo_stack_ = new QUndoStack(this);
-  undo_stack_->setUndoLimit(200);
+  history_ = std::make_unique<editor::UndoHistory>();
   last_rows_ = model_->row_count();
   last_columns_ = model_->column_count();
   setup_look();
@@ -125,8 +124,33 @@ void SheetGrid::set_sheet_data(SheetRows data) {
     std::vector<int> widths(static_cast<size_t>(columns - old_columns), sheet_style::DEFAULT_COLUMN_WIDTH);
     set_sizes(Qt::Horizontal, widths, old_columns);
   }
-  undo_stack_->clear();
+  history_->clear();
   emit_shape_changed();
+}
+
+SheetRows SheetGrid::swap_sheet_data(SheetRows data, int rows, int columns) {
+  if (QWidget* editor = delegate_->open_editor(); editor != nullptr) {
+    closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+  }
+  rows = std::max(1, rows);
+  columns = std::max(1, columns);
+  const int old_rows = model_->row_count();
+  const int old_columns = model_->column_count();
+  ++programmatic_resize_;
+  SheetRows old = model_->exchange_all(std::move(data), rows, columns);
+  --programmatic_resize_;
+  if (rows > old_rows) {
+    set_sizes(Qt::Vertical, std::vector<int>(static_cast<size_t>(rows - old_rows), sheet_style::DEFAULT_ROW_HEIGHT),
+              old_rows);
+  }
+  if (columns > old_columns) {
+    set_sizes(Qt::Horizontal,
+              std::vector<int>(static_cast<size_t>(columns - old_columns), sheet_style::DEFAULT_COLUMN_WIDTH),
+              old_columns);
+  }
+  if (rows < old_rows || columns < old_columns) sync_geometry_after_raw_resize();
+  emit_shape_changed();
+  return old;
 }
 
 void SheetGrid::set_cell_text(int row, int column, const std::string& text) {
@@ -142,7 +166,7 @@ void SheetGrid::apply_cell_changes(const std::vector<CellChange>& changes, const
     blocks.push_back({ch.row, ch.column, 1, 1, {model_->text(ch.row, ch.column)}, {ch.text}});
   }
   if (blocks.empty()) return;
-  undo_stack_->push(new CellsCommand(this, label, std::move(blocks)));
+  history_->push(std::make_unique<CellsCommand>(this, label, std::move(blocks)));
 }
 
 int SheetGrid::fill_from_line(bool source_is_row, int source, int top, int left, int bottom, int right,
@@ -165,7 +189,7 @@ int SheetGrid::fill_from_line(bool source_is_row, int source, int top, int left,
     }
   }
   if (changed == 0) return 0;
-  undo_stack_->push(new FillCommand(this, label, source_is_row, std::move(line), top, left, rows, columns,
+  history_->push(std::make_unique<FillCommand>(this, label, source_is_row, std::move(line), top, left, rows, columns,
                                     std::move(before)));
   return changed;
 }
@@ -372,6 +396,11 @@ void SheetGrid::set_column_alignment(int column, CellAlignment align) {
 
 void SheetGrid::set_alignments(const AlignmentMaps& maps) {
   model_->alignments() = maps;
+  viewport()->update();
+}
+
+void SheetGrid::merge_alignments(const AlignmentMaps& maps) {
+  model_->alignments().merge(maps);
   viewport()->update();
 }
 

@@ -10,15 +10,16 @@
 #pragma once
 
 #include <QTableView>
-#include <QUndoStack>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/editor/undo_history.hpp"
 #include "app/ui/grid/cell_alignment.hpp"
 #include "app/ui/grid/sheet_model.hpp"
 
@@ -41,7 +42,8 @@ class SheetGrid : public QTableView {
   SheetModel* sheet_model() const { return model_; }
   SheetHeader* column_header() const { return column_header_; }
   SheetHeader* row_index() const { return row_index_; }
-  QUndoStack* undo_stack() const { return undo_stack_; }
+  // The undo history: the grid's own steps, and whatever the window adds to it.
+  editor::UndoHistory* undo_history() const { return history_.get(); }
 
   int row_count() const { return model_->row_count(); }
   int column_count() const { return model_->column_count(); }
@@ -50,9 +52,14 @@ class SheetGrid : public QTableView {
   SheetRows get_sheet_data() const;
   // Replaces every text. The grid keeps its shape and grows when the data is
   // larger (rows at the end with the default height, columns with the default
-  // width); cells the data does not reach become empty. Not undoable: it is what
-  // loading and clearing use. Clears the undo history.
+  // width); cells the data does not reach become empty. Not undoable; clears the
+  // undo history.
   void set_sheet_data(SheetRows data);
+  // Exchanges every text for `data` and takes exactly the shape rows x columns
+  // (new rows and columns with the default sizes); returns the texts it held.
+  // Records nothing: the undo steps of a load and of clearing the sheet use it
+  // both ways.
+  SheetRows swap_sheet_data(SheetRows data, int rows, int columns);
   std::string cell_text(int row, int column) const { return model_->text(row, column); }
   // Writes one cell without undo.
   void set_cell_text(int row, int column, const std::string& text);
@@ -148,6 +155,7 @@ class SheetGrid : public QTableView {
   void set_row_alignment(int row, CellAlignment align);
   void set_column_alignment(int column, CellAlignment align);
   void set_alignments(const AlignmentMaps& maps);
+  void merge_alignments(const AlignmentMaps& maps);
   const AlignmentMaps& alignments() const { return model_->alignments(); }
 
   // --- Note row -----------------------------------------------------------------
@@ -224,7 +232,7 @@ class SheetGrid : public QTableView {
   SheetHeader* column_header_ = nullptr;
   SheetHeader* row_index_ = nullptr;
   SheetDelegate* delegate_ = nullptr;
-  QUndoStack* undo_stack_ = nullptr;
+  std::unique_ptr<editor::UndoHistory> history_;
   int programmatic_resize_ = 0;  // > 0 while the program sets sizes
   int last_rows_ = 0;
   int last_columns_ = 0;

@@ -75,7 +75,7 @@ void SheetGrid::erase_selection(const QString& label) {
     blocks.push_back(std::move(block));
   }
   if (blocks.empty()) return;
-  undo_stack_->push(new CellsCommand(this, label, std::move(blocks)));
+  history_->push(std::make_unique<CellsCommand>(this, label, std::move(blocks)));
 }
 
 void SheetGrid::paste_from_clipboard() {
@@ -130,7 +130,7 @@ bool SheetGrid::paste_text(const std::string& text, int row, int column) {
         block.after.assign(block.before.size(), rows[0][0]);
         blocks.push_back(std::move(block));
       }
-      undo_stack_->push(new CellsCommand(this, QStringLiteral("붙여넣기"), std::move(blocks)));
+      history_->push(std::make_unique<CellsCommand>(this, QStringLiteral("붙여넣기"), std::move(blocks)));
       const auto b = *selection_bounds();
       emit cells_pasted(b[0], b[1], b[2] - b[0], b[3] - b[1], 0, 0);
       return true;
@@ -149,8 +149,7 @@ bool SheetGrid::paste_text(const std::string& text, int row, int column) {
   rows = common::TextRows();
   std::vector<CellsCommand::Block> blocks;
   blocks.push_back(std::move(block));
-  undo_stack_->push(
-      new CellsCommand(this, QStringLiteral("붙여넣기"), std::move(blocks), added_rows, added_columns));
+  history_->push(std::make_unique<CellsCommand>(this, QStringLiteral("붙여넣기"), std::move(blocks), added_rows, added_columns));
   emit cells_pasted(row, column, height, columns, added_rows, added_columns);
   return true;
 }

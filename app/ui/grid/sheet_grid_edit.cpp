@@ -70,7 +70,7 @@ void SheetGrid::commit_edit(int row, int column, const QString& text) {
   if (model_->text(row, column) == value) return;
   std::vector<CellsCommand::Block> blocks;
   blocks.push_back({row, column, 1, 1, {model_->text(row, column)}, {std::move(value)}});
-  undo_stack_->push(new CellsCommand(this, QStringLiteral("편집"), std::move(blocks)));
+  history_->push(std::make_unique<CellsCommand>(this, QStringLiteral("편집"), std::move(blocks)));
 }
 
 void SheetGrid::move_current(int row_step, int column_step) {
@@ -87,16 +87,15 @@ void SheetGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
   setFocus();
 }
 
+// The steps notify the model of what they change; the view repaints just that.
 void SheetGrid::undo() {
   if (state() == QAbstractItemView::EditingState) return;
-  undo_stack_->undo();
-  redraw();
+  history_->undo();
 }
 
 void SheetGrid::redo() {
   if (state() == QAbstractItemView::EditingState) return;
-  undo_stack_->redo();
-  redraw();
+  history_->redo();
 }
 
 }  // namespace zendri::ui

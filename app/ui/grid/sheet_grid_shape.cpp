@@ -46,7 +46,7 @@ std::vector<int> move_order(int total, const std::vector<int>& moving, int targe
 
 bool SheetGrid::insert_rows(int index, int count, const std::vector<int>& heights) {
   if (count < 1 || index < 0 || index > row_count()) return false;
-  undo_stack_->push(new InsertCommand(this, Qt::Vertical, index, count,
+  history_->push(std::make_unique<InsertCommand>(this, Qt::Vertical, index, count,
                                       sizes_or_default(heights, count, sheet_style::DEFAULT_ROW_HEIGHT)));
   return true;
 }
@@ -54,13 +54,13 @@ bool SheetGrid::insert_rows(int index, int count, const std::vector<int>& height
 bool SheetGrid::delete_rows(int index, int count) {
   if (count < 1 || index < 0 || index >= row_count()) return false;
   count = std::min(count, row_count() - index);
-  undo_stack_->push(new RemoveCommand(this, Qt::Vertical, index, count));
+  history_->push(std::make_unique<RemoveCommand>(this, Qt::Vertical, index, count));
   return true;
 }
 
 bool SheetGrid::insert_columns(int index, int count, const std::vector<int>& widths) {
   if (count < 1 || index < 0 || index > column_count()) return false;
-  undo_stack_->push(new InsertCommand(this, Qt::Horizontal, index, count,
+  history_->push(std::make_unique<InsertCommand>(this, Qt::Horizontal, index, count,
                                       sizes_or_default(widths, count, sheet_style::DEFAULT_COLUMN_WIDTH)));
   return true;
 }
@@ -68,7 +68,7 @@ bool SheetGrid::insert_columns(int index, int count, const std::vector<int>& wid
 bool SheetGrid::delete_columns(int index, int count) {
   if (count < 1 || index < 0 || index >= column_count()) return false;
   count = std::min(count, column_count() - index);
-  undo_stack_->push(new RemoveCommand(this, Qt::Horizontal, index, count));
+  history_->push(std::make_unique<RemoveCommand>(this, Qt::Horizontal, index, count));
   return true;
 }
 
@@ -77,7 +77,7 @@ bool SheetGrid::delete_row_set(std::vector<int> rows) {
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   std::erase_if(rows, [this](int r) { return r < 0 || r >= row_count(); });
   if (rows.empty()) return false;
-  undo_stack_->push(new RemoveRowSetCommand(this, std::move(rows)));
+  history_->push(std::make_unique<RemoveRowSetCommand>(this, std::move(rows)));
   return true;
 }
 
@@ -90,10 +90,10 @@ bool SheetGrid::move_rows(std::vector<int> rows, int target) {
   bool identity = true;
   for (size_t i = 0; i < order.size() && identity; ++i) identity = order[i] == static_cast<int>(i);
   if (identity) return false;
-  undo_stack_->beginMacro(QStringLiteral("행 이동"));
-  undo_stack_->push(new MoveCommand(this, Qt::Vertical, order, first, static_cast<int>(rows.size())));
+  history_->begin_macro("행 이동");
+  history_->push(std::make_unique<MoveCommand>(this, Qt::Vertical, order, first, static_cast<int>(rows.size())));
   emit reordered(Qt::Vertical, order);
-  undo_stack_->endMacro();
+  history_->end_macro();
   return true;
 }
 
@@ -106,10 +106,10 @@ bool SheetGrid::move_columns(std::vector<int> columns, int target) {
   bool identity = true;
   for (size_t i = 0; i < order.size() && identity; ++i) identity = order[i] == static_cast<int>(i);
   if (identity) return false;
-  undo_stack_->beginMacro(QStringLiteral("열 이동"));
-  undo_stack_->push(new MoveCommand(this, Qt::Horizontal, order, first, static_cast<int>(columns.size())));
+  history_->begin_macro("열 이동");
+  history_->push(std::make_unique<MoveCommand>(this, Qt::Horizontal, order, first, static_cast<int>(columns.size())));
   emit reordered(Qt::Horizontal, order);
-  undo_stack_->endMacro();
+  history_->end_macro();
   return true;
 }
 

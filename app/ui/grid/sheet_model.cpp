@@ -127,8 +127,15 @@ void SheetModel::set_block(int top, int left, int rows, int columns,
 }
 
 void SheetModel::replace_all(SheetRows data, int rows, int columns) {
+  SheetRows old = exchange_all(std::move(data), rows, columns);
+  // The old texts go last, once the new ones are in place.
+  old = SheetRows();
+}
+
+SheetRows SheetModel::exchange_all(SheetRows data, int rows, int columns) {
   rows = std::max(0, rows);
   columns = std::max(0, columns);
+  SheetRows tail;
   if (columns < columns_) {
     beginRemoveColumns({}, columns, columns_ - 1);
     columns_ = columns;
@@ -136,6 +143,7 @@ void SheetModel::replace_all(SheetRows data, int rows, int columns) {
   }
   if (rows < row_count()) {
     beginRemoveRows({}, rows, row_count() - 1);
+    tail.assign(std::make_move_iterator(rows_.begin() + rows), std::make_move_iterator(rows_.end()));
     rows_.resize(static_cast<size_t>(rows));
     endRemoveRows();
   }
@@ -156,8 +164,8 @@ void SheetModel::replace_all(SheetRows data, int rows, int columns) {
   }
   rows_.swap(data);
   notify_all_changed();
-  // The old texts go last, once the new ones are in place.
-  data = SheetRows();
+  data.insert(data.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
+  return data;
 }
 
 void SheetModel::notify_cells_changed(int top, int left, int bottom, int right) {

@@ -50,6 +50,9 @@ class SheetModel : public QAbstractTableModel {
   // Replaces every text; the shape becomes rows x columns (data beyond it is
   // taken into account by the caller). Sizes of the views stay.
   void replace_all(SheetRows data, int rows, int columns);
+  // The same, giving back the texts held before (cells beyond the new shape
+  // included).
+  SheetRows exchange_all(SheetRows data, int rows, int columns);
 
   void notify_cells_changed(int top, int left, int bottom, int right);
   void notify_all_changed();

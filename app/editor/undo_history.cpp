@@ -1,0 +1,157 @@
+#include "app/editor/undo_history.hpp"
+
+#include <utility>
+
+namespace zendri::editor {
+
+void MacroStep::redo() {
+  for (auto& step : steps_) step->redo();
+}
+
+void MacroStep::undo() {
+  for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) (*it)->undo();
+}
+
+std::size_t MacroStep::cost() const {
+  std::size_t total = sizeof(*this) + steps_.capacity() * sizeof(steps_[0]);
+  for (const auto& step : steps_) total += step->cost();
+  return total;
+}
+
+namespace {
+
+// Clears a flag when it goes out of scope, also on an exception.
+class Busy {
+ public:
+  explicit Busy(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Busy() { flag_ = false; }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+void UndoHistory::push(std::unique_ptr<UndoStep> step) {
+  if (!step) return;
+  step->redo();
+  push_done(std::move(step));
+}
+
+void UndoHistory::push_done(std::unique_ptr<UndoStep> step) {
+  if (!step) return;
+  if (!open_.empty()) {
+    open_.back()->add(std::move(step));
+    return;
+  }
+  keep(std::move(step));
+}
+
+void UndoHistory::begin_macro(std::string label) { open_.push_back(std::make_unique<MacroStep>(std::move(label))); }
+
+void UndoHistory::end_macro() {
+  if (open_.empty()) return;
+  std::unique_ptr<MacroStep> macro = std::move(open_.back());
+  open_.pop_back();
+  if (macro->empty()) return;
+  if (!open_.empty()) {
+    open_.back()->add(std::move(macro));
+    return;
+  }
+  keep(std::move(macro));
+}
+
+void UndoHistory::abort_macro() {
+  if (open_.empty()) return;
+  std::unique_ptr<MacroStep> macro = std::move(open_.back());
+  open_.pop_back();
+  Busy busy(busy_);
+  macro->undo();
+}
+
+void UndoHistory::keep(std::unique_ptr<UndoStep> step) {
+  // What could be redone is gone once something new is done.
+  while (steps_.size() > index_) {
+    bytes_ -= costs_.back();
+    costs_.pop_back();
+    steps_.pop_back();
+  }
+  const std::string label = step->label();
+  const std::size_t cost = step->cost();
+  steps_.push_back(std::move(step));
+  costs_.push_back(cost);
+  bytes_ += cost;
+  index_ = steps_.size();
+  trim();
+  notify(Event::pushed, label);
+}
+
+void UndoHistory::trim() {
+  std::size_t drop = 0;
+  std::size_t bytes = bytes_;
+  while (steps_.size() - drop > 1 && (steps_.size() - drop > max_steps_ || bytes > budget_)) {
+    bytes -= costs_[drop];
+    ++drop;
+  }
+  if (drop == 0) return;
+  steps_.erase(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(drop));
+  costs_.erase(costs_.begin(), costs_.begin() + static_cast<std::ptrdiff_t>(drop));
+  bytes_ = bytes;
+  index_ = index_ > drop ? index_ - drop : 0;
+  notify(Event::trimmed, {});
+}
+
+bool UndoHistory::undo() {
+  if (!can_undo()) return false;
+  UndoStep& step = *steps_[index_ - 1];
+  notify(Event::before_undo, step.label());
+  {
+    Busy busy(busy_);
+    step.undo();
+  }
+  --index_;
+  notify(Event::undone, step.label());
+  return true;
+}
+
+bool UndoHistory::redo() {
+  if (!can_redo()) return false;
+  UndoStep& step = *steps_[index_];
+  notify(Event::before_redo, step.label());
+  {
+    Busy busy(busy_);
+    step.redo();
+  }
+  ++index_;
+  notify(Event::redone, step.label());
+  return true;
+}
+
+std::string UndoHistory::undo_label() const { return index_ > 0 ? steps_[index_ - 1]->label() : std::string(); }
+
+std::string UndoHistory::redo_label() const {
+  return index_ < steps_.size() ? steps_[index_]->label() : std::string();
+}
+
+void UndoHistory::clear() {
+  steps_.clear();
+  costs_.clear();
+  open_.clear();
+  index_ = 0;
+  bytes_ = 0;
+  notify(Event::cleared, {});
+}
+
+void UndoHistory::set_limits(std::size_t max_steps, std::size_t budget_bytes) {
+  max_steps_ = max_steps > 0 ? max_steps : 1;
+  budget_ = budget_bytes;
+  trim();
+}
+
+void UndoHistory::notify(Event event, const std::string& label) const {
+  if (listener_) listener_(event, label);
+}
+
+}  // namespace zendri::editor

@@ -1,0 +1,152 @@
+// The window on the screen it opens on: registered once per screen and display
+// scale (see tests/CMakeLists.txt). It opens wholly on the screen's free area, and
+// at every size from 1024 x 700 up to that area every control can be reached and
+// shows its whole text; the profile list stays four names tall; an event name too
+// long for its box shows its start and the whole name as tooltip.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTest>
+
+#include "app/ui/config_header.hpp"
+#include "app/ui/dialogs.hpp"
+#include "app/ui/grid/sheet_grid.hpp"
+#include "app/ui/main_window.hpp"
+#include "app/ui/profile_card.hpp"
+#include "support/temp_folder.hpp"
+
+using namespace zendri::ui;
+
+namespace {
+
+void settle() {
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+}
+
+// Where a widget can be seen: inside the window, or inside a scroll area that can
+// bring it into view (its whole width must show there, as no scroll area of the
+// window scrolls sideways).
+QString unreachable(QWidget* widget, QWidget* window) {
+  for (QWidget* p = widget->parentWidget(); p != nullptr && p != window; p = p->parentWidget()) {
+    if (auto* scroll = qobject_cast<QScrollArea*>(p)) {
+      const QRect in_view(widget->mapTo(scroll->viewport(), QPoint(0, 0)), widget->size());
+      if (in_view.left() < 0 || in_view.right() >= scroll->viewport()->width()) return QStringLiteral("cut at the side");
+      return {};
+    }
+  }
+  const QRect in_window(widget->mapTo(window, QPoint(0, 0)), widget->size());
+  return window->rect().contains(in_window) ? QString() : QStringLiteral("outside the window");
+}
+
+}  // namespace
+
+class TestWindowFit : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<zendri::testing::TempFolder> folder_;
+  std::unique_ptr<SpreadsheetApp> w_;
+
+  QRect free_area() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+  // The sizes a user may give the window on this screen, from 1024 x 700 up.
+  std::vector<QSize> sizes() const {
+    const QSize room = free_area().size() - QSize(16, 40);
+    std::vector<QSize> out;
+    for (const QSize size : {QSize(1024, 700), QSize(1366, 728 - 40)}) {
+      if (size.width() <= room.width() && size.height() <= room.height()) out.push_back(size);
+    }
+    out.push_back(room.boundedTo(QSize(1400, 850)));
+    return out;
+  }
+
+ private slots:
+  void init() {
+    folder_ = std::make_unique<zendri::testing::TempFolder>();
+    WindowOptions options;
+    options.dialogs = std::make_shared<ScriptedDialogs>();
+    options.data_dir = folder_->path();
+    options.open_url = [](const QUrl&) { return true; };
+    w_ = std::make_unique<SpreadsheetApp>(std::move(options));
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    settle();
+  }
+  void cleanup() {
+    w_.reset();
+    folder_.reset();
+  }
+
+  void opens_wholly_on_the_free_area() {
+    const QRect area = free_area();
+    QVERIFY2(area.contains(w_->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                                                                .arg(w_->frameGeometry().x())
+                                                                .arg(w_->frameGeometry().y())
+                                                                .arg(w_->frameGeometry().width())
+                                                                .arg(w_->frameGeometry().height())
+                                                                .arg(area.width())
+                                                                .arg(area.height())));
+    // 1400 x 850 where the area allows it, else as much of the area as there is.
+    const QSize expected = QSize(1400, 850).boundedTo(area.size() - QSize(16, 40));
+    QCOMPARE(w_->size(), expected.expandedTo(w_->minimumSizeHint()));
+    // The minimum fits a 1366 x 768 laptop at 150 %.
+    QVERIFY(w_->minimumSizeHint().width() <= 1366 * 2 / 3 - 16);
+    QVERIFY(w_->minimumSizeHint().height() <= (768 - 40) * 2 / 3 - 40);
+  }
+
+  void every_control_is_whole_and_reachable() {
+    QListWidget* list = w_->profile_card().profile_listbox();
+    for (int i = 0; i < 6; ++i) list->addItem(QStringLiteral("프로파일 %1").arg(i));
+    QWidget* header_strip = w_->config_header().clipping_area();
+    for (const QSize size : sizes()) {
+      w_->resize(size);
+      settle();
+      const QString at = QStringLiteral(" at %1x%2").arg(size.width()).arg(size.height());
+      for (QWidget* widget : w_->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(w_.get())) continue;
+        if (header_strip->isAncestorOf(widget) || w_->grid()->isAncestorOf(widget)) continue;  // they scroll with the grid
+        const bool texted = qobject_cast<QAbstractButton*>(widget) != nullptr || qobject_cast<QComboBox*>(widget) ||
+                            qobject_cast<QLineEdit*>(widget) ||
+                            (qobject_cast<QLabel*>(widget) && widget->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored);
+        if (!texted) continue;
+        const QString name = QStringLiteral("%1 '%2'").arg(QLatin1String(widget->metaObject()->className()),
+                                                           qobject_cast<QAbstractButton*>(widget)
+                                                               ? qobject_cast<QAbstractButton*>(widget)->text()
+                                                               : qobject_cast<QLabel*>(widget) ? qobject_cast<QLabel*>(widget)->text()
+                                                                                               : widget->objectName());
+        const QString where = unreachable(widget, w_.get());
+        QVERIFY2(where.isEmpty(), qPrintable(name + QStringLiteral(" is ") + where + at));
+        // Never squeezed below what its text needs.
+        const QSize needed = widget->minimumSizeHint();
+        QVERIFY2(widget->height() >= needed.height(), qPrintable(name + QStringLiteral(" is cut at the bottom") + at));
+        if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLabel*>(widget)) {
+          QVERIFY2(widget->width() >= needed.width(), qPrintable(name + QStringLiteral(" is cut at the side") + at));
+        }
+      }
+      QVERIFY2(list->viewport()->height() >= 4 * list->sizeHintForRow(0),
+               qPrintable(QStringLiteral("the profile list is under four names") + at));
+    }
+  }
+
+  void a_long_event_name_shows_its_start_and_a_tooltip() {
+    QComboBox* combo = w_->config_header().event_combo(1);
+    combo->setCurrentIndex(combo->findText(QStringLiteral("(셀)복사/붙여넣기")));
+    settle();
+    const bool fits = combo->fontMetrics().horizontalAdvance(combo->currentText()) < combo->width() - 24;
+    QCOMPARE(combo->toolTip(), fits ? QString() : QStringLiteral("(셀)복사/붙여넣기"));
+    combo->setCurrentIndex(combo->findText(QStringLiteral("클릭")));
+    QCOMPARE(combo->toolTip(), QString());
+    // A narrower column: the name no longer fits, the tooltip says it whole.
+    w_->grid()->setColumnWidth(0, 60);
+    w_->sync_header_widths();
+    settle();
+    combo->setCurrentIndex(combo->findText(QStringLiteral("(셀)복사/붙여넣기")));
+    QCOMPARE(combo->toolTip(), QStringLiteral("(셀)복사/붙여넣기"));
+  }
+};
+
+QTEST_MAIN(TestWindowFit)
+#include "tst_window_fit.moc"
