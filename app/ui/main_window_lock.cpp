@@ -1,5 +1,6 @@
 // A run never types into this program. While a run goes on (and is not paused)
-// the window takes no key from anywhere but ESC and the pause key, the grid opens
+// the window takes no key from anywhere but ESC, the pause key and undo / redo
+// (which refuse while a run goes on), the grid opens
 // no editor and takes no drop, and the configuration header and the toolbar's
 // entries are disabled; a veil over the grid says so. And the window keeps track
 // of the top-level window that had the keyboard focus before one of ours, which a
@@ -54,9 +55,13 @@ class RunInputLock : public QObject {
     if (widget == nullptr || widget->window() != window_ || !window_->run_locks_edits()) return false;
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
         event->type() == QEvent::ShortcutOverride) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
+      const auto* key_event = static_cast<QKeyEvent*>(event);
+      const int key = key_event->key();
       // ESC stops the run and the pause key pauses it, by the window's shortcuts.
       if (key == Qt::Key_Escape || key == Qt::Key_Pause) return false;
+      // Undo and redo say themselves that they wait for the run; a run cannot
+      // type them (no event of the catalogue presses Z or Y).
+      if ((key == Qt::Key_Z || key == Qt::Key_Y) && (key_event->modifiers() & Qt::ControlModifier)) return false;
       if (event->type() == QEvent::ShortcutOverride) {
         event->accept();  // no shortcut of the window either; the key press follows and goes here
         return true;
