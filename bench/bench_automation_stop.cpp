@@ -4,7 +4,7 @@
 //     run (its last message put, input released).
 //   pace_overhead_pct: wall time of a 200-action, zero-delay action phase over the
 //     sum of its fixed pauses, minus 100 %; the engine set up as the window sets
-//     it up (row outcome reports and the pause key on).
+//     it up (row outcome reports, the pause key and the focus guard on).
 //   pace_overhead_rows_pct: the same 200 actions spread over 50 rows (two Tabs, a
 //     Ctrl+V and a click each), so that every row's reports and marks count.
 //   ZENDRI_BENCH_PLAIN_ENGINE=1 measures both without the window's additions, for
@@ -39,11 +39,13 @@ struct Rig {
   automation::UiQueue queue;
   automation::AutomationEngine engine{queue, nullptr, controller};
 
-  // As the window configures its engine.
+  // As the window configures its engine, the focus guard of its edit lock
+  // included (the focus is elsewhere: nothing to hand back).
   void window_setup() {
     engine.report_row_outcomes = true;
     engine.pause_key = automation::DEFAULT_PAUSE_KEY;
     engine.pause_key_name = automation::DEFAULT_PAUSE_KEY_NAME;
+    engine.set_focus_guard({{0x10}, 0x20});
   }
 };
 

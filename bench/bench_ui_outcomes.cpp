@@ -81,9 +81,9 @@ int main(int argc, char** argv) {
     std::vector<double> per_row;
     const int first = 5000;
     for (int g = first; g < first + MARKED_ROWS; ++g) {
-      window.ui_queue()->put("row_state", automation::RowOutcome{g, automation::RowState::running, {}});
+      window.ui_queue()->put("row_state", automation::RowOutcome{g, automation::RowState::running, {}, {}});
       double ms = drain_and_paint(window);
-      window.ui_queue()->put("row_state", automation::RowOutcome{g, automation::RowState::done, {}});
+      window.ui_queue()->put("row_state", automation::RowOutcome{g, automation::RowState::done, {}, {}});
       ms += drain_and_paint(window);
       per_row.push_back(ms);
     }

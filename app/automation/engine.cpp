@@ -270,13 +270,18 @@ std::string progress_text(int64_t completed_events, int64_t total_events, double
 }
 
 void AutomationEngine::_report_row(int grid_row, RowState state, const std::string& error) {
-  if (report_row_outcomes) ui_queue.put("row_state", RowOutcome{grid_row, state, error});
+  if (report_row_outcomes) ui_queue.put("row_state", RowOutcome{grid_row, state, error, {}});
 }
 
 std::string AutomationEngine::_row_status_hint() const {
   std::string hint = "ESC: 중단";
   if (pause_key != 0) hint += ", " + pause_key_name + ": 일시정지";
   return hint;
+}
+
+std::string AutomationEngine::paused_status_text() const {
+  const std::string resume_hint = pause_key != 0 ? pause_key_name + " 키나 계속 버튼으로 재개" : "계속 버튼으로 재개";
+  return "⏸️ 일시정지됨 - " + resume_hint + " (ESC: 중단)";
 }
 
 void AutomationEngine::_pausable_wait(double seconds) {
@@ -297,8 +302,7 @@ void AutomationEngine::_pause_point(int display_row) {
     const double paused_at = c.clock().now();
     _paused.store(true);
     ui_queue.put("paused", true);
-    const std::string resume_hint = pause_key != 0 ? pause_key_name + " 키나 계속 버튼으로 재개" : "계속 버튼으로 재개";
-    update_status("⏸️ 일시정지됨 - " + resume_hint + " (ESC: 중단)");
+    update_status(paused_status_text());
     add_debug_message(where + "일시정지");
     const int64_t percent = total_events > 0 ? completed_events * 100 / total_events : 100;
     update_progress_bar(static_cast<double>(completed_events), static_cast<double>(total_events),
@@ -314,10 +318,11 @@ void AutomationEngine::_pause_point(int display_row) {
     c.check_cancelled();
     _paused.store(false);
     ui_queue.put("paused", false);
-    update_status("3초 후 다시 시작합니다... (ESC: 중단)");
+    update_status("3초 후 다시 시작합니다... (" + _row_status_hint() + ")");
     _pausable_wait(LEAD_IN_SECONDS);
     // The pause and its lead-in do not count as run time.
     automation_start_time += c.clock().now() - paused_at;
+    if (!_pause_requested.load()) _return_focus();  // pauses again when it cannot
   }
   for (uint8_t key : held) {
     if (key == platform::vk::SHIFT) c.press_shift();
@@ -326,35 +331,123 @@ void AutomationEngine::_pause_point(int display_row) {
   add_debug_message(where + "다시 시작");
 }
 
+void AutomationEngine::set_focus_guard(FocusGuard guard) {
+  std::lock_guard lock(focus_mutex_);
+  focus_guard_ = std::move(guard);
+}
+
+bool AutomationEngine::_return_focus() {
+  FocusGuard guard;
+  {
+    std::lock_guard lock(focus_mutex_);
+    guard = focus_guard_;
+  }
+  if (guard.own_windows.empty()) return true;
+  auto& backend = controller_.backend();
+  const auto own = [&guard](platform::WindowHandle w) {
+    return std::find(guard.own_windows.begin(), guard.own_windows.end(), w) != guard.own_windows.end();
+  };
+  if (!own(backend.focused_window())) return true;  // the user chose a window during the lead-in
+  auto& c = controller_;
+  bool given = guard.return_to != 0 && !own(guard.return_to) && backend.focus_window(guard.return_to);
+  const double until = c.clock().now() + FOCUS_RETURN_BOUND_SECONDS;
+  while (given && backend.focused_window() != guard.return_to) {
+    if (c.clock().now() >= until) {
+      given = false;
+      break;
+    }
+    c.smart_sleep(SMART_SLEEP_STEP);
+  }
+  if (given) {
+    add_debug_message("키보드 포커스를 이전 창으로 돌려줌");
+    return true;
+  }
+  // Typing on would go into this program's own window: pause, and let the user
+  // choose the target before going on.
+  add_debug_message(guard.return_to != 0 ? "⚠️ 키보드 포커스를 이전 창으로 돌려주지 못해 일시정지합니다"
+                                         : "⚠️ 키보드 포커스가 Zendri에 있고 돌려줄 창을 알 수 없어 일시정지합니다");
+  _pause_requested.store(true);
+  return false;
+}
+
+void AutomationEngine::_note_modifier(const std::string& event) {
+  if (event == "(+)Shift") plan_held_.insert(platform::vk::SHIFT);
+  if (event == "(-)Shift") plan_held_.erase(platform::vk::SHIFT);
+  if (event == "(+)Ctrl") plan_held_.insert(platform::vk::CONTROL);
+  if (event == "(-)Ctrl") plan_held_.erase(platform::vk::CONTROL);
+}
+
 void AutomationEngine::_report_progress() {
   update_progress_bar(static_cast<double>(completed_events), static_cast<double>(total_events),
                       progress_text(completed_events, total_events, total_estimated_seconds,
                                     controller_.clock().now() - automation_start_time));
 }
 
+namespace {
+
+// Input events of an action that decide whether it reached the target (see
+// InputController::delivered): an action cut short by a stop after all of them
+// has been performed.
+int deciding_events(const PlanEntry& entry, const std::string& cell_text, bool has_coord) {
+  const std::string& event = entry.event;
+  if (common::is_cell_copy_paste_event(event)) {
+    if (cell_text.empty()) return 0;
+    return has_coord ? 2 : 1;  // the click, then the paste
+  }
+  if (is_key_event(event) || event == "(+)Shift" || event == "(-)Shift" || event == "(+)Ctrl" ||
+      event == "(-)Ctrl" || event == "복사" || event == "붙여넣기" || event == "클릭" || event == "우클릭" ||
+      event == "더블클릭") {
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void AutomationEngine::run_automation(const RowData& data, const std::vector<PlanEntry>& plan, bool has_data_event,
                                       const AutomationSettings& settings, const std::string& start_coord,
-                                      const std::string& start_evt) {
+                                      const std::string& start_evt, const RowStarts& row_starts) {
   // 1.
   automation_running.store(true);
   set_automation_stop_requested(false);
   _pause_requested.store(false);
   _paused.store(false);
   _pause_key_down.store(false);
+  plan_held_.clear();
   _set_buttons_state(true);
   connect_input_controller();
   start_coordinate = start_coord;
   start_event = start_evt;
 
-  // 2.-5.
+  // Where a row begins: the first entry and repetition to perform. A row going on
+  // from an action skips the entries before its column, and the repetitions
+  // before the given one.
+  struct Cursor {
+    size_t entry = 0;
+    int repetition = 0;
+  };
+  const auto row_begin = [&](int grid_row) {
+    const auto it = row_starts.find(grid_row);
+    if (it == row_starts.end() || it->second.col == 0) return Cursor{};
+    for (size_t e = 0; e < plan.size(); ++e) {
+      if (plan[e].col == it->second.col) return Cursor{e, std::max(0, it->second.repetition)};
+      if (plan[e].col > it->second.col) return Cursor{e, 0};
+    }
+    return Cursor{plan.size(), 0};
+  };
+
+  // 2.-5. Actions before a row's own beginning are not part of this run.
   int success_count = 0;
   int error_count = 0;
   int64_t total = 0;
   double estimate = 0.0;
   for (const auto& [grid_row, cells] : data) {
     const int display_row = grid_row - 1;
-    for (const auto& entry : plan) {
-      const int count = repeat_count_for(settings, entry.col, display_row);
+    const Cursor begin = row_begin(grid_row);
+    for (size_t e = begin.entry; e < plan.size(); ++e) {
+      const auto& entry = plan[e];
+      int count = repeat_count_for(settings, entry.col, display_row);
+      if (e == begin.entry) count = std::max(0, count - begin.repetition);
       total += count;
       estimate += count * delay_for(settings, entry.col);
     }
@@ -369,6 +462,7 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
     // 6.
     update_status("3초 후 시작됩니다... (ESC 또는 강제 종료 버튼으로 중단)");
     _pausable_wait(LEAD_IN_SECONDS);
+    _return_focus();
     // 7.
     automation_start_time = c.clock().now();
     // 8.
@@ -386,9 +480,14 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
       const int display_row_idx = grid_row - 1;
       const std::string row_text = std::to_string(display_row_idx);
       check_cancelled();
+      const Cursor begin = row_begin(grid_row);
       if (has_data_event && !row_has_value(cells)) {
         int64_t skipped = 0;
-        for (const auto& entry : plan) skipped += repeat_count_for(settings, entry.col, display_row_idx);
+        for (size_t e = begin.entry; e < plan.size(); ++e) {
+          int count = repeat_count_for(settings, plan[e].col, display_row_idx);
+          if (e == begin.entry) count = std::max(0, count - begin.repetition);
+          skipped += count;
+        }
         total_events = std::max<int64_t>(0, total_events - skipped);
         add_debug_message("행 " + row_text + ": 빈 행 건너뜀");
         _report_row(grid_row, RowState::skipped);
@@ -396,8 +495,46 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
       }
       _pause_point(display_row_idx);
       _report_row(grid_row, RowState::running);
+
+      // The row's actions in order; `next` is the first one not yet sent.
+      const auto count_of = [&](size_t e) { return repeat_count_for(settings, plan[e].col, display_row_idx); };
+      const auto advance = [&](Cursor at) {
+        if (at.entry < plan.size() && at.repetition + 1 < count_of(at.entry)) return Cursor{at.entry, at.repetition + 1};
+        for (size_t e = at.entry + 1; e < plan.size(); ++e) {
+          if (count_of(e) > 0) return Cursor{e, 0};
+        }
+        return Cursor{plan.size(), 0};
+      };
+      const auto settle = [&](Cursor at) {  // the first real action at or after `at`
+        for (size_t e = at.entry; e < plan.size(); ++e) {
+          if ((e == at.entry ? at.repetition : 0) < count_of(e)) return Cursor{e, e == at.entry ? at.repetition : 0};
+        }
+        return Cursor{plan.size(), 0};
+      };
+      const Cursor first = settle(Cursor{});
+      Cursor next = settle(begin);
+      bool row_done = false;
+      const int this_row = grid_row;  // a structured binding is not captured by every compiler
+      const auto finish_row = [&] {
+        row_done = true;
+        ++success_count;
+        update_status("진행 중: " + row_text + "행 완료 (" + std::to_string(success_count) + "/" +
+                      std::to_string(n) + ") - " + _row_status_hint());
+        add_debug_message("행 " + row_text + " 완료");
+        _report_row(this_row, RowState::done);
+      };
       try {
-        for (const auto& entry : plan) {
+        // A row going on from an action first holds again what its earlier actions held.
+        if (const auto it = row_starts.find(grid_row); it != row_starts.end() && next.entry < plan.size()) {
+          for (uint8_t key : it->second.held_keys) {
+            if (key == platform::vk::SHIFT) c.press_shift();
+            if (key == platform::vk::CONTROL) c.press_ctrl();
+            plan_held_.insert(key);
+          }
+        }
+        if (next.entry >= plan.size()) finish_row();
+        for (size_t e = begin.entry; e < plan.size(); ++e) {
+          const auto& entry = plan[e];
           check_cancelled();
           const size_t idx = static_cast<size_t>(entry.col - 1);
           const std::string cell_text =
@@ -408,24 +545,47 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
             cy = entry.y;
           }
           const std::string cell_ref = entry.col_label + row_text;
-          const int count = repeat_count_for(settings, entry.col, display_row_idx);
+          const int count = count_of(e);
           const double delay = delay_for(settings, entry.col);
-          for (int rep = 0; rep < count; ++rep) {
+          const int needed = deciding_events(entry, cell_text, cx.has_value());
+          for (int rep = e == begin.entry ? begin.repetition : 0; rep < count; ++rep) {
             check_cancelled();
             _pause_point(display_row_idx);
-            _execute_action(entry, cell_text, cx, cy, cell_ref);
+            const uint64_t before = c.delivered();
+            try {
+              _execute_action(entry, cell_text, cx, cy, cell_ref);
+            } catch (const AutomationCancelled&) {
+              // Stopped inside the action after its deciding input went out: the
+              // target has it, so it counts as sent.
+              if (needed > 0 && c.delivered() - before >= static_cast<uint64_t>(needed)) {
+                _note_modifier(entry.event);
+                next = advance(Cursor{e, rep});
+                ++completed_events;
+                if (next.entry >= plan.size()) finish_row();
+              }
+              throw;
+            }
+            _note_modifier(entry.event);
+            next = advance(Cursor{e, rep});
             ++completed_events;
             _report_progress();
+            if (next.entry >= plan.size() && !row_done) finish_row();
             if (rep < count - 1) _pausable_wait(delay);
           }
           _pausable_wait(delay);
         }
-        ++success_count;
-        update_status("진행 중: " + row_text + "행 완료 (" + std::to_string(success_count) + "/" +
-                      std::to_string(n) + ") - " + _row_status_hint());
-        add_debug_message("행 " + row_text + " 완료");
-        _report_row(grid_row, RowState::done);
+        if (!row_done) finish_row();
       } catch (const AutomationCancelled&) {
+        if (!row_done && report_row_outcomes) {
+          if (next.entry == first.entry && next.repetition == first.repetition) {
+            _report_row(grid_row, RowState::not_reached);
+          } else {
+            const PlanEntry& at = plan[next.entry];
+            ActionPoint point{at.col, next.repetition, at.col_label,
+                              std::vector<uint8_t>(plan_held_.begin(), plan_held_.end())};
+            ui_queue.put("row_state", RowOutcome{grid_row, RowState::interrupted, {}, std::move(point)});
+          }
+        }
         throw;
       } catch (const std::exception& e) {
         ++error_count;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,6 +44,19 @@ struct AutomationSettings {
 
 // (grid row number, the row's cell values); grid row 1 is the note row.
 using RowData = std::vector<std::pair<int, std::vector<std::string>>>;
+// Rows that go on from a given action instead of their first one (the rest of an
+// interrupted row), by grid row number.
+using RowStarts = std::map<int, ActionPoint>;
+
+// Who has the keyboard focus when a run is about to act. The window tells the run
+// its own top-level windows and the window that was in front before it took the
+// focus; at the end of every lead-in, when one of its own windows still holds the
+// focus, the run gives the focus back to that window before its first action.
+// When that cannot be done the run pauses instead of typing into its own window.
+struct FocusGuard {
+  std::vector<platform::WindowHandle> own_windows;
+  platform::WindowHandle return_to = 0;  // 0: not known
+};
 
 inline constexpr double LEAD_IN_SECONDS = 3.0;
 inline constexpr double AFTER_START_ACTION_SECONDS = 0.5;
@@ -51,6 +66,8 @@ inline constexpr double CELL_CLICK_GAP_SECONDS = 0.1;
 inline constexpr double DEFAULT_DELAY_SECONDS = 1.0;
 inline constexpr size_t ROW_ERROR_LOG_CHARS = 120;
 inline constexpr size_t VALUE_PREVIEW_CHARS = 20;
+// How long the run waits for a focus change it asked for to show.
+inline constexpr double FOCUS_RETURN_BOUND_SECONDS = 1.0;
 // A second toggle of the pause within this time is the same key press seen twice
 // (by the window and by the run's own key test) and is ignored.
 inline constexpr double PAUSE_TOGGLE_DEBOUNCE_SECONDS = 0.3;
@@ -105,6 +122,8 @@ class AutomationEngine {
   bool pause_requested() const { return _pause_requested.load(); }
   // True while the worker waits in a pause.
   bool paused() const { return _paused.load(); }
+  // The status text of a pause, which the window keeps showing while it lasts.
+  std::string paused_status_text() const;
 
   // The stop test: the stop flag, or the physical ESC key while a run goes on and
   // the controller is not sending its own ESC stroke (a press sets the flag).
@@ -125,10 +144,19 @@ class AutomationEngine {
   void _execute_action(const PlanEntry& entry, const std::string& cell_text, std::optional<int32_t> current_x,
                        std::optional<int32_t> current_y, const std::string& cell_ref);
 
-  // The whole run; returns when it has ended. Worker thread.
+  // The whole run; returns when it has ended. Worker thread. Rows named in
+  // `row_starts` go on from the given action: the actions before it are neither
+  // performed nor counted. With row outcome reports on, a stop reports the running
+  // row as interrupted with the first action not yet sent (or as not reached when
+  // it sent none), and a row whose last action has been sent is done, whatever
+  // wait follows it.
   void run_automation(const RowData& data, const std::vector<PlanEntry>& plan, bool has_data_event,
                       const AutomationSettings& settings, const std::string& start_coordinate,
-                      const std::string& start_event);
+                      const std::string& start_event, const RowStarts& row_starts = {});
+
+  // The focus hand-back of every lead-in (see FocusGuard); an empty guard turns it
+  // off. Any thread.
+  void set_focus_guard(FocusGuard guard);
 
   // Repeat count of a column for a display row number.
   static int repeat_count_for(const AutomationSettings& settings, int col, int display_row);
@@ -146,6 +174,9 @@ class AutomationEngine {
   void _pause_point(int display_row);
   void _sample_pause_key();
   std::string _row_status_hint() const;
+  // False when one of the window's own windows still holds the focus.
+  bool _return_focus();
+  void _note_modifier(const std::string& event);
 
   InputController& controller_;
   std::atomic<bool> _automation_stop_requested{false};
@@ -153,6 +184,10 @@ class AutomationEngine {
   std::atomic<bool> _paused{false};
   std::atomic<bool> _pause_key_down{false};
   std::atomic<double> _last_pause_toggle{-1e9};
+  std::mutex focus_mutex_;
+  FocusGuard focus_guard_;
+  // Modifiers held by the plan's "(+)Shift" / "(+)Ctrl" actions so far. Worker.
+  std::set<uint8_t> plan_held_;
 };
 
 }  // namespace zendri::automation

@@ -126,7 +126,7 @@ void InputController::move_pointer(int32_t x, int32_t y) {
   check_cancelled();
 }
 
-void InputController::button_cycle(uint32_t down_flag, uint32_t up_flag) {
+void InputController::button_cycle(uint32_t down_flag, uint32_t up_flag, bool deciding) {
   Always release([&] { button_up(down_flag, up_flag); });
   {
     // Recorded and pressed in one step (see record_and_press_key).
@@ -134,6 +134,7 @@ void InputController::button_cycle(uint32_t down_flag, uint32_t up_flag) {
     pressed_mouse_buttons_.insert(down_flag);
     backend_.mouse_event(down_flag);
   }
+  if (deciding) ++delivered_;
   check_cancelled();
   pause(BUTTON_HOLD_PAUSE);
   check_cancelled();
@@ -155,7 +156,7 @@ void InputController::right_click_at_position(int32_t x, int32_t y) {
 
 void InputController::double_click_at_position(int32_t x, int32_t y) {
   move_pointer(x, y);
-  button_cycle(platform::MOUSE_LEFTDOWN, platform::MOUSE_LEFTUP);
+  button_cycle(platform::MOUSE_LEFTDOWN, platform::MOUSE_LEFTUP, false);
   check_cancelled();
   pause(DOUBLE_CLICK_GAP);
   check_cancelled();
@@ -192,6 +193,7 @@ void InputController::press_key(std::string_view key_name) {
   {
     Always release([&] { key_up(code, flags); });
     record_and_press_key(code, flags);
+    ++delivered_;
     if (!esc) check_cancelled();
     pause(KEY_HOLD_PAUSE);
     if (!esc) check_cancelled();
@@ -203,6 +205,7 @@ void InputController::press_key(std::string_view key_name) {
 void InputController::hold_modifier(uint8_t virtual_key) {
   check_cancelled();
   record_and_press_key(virtual_key, 0);
+  ++delivered_;
   check_cancelled();
   pause(MODIFIER_PAUSE);
 }
@@ -211,6 +214,7 @@ void InputController::release_modifier(uint8_t virtual_key) {
   check_cancelled();
   backend_.keybd_event(virtual_key, KEY_UP);
   forget_key(virtual_key);
+  ++delivered_;
   check_cancelled();
   pause(MODIFIER_PAUSE);
 }
@@ -228,6 +232,7 @@ void InputController::shortcut(uint8_t letter) {
     check_cancelled();
     Always release_letter([&] { key_up(letter, 0); });
     record_and_press_key(letter, 0);
+    ++delivered_;
     check_cancelled();
     pause(KEY_HOLD_PAUSE);
     check_cancelled();

@@ -91,6 +91,13 @@ class InputController {
   // Releases every recorded key and button; never fails; callable from any thread.
   void release_all_inputs() noexcept;
 
+  // Operations whose deciding event has been sent, counted over the controller's
+  // life: the button down of a click (the second one of a double click), the key
+  // down of a stroke, the letter of Ctrl+C / Ctrl+V (so also of a paste), the
+  // down or up of a modifier. An operation cut short by a stop after that event
+  // counts: the target has received it. Worker thread.
+  uint64_t delivered() const { return delivered_; }
+
   // Snapshots of the records of held keys and buttons.
   std::set<uint8_t> pressed_keys() const;
   std::set<uint32_t> pressed_mouse_buttons() const;
@@ -101,7 +108,7 @@ class InputController {
  private:
   void pause(double seconds);
   void move_pointer(int32_t x, int32_t y);
-  void button_cycle(uint32_t down_flag, uint32_t up_flag);
+  void button_cycle(uint32_t down_flag, uint32_t up_flag, bool deciding = true);
   void hold_modifier(uint8_t virtual_key);
   void release_modifier(uint8_t virtual_key);
   void shortcut(uint8_t letter);
@@ -113,6 +120,7 @@ class InputController {
   platform::InputBackend& backend_;
   Clock& clock_;
   platform::Clipboard* clipboard_;
+  uint64_t delivered_ = 0;
 
   mutable std::mutex records_mutex_;  // guards both records; never held during a pause
   std::set<uint8_t> pressed_keys_;

@@ -10,33 +10,72 @@ namespace {
 const std::string NO_ERROR;
 }  // namespace
 
-void RunOutcomes::start(std::vector<int> grid_rows) {
-  clear();
+void RunOutcomes::start(std::vector<int> grid_rows, bool keep_others) {
+  if (!keep_others) clear();
+  std::fill(in_run_.begin(), in_run_.end(), 0);
+  running_ = 0;
   order_ = std::move(grid_rows);
-  int last = 0;
-  for (int row : order_) last = std::max(last, row);
-  states_.assign(static_cast<std::size_t>(last) + 1, RowState::none);
   for (int row : order_) {
-    if (row > 0) states_[static_cast<std::size_t>(row)] = RowState::waiting;
+    if (row <= 0) continue;
+    slot(row) = RowState::waiting;
+    in_run_[static_cast<std::size_t>(row)] = 1;
+    errors_.erase(row);
+    points_.erase(row);
   }
 }
 
 void RunOutcomes::clear() {
   states_.clear();
+  in_run_.clear();
   errors_.clear();
+  points_.clear();
   order_.clear();
   running_ = 0;
 }
 
+RowState& RunOutcomes::slot(int grid_row) {
+  const auto index = static_cast<std::size_t>(grid_row);
+  if (index >= states_.size()) {
+    states_.resize(index + 1, RowState::none);
+    in_run_.resize(index + 1, 0);
+  }
+  return states_[index];
+}
+
+bool RunOutcomes::in_run(int grid_row) const {
+  return grid_row > 0 && static_cast<std::size_t>(grid_row) < in_run_.size() &&
+         in_run_[static_cast<std::size_t>(grid_row)] != 0;
+}
+
+bool RunOutcomes::forget(int first_grid_row, int last_grid_row) {
+  first_grid_row = std::max(first_grid_row, 1);
+  last_grid_row = std::min(last_grid_row, static_cast<int>(states_.size()) - 1);
+  bool changed = false;
+  for (int row = first_grid_row; row <= last_grid_row; ++row) {
+    const auto index = static_cast<std::size_t>(row);
+    changed = changed || states_[index] != RowState::none;
+    states_[index] = RowState::none;
+    in_run_[index] = 0;
+    errors_.erase(row);
+    points_.erase(row);
+    if (running_ == row) running_ = 0;
+  }
+  return changed;
+}
+
 bool RunOutcomes::apply(const RowOutcome& outcome) {
   const int row = outcome.grid_row;
-  if (row <= 0 || static_cast<std::size_t>(row) >= states_.size()) return false;
+  if (!in_run(row)) return false;  // not a row of this run
   RowState& state = states_[static_cast<std::size_t>(row)];
-  if (state == RowState::none) return false;  // not a row of this run
   if (outcome.state == RowState::failed) {
     errors_[row] = outcome.error;
   } else {
     errors_.erase(row);
+  }
+  if (outcome.state == RowState::interrupted && outcome.resume_at.col != 0) {
+    points_[row] = outcome.resume_at;
+  } else {
+    points_.erase(row);
   }
   if (outcome.state == RowState::running) {
     running_ = row;
@@ -50,6 +89,7 @@ bool RunOutcomes::apply(const RowOutcome& outcome) {
 
 void RunOutcomes::end_early() {
   for (int row : order_) {
+    if (!in_run(row)) continue;
     RowState& state = states_[static_cast<std::size_t>(row)];
     if (state == RowState::running) state = RowState::interrupted;
     if (state == RowState::waiting) state = RowState::not_reached;
@@ -67,27 +107,44 @@ const std::string& RunOutcomes::error(int grid_row) const {
   return it != errors_.end() ? it->second : NO_ERROR;
 }
 
+std::optional<ActionPoint> RunOutcomes::resume_point(int grid_row) const {
+  if (state(grid_row) != RowState::interrupted) return std::nullopt;
+  const auto it = points_.find(grid_row);
+  if (it == points_.end()) return std::nullopt;
+  return it->second;
+}
+
 std::optional<int> RunOutcomes::running_row() const {
   if (running_ == 0) return std::nullopt;
   return running_;
 }
 
+bool RunOutcomes::empty() const {
+  return std::all_of(states_.begin(), states_.end(), [](RowState s) { return s == RowState::none; });
+}
+
 std::vector<int> RunOutcomes::resume_rows() const {
-  // Rows run in order, so every row after the first interrupted or not reached one
-  // was not reached either.
   std::vector<int> out;
-  for (int row : order_) {
-    const RowState s = state(row);
+  for (std::size_t row = 1; row < states_.size(); ++row) {
+    const RowState s = states_[row];
     if (s == RowState::waiting || s == RowState::running) return {};  // still going on
-    if (s == RowState::interrupted || s == RowState::not_reached) out.push_back(row);
+    if (s == RowState::interrupted || s == RowState::not_reached) out.push_back(static_cast<int>(row));
+  }
+  return out;
+}
+
+RowStarts RunOutcomes::resume_starts() const {
+  RowStarts out;
+  for (const int row : resume_rows()) {
+    if (auto point = resume_point(row)) out.emplace(row, std::move(*point));
   }
   return out;
 }
 
 std::vector<int> RunOutcomes::failed_rows() const {
   std::vector<int> out;
-  for (int row : order_) {
-    if (state(row) == RowState::failed) out.push_back(row);
+  for (std::size_t row = 1; row < states_.size(); ++row) {
+    if (states_[row] == RowState::failed) out.push_back(static_cast<int>(row));
   }
   return out;
 }
@@ -116,15 +173,61 @@ std::string row_ranges_text(std::vector<int> display_rows, std::size_t max_group
   return text;
 }
 
+std::string action_point_text(const ActionPoint& point) {
+  std::string text = point.col_label + "열";
+  if (point.repetition > 0) {
+    text += ' ';
+    text += std::to_string(point.repetition + 1);
+    text += "번째 반복";
+  }
+  return text;
+}
+
+namespace {
+
+// How far a partly entered row got, in the plan about to run: "A열까지" (the
+// column before the point), "B열 2번째 반복까지", or "B열 앞까지" when the plan
+// has no column before it.
+std::string entered_text(const std::vector<PlanEntry>& plan, const ActionPoint& point) {
+  if (point.repetition > 0) return point.col_label + "열 " + std::to_string(point.repetition) + "번째 반복까지";
+  const PlanEntry* before = nullptr;
+  for (const auto& entry : plan) {
+    if (entry.col < point.col) before = &entry;
+  }
+  return before != nullptr ? before->col_label + "열까지" : point.col_label + "열 앞까지";
+}
+
+}  // namespace
+
 std::string row_scope_confirmation_text(RowScope scope, const std::vector<PlanEntry>& plan,
-                                        const std::vector<int>& display_rows) {
+                                        const std::vector<int>& display_rows, const std::vector<PartialRow>& partial) {
   const std::string n = std::to_string(display_rows.size());
   std::string head;
   switch (scope) {
-    case RowScope::resume:
-      head = (display_rows.empty() ? std::string() : std::to_string(display_rows.front()) + "행부터 ") +
-             "이어서 " + n + "행을 처리하시겠습니까?\n";
+    case RowScope::resume: {
+      std::string from;
+      if (!display_rows.empty()) {
+        from = std::to_string(display_rows.front()) + "행";
+        for (const auto& [row, point] : partial) {
+          if (row == display_rows.front()) {
+            from += ' ';
+            from += action_point_text(point);
+          }
+        }
+        from += "부터 ";
+      }
+      head = from + "이어서 " + n + "행을 처리하시겠습니까?\n";
+      if (!partial.empty()) {
+        std::string entered;
+        for (const auto& [row, point] : partial) {
+          if (!entered.empty()) entered += ", ";
+          entered += std::to_string(row) + "행은 " + entered_text(plan, point);
+        }
+        head += entered + " 입력되었습니다. 대상의 입력란을 비웠다면 '" + partial_resume_answers(partial)[1] +
+                "'를 누르세요.\n";
+      }
       break;
+    }
     case RowScope::failed:
       head = "오류가 난 " + n + "행을 다시 처리하시겠습니까?\n";
       break;
@@ -136,6 +239,12 @@ std::string row_scope_confirmation_text(RowScope scope, const std::vector<PlanEn
   // The rest is the default confirmation's: the column list and the notes.
   const std::string standard = confirmation_text(plan, display_rows.size(), true);
   return head + standard.substr(standard.find('\n') + 1);
+}
+
+std::vector<std::string> partial_resume_answers(const std::vector<PartialRow>& partial) {
+  const std::string restart =
+      partial.size() == 1 ? std::to_string(partial.front().first) + "행 처음부터" : std::string("해당 행 처음부터");
+  return {"이어서 실행", restart, "취소"};
 }
 
 }  // namespace zendri::automation

@@ -1,12 +1,14 @@
-// What became of every row of the latest run, as the worker reports it, and the
-// rows that can be run again from there: the rest of a stopped run, the failed
-// rows. Plus the texts that name rows in the confirmation of such a run.
+// What became of every row over the latest runs, as the worker reports it, and the
+// rows that can be run again from there: the rest of a stopped run (an interrupted
+// row from the first action it did not send), the failed rows. Plus the texts
+// that name rows in the confirmation of such a run.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/automation/engine.hpp"
@@ -16,36 +18,50 @@ namespace zendri::automation {
 
 class RunOutcomes {
  public:
-  // A new run over these grid rows, in run order: each of them waits, every other
-  // row loses its mark.
-  void start(std::vector<int> grid_rows);
+  // A run over these grid rows, in run order: each of them waits. A run over the
+  // whole sheet (`keep_others` false) drops every other mark; a run over chosen
+  // rows keeps the marks of the rows it does not take, so that the rest of a
+  // stopped run and the failed rows stay on offer after running the other ones.
+  void start(std::vector<int> grid_rows, bool keep_others = false);
   // Forgets every mark.
   void clear();
-  // One report of the worker; reports about rows outside the run are ignored.
-  // True when a mark changed.
+  // Forgets the marks of grid rows first..last (their data was replaced); reports
+  // of the current run about them are ignored from now on. True when a mark went.
+  bool forget(int first_grid_row, int last_grid_row);
+  // One report of the worker; reports about rows outside the current run are
+  // ignored. True when a mark changed.
   bool apply(const RowOutcome& outcome);
-  // The run ended before its last row: the running row is interrupted, waiting
-  // rows were not reached.
+  // The run ended before its last row: a row still running is interrupted (from
+  // its first action), waiting rows were not reached.
   void end_early();
 
   RowState state(int grid_row) const;
   // The error text of a failed row, empty otherwise.
   const std::string& error(int grid_row) const;
+  // Where an interrupted row goes on: the first action it did not send.
+  std::optional<ActionPoint> resume_point(int grid_row) const;
   std::optional<int> running_row() const;
   // The latest run's grid rows, in run order.
   const std::vector<int>& run_rows() const { return order_; }
-  bool empty() const { return order_.empty(); }
+  // No row has a mark.
+  bool empty() const;
 
-  // The rows of the latest run from its first interrupted or not reached row on,
-  // in run order (an interrupted row runs again from its first column). Empty when
-  // the run reached its end or is still going on.
+  // The rows that runs so far did not complete, interrupted or not reached, in
+  // grid order (the order every run takes them in). Empty while a run goes on.
   std::vector<int> resume_rows() const;
-  // The failed rows of the latest run, in run order.
+  // The interrupted rows among them that sent some actions, with where each goes on.
+  RowStarts resume_starts() const;
+  // The failed rows, in grid order.
   std::vector<int> failed_rows() const;
 
  private:
+  RowState& slot(int grid_row);
+  bool in_run(int grid_row) const;
+
   std::vector<RowState> states_;  // by grid row number
+  std::vector<char> in_run_;      // by grid row number: part of the current run
   std::unordered_map<int, std::string> errors_;
+  std::unordered_map<int, ActionPoint> points_;
   std::vector<int> order_;
   int running_ = 0;  // grid row number, 0 = none
 };
@@ -61,10 +77,24 @@ enum class RowScope {
   selected,  // the rows selected in the row index
 };
 
+// An interrupted row that goes on from an action: its display row number and the
+// action.
+using PartialRow = std::pair<int, ActionPoint>;
+
+// Where a partly entered row goes on, as the question names it: "B열" or
+// "B열 3번째 반복" (repetitions count from 1 here).
+std::string action_point_text(const ActionPoint& point);
+
 // The confirmation of a run over chosen rows (display row numbers in run order):
 // a head that names the rows, then the same column list and notes as the default
-// confirmation.
+// confirmation. For the rest of a stopped run, `partial` names the rows that go
+// on from an action (in the plan about to run) and how far they were entered.
 std::string row_scope_confirmation_text(RowScope scope, const std::vector<PlanEntry>& plan,
-                                        const std::vector<int>& display_rows);
+                                        const std::vector<int>& display_rows,
+                                        const std::vector<PartialRow>& partial = {});
+
+// The answers of the question about a stopped run that partly entered rows: go on
+// from the actions, or run those rows again from their first column.
+std::vector<std::string> partial_resume_answers(const std::vector<PartialRow>& partial);
 
 }  // namespace zendri::automation

@@ -2,12 +2,14 @@
 // on an unbounded, thread-safe first-in first-out queue.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace zendri::automation {
 
@@ -30,8 +32,20 @@ enum class RowState {
   done,         // every action of the row performed
   failed,       // an error cost the row (the error text comes with it)
   skipped,      // an empty row in row mode
-  interrupted,  // the run stopped while the row was running
-  not_reached,  // the run ended before the row
+  interrupted,  // the run stopped after some of the row's actions were sent
+  not_reached,  // the run ended before sending any action of the row
+};
+
+// One action of a row: the repetition (from 0) of a planned column.
+struct ActionPoint {
+  int col = 0;  // 1-based column number; 0 = none
+  int repetition = 0;
+  std::string col_label;  // "B"
+  // Modifiers ("(+)Shift" / "(+)Ctrl", as virtual keys) that the row's earlier
+  // actions left held: pressed again before going on from here.
+  std::vector<uint8_t> held_keys;
+
+  bool operator==(const ActionPoint&) const = default;
 };
 
 // A row's outcome as the worker reports it ("row_state").
@@ -39,6 +53,9 @@ struct RowOutcome {
   int grid_row = 0;  // grid row number, from 1 (1 is the note row)
   RowState state = RowState::none;
   std::string error;  // the failure's full text, for failed rows
+  // For an interrupted row: the first action not yet sent. Every action before it
+  // has reached the target.
+  ActionPoint resume_at;
 };
 
 // Kinds: "status" and "debug" carry a text, "progress" a ProgressPayload,

@@ -76,16 +76,66 @@ void FakeInput::mouse_event(uint32_t flags) {
 }
 
 void FakeInput::keybd_event(uint8_t virtual_key, uint32_t flags) {
-  std::lock_guard lock(mutex_);
   const bool up = (flags & KEY_UP) != 0;
-  std::string text = "key " + hex_key(virtual_key) + (up ? " up" : " down");
-  if (flags & KEY_EXTENDED) text += " ext";
-  calls_.push_back({now_locked(), std::move(text)});
-  if (up) {
-    erase_value(keys_down_, virtual_key);
-  } else {
-    add_value(keys_down_, virtual_key);
+  std::function<void(uint8_t, bool)> sink;
+  {
+    std::lock_guard lock(mutex_);
+    std::string text = "key " + hex_key(virtual_key) + (up ? " up" : " down");
+    if (flags & KEY_EXTENDED) text += " ext";
+    calls_.push_back({now_locked(), std::move(text)});
+    if (up) {
+      erase_value(keys_down_, virtual_key);
+    } else {
+      add_value(keys_down_, virtual_key);
+    }
+    sink = key_sink_;
   }
+  if (sink) sink(virtual_key, up);
+}
+
+WindowHandle FakeInput::focused_window() {
+  std::lock_guard lock(mutex_);
+  if (focus_pending_ != 0 && now_locked() >= focus_at_) {
+    focused_ = focus_pending_;
+    focus_pending_ = 0;
+  }
+  return focused_;
+}
+
+bool FakeInput::focus_window(WindowHandle window) {
+  std::lock_guard lock(mutex_);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "focus 0x%llX", static_cast<unsigned long long>(window));
+  calls_.push_back({now_locked(), buf});
+  if (focus_refused_) return false;
+  if (focus_delay_ > 0) {
+    focus_pending_ = window;
+    focus_at_ = now_locked() + focus_delay_;
+  } else {
+    focused_ = window;
+  }
+  return true;
+}
+
+void FakeInput::set_focused_window(WindowHandle window) {
+  std::lock_guard lock(mutex_);
+  focused_ = window;
+  focus_pending_ = 0;
+}
+
+void FakeInput::set_focus_refused(bool refused) {
+  std::lock_guard lock(mutex_);
+  focus_refused_ = refused;
+}
+
+void FakeInput::set_focus_delay(double delay) {
+  std::lock_guard lock(mutex_);
+  focus_delay_ = delay;
+}
+
+void FakeInput::set_key_sink(std::function<void(uint8_t, bool)> sink) {
+  std::lock_guard lock(mutex_);
+  key_sink_ = std::move(sink);
 }
 
 uint16_t FakeInput::get_async_key_state(uint8_t virtual_key) {

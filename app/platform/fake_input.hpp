@@ -27,6 +27,9 @@ class FakeInput : public InputBackend {
   void mouse_event(uint32_t flags) override;
   void keybd_event(uint8_t virtual_key, uint32_t flags) override;
   uint16_t get_async_key_state(uint8_t virtual_key) override;
+  // Not recorded (the window asks often); focus_window records "focus 0x2A".
+  WindowHandle focused_window() override;
+  bool focus_window(WindowHandle window) override;
 
   // --- control -------------------------------------------------------------
   // Makes set_cursor_pos report failure (the call is still recorded).
@@ -44,6 +47,14 @@ class FakeInput : public InputBackend {
   // Whether get_async_key_state also sees the keys and buttons this fake was told
   // to press, as the real systems do (on by default).
   void set_synthetic_visible(bool visible);
+  // The window that has the keyboard focus (0 at first). focus_window moves it,
+  // `delay` seconds of the time source later, unless focus requests are refused.
+  void set_focused_window(WindowHandle window);
+  void set_focus_refused(bool refused);
+  void set_focus_delay(double delay);
+  // Called with every key event after it is recorded (a test may pass the keys
+  // on to a window, as the system would). Set it before the input starts.
+  void set_key_sink(std::function<void(uint8_t virtual_key, bool up)> sink);
   // Records a free-form line into the same log (the fake clipboard uses it).
   void record(std::string text);
 
@@ -77,6 +88,12 @@ class FakeInput : public InputBackend {
   std::vector<Press> presses_;
   std::vector<uint8_t> keys_down_;
   std::vector<uint32_t> buttons_down_;
+  WindowHandle focused_ = 0;
+  WindowHandle focus_pending_ = 0;
+  double focus_at_ = 0;
+  bool focus_refused_ = false;
+  double focus_delay_ = 0;
+  std::function<void(uint8_t, bool)> key_sink_;
 };
 
 // A clipboard that remembers what was put on it and can play "held open by

@@ -56,6 +56,9 @@ inline constexpr uint16_t KEY_STATE_DOWN = 0x8000;
 inline constexpr uint16_t KEY_STATE_PRESSED_SINCE = 0x0001;
 
 using ScreenPoint = std::pair<int32_t, int32_t>;
+// A top-level window of the desktop: the X11 window id of the client window, the
+// HWND on Windows. 0 is no window.
+using WindowHandle = uint64_t;
 
 // One implementation per platform. Every call may come from any thread (the
 // worker performs a run while the main thread may release held input); an
@@ -81,6 +84,14 @@ class InputBackend {
   // vk::RBUTTON at least (vk::PAUSE also with KEY_STATE_PRESSED_SINCE). May throw
   // std::runtime_error when the platform cannot be asked.
   virtual uint16_t get_async_key_state(uint8_t virtual_key) = 0;
+
+  // The top-level window that has the keyboard focus now, or 0 when none has it
+  // or the platform cannot tell. Never throws.
+  virtual WindowHandle focused_window() = 0;
+  // Gives the keyboard focus to a top-level window (bringing it to the front).
+  // False when the request could not be made; the change may take effect a
+  // moment later (ask focused_window). Never throws.
+  virtual bool focus_window(WindowHandle window) = 0;
 };
 
 // The real backend of the platform this program was built for (X11 or Win32),

@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
 
 namespace zendri::ui {
 
@@ -37,6 +40,22 @@ bool QtDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString&
 
 bool QtDialogs::ask_yes_no_to_delete(QWidget* parent, const QString& title, const QString& text) {
   return ask(parent, title, text, QMessageBox::No);
+}
+
+int QtDialogs::ask_choice(QWidget* parent, const QString& title, const QString& text,
+                          const std::vector<QString>& answers) {
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+  std::vector<QAbstractButton*> buttons;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    const bool last = i + 1 == answers.size();
+    buttons.push_back(box.addButton(answers[i], last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+  }
+  if (buttons.empty()) return -1;
+  box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
+  box.setEscapeButton(buttons.back());
+  box.exec();
+  const auto it = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+  return static_cast<int>(it != buttons.end() ? it - buttons.begin() : static_cast<std::ptrdiff_t>(buttons.size()) - 1);
 }
 
 namespace {

@@ -27,6 +27,11 @@ class Dialogs {
   // The yes/no question before something is deleted or replaced: Enter (and
   // Escape) answer "아니요", only a click or Alt+key on "예" answers yes.
   virtual bool ask_yes_no_to_delete(QWidget* parent, const QString& title, const QString& text) = 0;
+  // A question with its own answers, one button each; the first is the default and
+  // the last cancels. The index of the answer chosen; the last one when the box
+  // is closed otherwise.
+  virtual int ask_choice(QWidget* parent, const QString& title, const QString& text,
+                         const std::vector<QString>& answers) = 0;
   // File choosers; nullopt when the user cancels. `filter` uses Qt's filter syntax,
   // e.g. "JSON 파일 (*.json);;모든 파일 (*)"; the choosers show each filter's name
   // without its patterns, and the save chooser adds the first filter's extension
@@ -49,6 +54,8 @@ class QtDialogs final : public Dialogs {
   void show_warning(QWidget* parent, const QString& title, const QString& text) override;
   bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override;
   bool ask_yes_no_to_delete(QWidget* parent, const QString& title, const QString& text) override;
+  int ask_choice(QWidget* parent, const QString& title, const QString& text,
+                 const std::vector<QString>& answers) override;
   std::optional<QString> open_file(QWidget* parent, const QString& title, const QString& filter) override;
   std::optional<QString> save_file(QWidget* parent, const QString& title, const QString& suggested_name,
                                    const QString& filter) override;
@@ -58,7 +65,7 @@ class QtDialogs final : public Dialogs {
 // with no queued answer gets "no" / cancel.
 class ScriptedDialogs final : public Dialogs {
  public:
-  enum class Kind { Info, Error, Warning, YesNo, OpenFile, SaveFile, Integer };
+  enum class Kind { Info, Error, Warning, YesNo, OpenFile, SaveFile, Integer, Choice };
   struct Shown {
     Kind kind;
     QString title;
@@ -69,6 +76,10 @@ class ScriptedDialogs final : public Dialogs {
 
   std::vector<Shown> shown;
   std::deque<bool> yes_no_answers;
+  // Answers of the choice questions (indices); none queued is the last answer.
+  // The answers offered are kept in `choices`.
+  std::deque<int> choice_answers;
+  std::vector<QString> choices;
   // Answers of the file choosers; an empty text is a cancel.
   std::deque<QString> file_answers;
   // Answers of the integer dialog; nullopt (or none queued) is a cancel. The text
@@ -95,6 +106,15 @@ class ScriptedDialogs final : public Dialogs {
     shown.push_back({Kind::YesNo, title, text, {}, false});
     if (while_open) while_open(shown.back());
     return next_yes_no();
+  }
+  int ask_choice(QWidget*, const QString& title, const QString& text, const std::vector<QString>& answers) override {
+    choices = answers;
+    record(Kind::Choice, title, text);
+    const int last = static_cast<int>(answers.size()) - 1;
+    if (choice_answers.empty()) return last;
+    const int answer = choice_answers.front();
+    choice_answers.pop_front();
+    return answer >= 0 && answer <= last ? answer : last;
   }
   std::optional<QString> open_file(QWidget*, const QString& title, const QString& filter) override {
     record(Kind::OpenFile, title, filter);

@@ -14,6 +14,7 @@
 //   main_window_sizes.cpp     size caches, resize handlers, header sync
 //   main_window_selection.cpp Ctrl+A, Ctrl+Shift+arrows, Ctrl+D and Ctrl+R
 //   main_window_resume.cpp    row outcome marks, runs over chosen rows, pause
+//   main_window_lock.cpp      no edits during a run; who had the focus before us
 //   main_window_undo.cpp      the undo history: steps of the window, undo and redo
 #pragma once
 
@@ -323,6 +324,18 @@ class SpreadsheetApp : public QMainWindow {
   void run_selected_rows();
   // The pause button and the pause key: pause after the current action, or go on.
   void toggle_pause_automation();
+  // True while a run goes on and is not paused: the grid, the configuration
+  // header and the toolbar's entries take no edits then (main_window_lock.cpp).
+  bool run_locks_edits() const;
+  // The data of grid rows first..last (numbers from 1) was replaced: their row
+  // marks and what they offered go. forget_all_run_marks: the whole sheet's.
+  void forget_run_marks(int first_grid_row, int last_grid_row);
+  void forget_all_run_marks();
+  // The top-level window that had the keyboard focus last before one of ours; 0
+  // when none is known.
+  platform::WindowHandle focus_before_us() const { return focus_before_us_; }
+  // Our top-level windows, those shown so far included.
+  std::vector<platform::WindowHandle> _own_windows();
 
   // ---------------------------------------------------------------------------
   // Profiles (main_window_profiles.cpp; the commands live in the profile card)
@@ -416,6 +429,7 @@ class SpreadsheetApp : public QMainWindow {
   struct RowRequest {
     automation::RowScope scope;
     std::vector<int> grid_rows;
+    automation::RowStarts starts;  // partly entered rows: where each goes on
   };
   void _launch_automation(const RowRequest* request);
   std::pair<bool, QString> _validate_automation_plan(const std::vector<automation::PlanEntry>& plan,
@@ -427,7 +441,15 @@ class SpreadsheetApp : public QMainWindow {
   void _on_rows_ended();
   void _on_run_paused(bool paused);
   std::optional<automation::RowData> _rows_for_request(const RowRequest& request) const;
-
+  // Asks how to go on when the rest of a stopped run holds partly entered rows;
+  // drops `request.starts` when the user wants them from their first column.
+  bool _ask_resume_question(RowRequest& request, const std::vector<automation::PlanEntry>& plan,
+                            const automation::RowData& rows);
+  // The edit lock and the focus hand-back (main_window_lock.cpp).
+  void _init_run_lock();
+  void _apply_run_lock();
+  void _sample_focus();
+  void _arm_focus_guard();
   // --- State -------------------------------------------------------------------
   // Thread and reporting channel; the queue is shared with the engine and the
   // worker, which may outlive the window.
@@ -460,6 +482,15 @@ class SpreadsheetApp : public QMainWindow {
   // The run.
   std::shared_ptr<automation::AutomationEngine> automation_engine_;
   bool automation_running_ = false;
+  // The worker waits in a pause (from its "paused" report until going on is asked).
+  bool run_paused_ = false;
+  platform::WindowHandle focus_before_us_ = 0;
+  // Every top-level window of ours seen so far (a message box just closed may
+  // still be named the active window for a moment).
+  std::vector<platform::WindowHandle> own_windows_seen_;
+  QTimer* focus_sample_job_ = nullptr;
+  QWidget* run_lock_veil_ = nullptr;  // over the grid while the lock holds
+  bool run_lock_shown_ = false;
   // Set while a run's worker thread is alive; the worker holds its own reference.
   std::shared_ptr<std::atomic<bool>> _worker_alive = std::make_shared<std::atomic<bool>>(false);
 

@@ -119,6 +119,7 @@ void SpreadsheetApp::_set_automation_buttons_state(bool running) {
     return;
   }
   automation_running_ = running;
+  if (!running) run_paused_ = false;
   if (run_control_ != nullptr) run_control_->show_running(running);
   _update_run_extras();
 }

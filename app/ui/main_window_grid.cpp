@@ -181,7 +181,7 @@ void SpreadsheetApp::clear_all() {
   _setup_config_headers();
   _finish_content_change(QStringLiteral("시트 초기화"));
   // The rows the marks speak of are gone: a resume or rerun would have nothing to run.
-  if (run_marks_ != nullptr && !automation_running_) run_marks_->clear();
+  forget_all_run_marks();
   update_status(QStringLiteral("모든 설정이 초기화되었습니다."));
 }
 

@@ -42,6 +42,7 @@ class WindowProfileHost final : public ProfileCardHost {
     } else {
       w_.sheet_->set_sheet_data(std::move(sheet));
     }
+    w_.forget_all_run_marks();  // the marks and the offers spoke of the old rows
     w_.apply_note_row_display();
     w_._apply_sheet_dimensions();
   }

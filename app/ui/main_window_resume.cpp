@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/automation/run_launch.hpp"
@@ -45,6 +46,14 @@ void SpreadsheetApp::_init_run_outcomes() {
   auto* pause_key = new QShortcut(QKeySequence(Qt::Key_Pause), this);
   pause_key->setContext(Qt::WindowShortcut);
   connect(pause_key, &QShortcut::activated, this, &SpreadsheetApp::toggle_pause_automation);
+  // While paused the status bar keeps saying so: after its usual 3 s it returns to
+  // the pause text, not to the hint (this runs after the hint has been set).
+  connect(_status_reset_job, &QTimer::timeout, this, [this] {
+    if (automation_running_ && run_paused_ && automation_engine_ && w_.status_label != nullptr) {
+      w_.status_label->setText(QString::fromStdString(automation_engine_->paused_status_text()));
+    }
+  });
+  _init_run_lock();
   _update_run_extras();
 }
 
@@ -56,9 +65,16 @@ void SpreadsheetApp::_update_run_extras() {
   QPushButton* resume_button = run_control_->resume_button();
   const auto resume_rows = outcomes.resume_rows();
   resume_button->setEnabled(!running && !resume_rows.empty());
+  QString resume_from;
+  if (!resume_rows.empty()) {
+    resume_from = QString::number(resume_rows.front() - 1) + QStringLiteral("행");
+    if (const auto point = outcomes.resume_point(resume_rows.front())) {
+      resume_from += QStringLiteral(" ") + QString::fromStdString(automation::action_point_text(*point));
+    }
+  }
   resume_button->setToolTip(resume_rows.empty() ? QStringLiteral("중단된 실행이 없습니다")
-                                                : QStringLiteral("중단된 %1행부터 이어서 실행합니다 (%2행)")
-                                                      .arg(resume_rows.front() - 1)
+                                                : QStringLiteral("중단된 %1부터 이어서 실행합니다 (%2행)")
+                                                      .arg(resume_from)
                                                       .arg(resume_rows.size()));
   QPushButton* failed_rows_button = run_control_->failed_rows_button();
   const auto failed_rows = outcomes.failed_rows();
@@ -69,6 +85,7 @@ void SpreadsheetApp::_update_run_extras() {
   run_control_->selected_rows_button()->setEnabled(!running);
   const bool pause_asked = running && automation_engine_ && automation_engine_->pause_requested();
   run_control_->show_pause(running, pause_asked);
+  _apply_run_lock();
 }
 
 std::optional<automation::RowData> SpreadsheetApp::_rows_for_request(const RowRequest& request) const {
@@ -84,8 +101,11 @@ std::optional<automation::RowData> SpreadsheetApp::_rows_for_request(const RowRe
 }
 
 void SpreadsheetApp::run_remaining_rows() {
-  RowRequest request{automation::RowScope::resume, {}};
-  if (run_marks_ != nullptr) request.grid_rows = run_marks_->outcomes().resume_rows();
+  RowRequest request{automation::RowScope::resume, {}, {}};
+  if (run_marks_ != nullptr) {
+    request.grid_rows = run_marks_->outcomes().resume_rows();
+    request.starts = run_marks_->outcomes().resume_starts();
+  }
   if (!automation_running_ && request.grid_rows.empty()) {
     dialogs().show_warning(this, QStringLiteral("경고"), QStringLiteral("이어서 실행할 행이 없습니다."));
     return;
@@ -94,7 +114,7 @@ void SpreadsheetApp::run_remaining_rows() {
 }
 
 void SpreadsheetApp::run_failed_rows() {
-  RowRequest request{automation::RowScope::failed, {}};
+  RowRequest request{automation::RowScope::failed, {}, {}};
   if (run_marks_ != nullptr) request.grid_rows = run_marks_->outcomes().failed_rows();
   if (!automation_running_ && request.grid_rows.empty()) {
     dialogs().show_warning(this, QStringLiteral("경고"), QStringLiteral("다시 실행할 오류 행이 없습니다."));
@@ -104,7 +124,7 @@ void SpreadsheetApp::run_failed_rows() {
 }
 
 void SpreadsheetApp::run_selected_rows() {
-  RowRequest request{automation::RowScope::selected, {}};
+  RowRequest request{automation::RowScope::selected, {}, {}};
   if (sheet_ != nullptr) {
     for (int index : sheet_->selected_whole_rows()) {
       if (index >= 1) request.grid_rows.push_back(index + 1);  // the note row never runs
@@ -121,9 +141,45 @@ void SpreadsheetApp::run_selected_rows() {
 void SpreadsheetApp::toggle_pause_automation() {
   if (!automation_running_ || !automation_engine_) return;
   const bool pause = automation_engine_->toggle_pause();
+  if (!pause) {
+    // Going on: the edits end now, and the run learns where to hand the focus back.
+    run_paused_ = false;
+    _arm_focus_guard();
+  }
   update_status(pause ? QStringLiteral("⏸️ 일시정지 요청 - 지금 동작을 마치고 멈춥니다...")
                       : QStringLiteral("▶️ 계속 - 3초 후 다시 시작합니다..."));
   _update_run_extras();
+}
+
+bool SpreadsheetApp::_ask_resume_question(RowRequest& request, const std::vector<automation::PlanEntry>& plan,
+                                          const automation::RowData& rows) {
+  std::vector<int> labels;
+  std::vector<automation::PartialRow> partial;
+  for (const auto& [grid_row, cells] : rows) {
+    labels.push_back(grid_row - 1);
+    if (const auto it = request.starts.find(grid_row); it != request.starts.end()) {
+      partial.emplace_back(grid_row - 1, it->second);
+    }
+  }
+  const QString text =
+      QString::fromStdString(automation::row_scope_confirmation_text(request.scope, plan, labels, partial));
+  if (partial.empty()) {
+    request.starts.clear();
+    return dialogs().ask_yes_no(this, QStringLiteral("확인"), text);
+  }
+  std::vector<QString> answers;
+  for (const auto& answer : automation::partial_resume_answers(partial)) answers.push_back(QString::fromStdString(answer));
+  const int choice = dialogs().ask_choice(this, QStringLiteral("확인"), text, answers);
+  if (choice == 1) request.starts.clear();  // the user cleared the target's form: whole rows again
+  return choice == 0 || choice == 1;
+}
+
+void SpreadsheetApp::forget_run_marks(int first_grid_row, int last_grid_row) {
+  if (run_marks_ != nullptr) run_marks_->forget(first_grid_row, last_grid_row);
+}
+
+void SpreadsheetApp::forget_all_run_marks() {
+  if (run_marks_ != nullptr) run_marks_->clear();
 }
 
 void SpreadsheetApp::_on_row_outcome(const automation::RowOutcome& outcome) {
@@ -134,6 +190,10 @@ void SpreadsheetApp::_on_rows_ended() {
   if (run_marks_ != nullptr) run_marks_->end_early();
 }
 
-void SpreadsheetApp::_on_run_paused(bool) { _update_run_extras(); }
+void SpreadsheetApp::_on_run_paused(bool paused) {
+  // Going on was already taken into account when it was asked for.
+  if (paused) run_paused_ = true;
+  _update_run_extras();
+}
 
 }  // namespace zendri::ui

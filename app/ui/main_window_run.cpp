@@ -89,28 +89,29 @@ void SpreadsheetApp::_launch_automation(const RowRequest* request) {
     dialogs().show_warning(this, QStringLiteral("검증 실패"), message);
     return;
   }
-  // 10. A run over chosen rows names them.
-  std::string question;
+  // 10. A run over chosen rows names them; the rest of a stopped run also names
+  // its partly entered rows and offers to run them from their first column.
+  RowRequest chosen = request != nullptr ? *request : RowRequest{};
   if (request != nullptr) {
-    std::vector<int> labels;
-    for (const auto& [grid_row, cells] : *rows) labels.push_back(grid_row - 1);
-    question = automation::row_scope_confirmation_text(request->scope, plan.entries, labels);
+    if (!_ask_resume_question(chosen, plan.entries, *rows)) return;
   } else {
-    question = automation::confirmation_text(plan.entries, rows->size(), row_mode);
+    const std::string question = automation::confirmation_text(plan.entries, rows->size(), row_mode);
+    if (!dialogs().ask_yes_no(this, QStringLiteral("확인"), to_q(question))) return;
   }
-  if (!dialogs().ask_yes_no(this, QStringLiteral("확인"), to_q(question))) return;
   // 11.
   auto settings = _build_automation_settings_snapshot();
   if (!automation_engine_) return;
-  // 12. The row marks start over with this run's rows.
+  // 12. This run's rows wait; a run over the whole sheet drops the other marks.
   automation_running_ = true;
+  run_paused_ = false;
   automation_engine_->set_automation_stop_requested(false);
   automation_engine_->request_pause(false);
   if (run_marks_ != nullptr) {
     std::vector<int> grid_rows;
     for (const auto& [grid_row, cells] : *rows) grid_rows.push_back(grid_row);
-    run_marks_->start(grid_rows);
+    run_marks_->start(grid_rows, request != nullptr);
   }
+  _arm_focus_guard();
   _set_automation_buttons_state(true);
   // 13. The worker owns its copies and a reference to the engine's block; it is
   // never joined.
@@ -120,9 +121,9 @@ void SpreadsheetApp::_launch_automation(const RowRequest* request) {
   try {
     std::thread([engine, alive, data = std::move(*rows), run_plan = plan.entries, row_mode,
                  settings = std::move(settings), start_coord = document_.start_coordinate(),
-                 start_evt = document_.start_event()] {
+                 start_evt = document_.start_event(), starts = std::move(chosen.starts)] {
       try {
-        engine->run_automation(data, run_plan, row_mode, settings, start_coord, start_evt);
+        engine->run_automation(data, run_plan, row_mode, settings, start_coord, start_evt, starts);
       } catch (...) {
         // The engine reports its own failures; nothing may escape the thread.
       }
@@ -191,7 +192,8 @@ void SpreadsheetApp::on_escape_key() {
     cancel_coord_input_mode();
     return;
   }
-  if (automation_running_) {
+  // The run's own ESC stroke, should it reach this window, is not a stop.
+  if (automation_running_ && automation_engine_ && !automation_engine_->controller()._sending_esc_event) {
     _request_automation_stop();
     update_status(QStringLiteral("⚠️ ESC 키 감지 - 즉시 중단 중..."));
   }

@@ -229,7 +229,9 @@ void SpreadsheetApp::fill_from_adjacent_cells(editor::FillDirection direction) {
     if (plan->empty()) return;
     const QString action = down ? QStringLiteral("Ctrl+D 위 셀 복사") : QStringLiteral("Ctrl+R 왼쪽 셀 복사");
     // One undoable step; Ctrl+Z brings the old texts back.
-    sheet_->fill_from_line(down, plan->source, plan->top, plan->left, plan->bottom, plan->right, action);
+    if (sheet_->fill_from_line(down, plan->source, plan->top, plan->left, plan->bottom, plan->right, action) > 0) {
+      forget_run_marks(plan->top + 1, plan->bottom);  // the filled rows hold other data now
+    }
     sheet_->redraw();
     update_status(action + QStringLiteral(" 완료"));
   } catch (const std::exception& e) {

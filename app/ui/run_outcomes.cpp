@@ -24,12 +24,15 @@ RunOutcomeMarks::RunOutcomeMarks(SheetGrid* sheet) : QObject(sheet->row_index())
   // Marks belong to row positions: a new shape or moved rows make them wrong.
   connect(sheet, &SheetGrid::shape_changed, this, [this](int, int) { clear(); });
   connect(sheet, &SheetGrid::rows_moved, this, [this](int, int) { clear(); });
+  // Pasted blocks replace the data of their rows (grid indices from 0).
+  connect(sheet, &SheetGrid::cells_pasted, this,
+          [this](int top, int, int rows, int, int, int) { forget(top + 1, top + rows); });
 }
 
 RunOutcomeMarks::~RunOutcomeMarks() = default;
 
-void RunOutcomeMarks::start(const std::vector<int>& grid_rows) {
-  outcomes_.start(grid_rows);
+void RunOutcomeMarks::start(const std::vector<int>& grid_rows, bool keep_others) {
+  outcomes_.start(grid_rows, keep_others);
   followed_once_ = false;
   followed_index_ = -1;
   update_all();
@@ -44,6 +47,12 @@ void RunOutcomeMarks::apply(const automation::RowOutcome& outcome) {
 
 void RunOutcomeMarks::end_early() {
   outcomes_.end_early();
+  update_all();
+  emit changed();
+}
+
+void RunOutcomeMarks::forget(int first_grid_row, int last_grid_row) {
+  if (!outcomes_.forget(first_grid_row, last_grid_row)) return;
   update_all();
   emit changed();
 }
@@ -84,7 +93,12 @@ QString RunOutcomeMarks::tooltip(int grid_row) const {
     case RowState::done: return QStringLiteral("완료");
     case RowState::failed: return QString::fromStdString(outcomes_.error(grid_row));
     case RowState::skipped: return QStringLiteral("빈 행 건너뜀");
-    case RowState::interrupted: return QStringLiteral("중단됨 - 이어서 실행하면 이 행의 첫 열부터 다시 합니다");
+    case RowState::interrupted:
+      if (const auto point = outcomes_.resume_point(grid_row)) {
+        return QStringLiteral("일부 입력 후 중단됨 - 이어서 실행하면 %1부터 합니다")
+            .arg(QString::fromStdString(automation::action_point_text(*point)));
+      }
+      return QStringLiteral("중단됨 - 이어서 실행하면 이 행의 첫 열부터 다시 합니다");
     case RowState::not_reached: return QStringLiteral("실행되지 않음");
   }
   return {};

@@ -1,8 +1,9 @@
 // Row outcome marks: each data row's index cell shows what became of the row in
 // the latest run (waiting, running, done, failed with its error as the tooltip,
 // skipped, interrupted, not reached). The running row is kept in view unless the
-// user has scrolled away from it. The marks go when the next run starts or the
-// sheet changes shape, and are never saved.
+// user has scrolled away from it. The marks go when a run over the whole sheet
+// starts, when the sheet changes shape, and for the rows a paste writes into;
+// editing a cell keeps them (a value fixed before a rerun). Never saved.
 #pragma once
 
 #include <QObject>
@@ -29,12 +30,15 @@ class RunOutcomeMarks : public QObject, public SectionMarks {
 
   const automation::RunOutcomes& outcomes() const { return outcomes_; }
 
-  // A run over these grid rows (numbers from 1) starts: they wait, other marks go.
-  void start(const std::vector<int>& grid_rows);
+  // A run over these grid rows (numbers from 1) starts: they wait; the other
+  // marks go, or stay for a run over chosen rows (`keep_others`).
+  void start(const std::vector<int>& grid_rows, bool keep_others = false);
   void apply(const automation::RowOutcome& outcome);
   // The run ended before its last row.
   void end_early();
   void clear();
+  // The data of grid rows first..last was replaced: their marks go.
+  void forget(int first_grid_row, int last_grid_row);
 
   std::optional<SectionMark> section_mark(int section) const override;
   // The tooltip of a marked row; empty for an unmarked one.

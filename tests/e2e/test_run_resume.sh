@@ -2,9 +2,8 @@
 # A run stopped and resumed, driven from outside like a user: paste 8 rows, set
 # column A to paste each cell into Mousepad at a captured position and column B to
 # press Enter, run; pause with a real Pause key tap and go on with another; stop
-# with ESC in the wait after row 6's Enter; then "이어서 실행". Mousepad must hold
-# every completed row once and row 6, the interrupted row, again from its first
-# column.
+# with ESC in the wait after row 6's Enter; then "이어서 실행". Row 6 sent its
+# last action before the stop, so it is done: Mousepad must hold every row once.
 # Usage: test_run_resume.sh /path/to/zendri   (needs DISPLAY, xdotool, xclip, mousepad)
 set -euo pipefail
 zendri="$1"
@@ -126,10 +125,10 @@ xdotool keydown Escape; sleep 0.1; xdotool keyup Escape
 box=$(wait_window "중단됨" 5) || fail "no 중단됨 box after ESC"
 answer_box "$box"
 first=$(tail -n +"$((lines_before + 1))" "$log")
-grep -q "행 5 완료" <<<"$first" || fail "row 5 was not completed before the stop"
-grep -q "행 6 완료" <<<"$first" && fail "the stop came too late: row 6 completed"
+grep -q "행 6 완료" <<<"$first" || fail "row 6, whose Enter was sent, was not counted as done"
+grep -q "A7: " <<<"$first" && fail "the stop came too late: row 7 started"
 
-# 3. "이어서 실행": rows 6 to 8, row 6 from its first column.
+# 3. "이어서 실행": rows 7 to 8.
 sleep 0.5
 lines_before=$(wc -l <"$log")
 click "${RESUME[@]}"
@@ -138,20 +137,20 @@ answer_box "$box"
 box=$(wait_window "완료" 90) || fail "the resumed run did not finish"
 answer_box "$box"
 second=$(tail -n +"$((lines_before + 1))" "$log")
-grep -q "완료: 성공 3, 오류 0" <<<"$second" || fail "the resumed run did not complete rows 6 to 8"
-grep -q "A5: " <<<"$second" && fail "the resumed run went back to row 5"
+grep -q "완료: 성공 2, 오류 0" <<<"$second" || fail "the resumed run did not complete rows 7 and 8"
+grep -q "A6: " <<<"$second" && fail "the resumed run went back to row 6"
 
-# 4. Mousepad: rows 1-6, then 6-8.
+# 4. Mousepad: rows 1-8, each once.
 xdotool mousemove "$pad_x" "$pad_y"
 sleep 0.2
 xdotool key ctrl+a ctrl+c
 sleep 0.3
 got=$(xclip -o -selection clipboard 2>/dev/null; echo x); got=${got%x}
 expected=""
-for r in "${rows[@]:0:6}" "${rows[@]:5}"; do expected+="$r"$'\n'; done
+for r in "${rows[@]}"; do expected+="$r"$'\n'; done
 if [ "$got" != "$expected" ]; then
   diff <(printf '%s' "$expected") <(printf '%s' "$got") >&2 || true
-  fail "Mousepad did not receive rows 1-6 once and row 6 again with the rest"
+  fail "Mousepad did not receive rows 1-8 exactly once"
 fi
-echo "resumed from row 6: Mousepad holds rows 1-6 and 6-8 exactly"
+echo "resumed from row 7: Mousepad holds rows 1-8 exactly once"
 echo "PASS"

@@ -60,6 +60,7 @@ inline std::vector<std::string> drain_messages(automation::UiQueue& queue) {
     } else if (auto* o = std::get_if<automation::RowOutcome>(&m->payload)) {
       text += std::to_string(o->grid_row) + " " + row_state_name(o->state);
       if (!o->error.empty()) text += " " + o->error;
+      if (o->resume_at.col != 0) text += " at " + o->resume_at.col_label + "#" + std::to_string(o->resume_at.repetition);
     }
     out.push_back(text);
   }

@@ -46,13 +46,13 @@ struct WindowRun : test_support::VirtualRun {
     engine.pause_key_name = "Pause";
   }
   // Runs, feeds every row report into `outcomes` (as the window does) and returns
-  // the messages.
+  // the messages. `chosen` is a run over chosen rows, which keeps the other marks.
   Lines go(RunOutcomes& outcomes, const RowData& data, const std::vector<PlanEntry>& plan, bool row_mode,
-           const AutomationSettings& settings) {
+           const AutomationSettings& settings, bool chosen = false, const automation::RowStarts& starts = {}) {
     std::vector<int> rows;
     for (const auto& [grid_row, cells] : data) rows.push_back(grid_row);
-    outcomes.start(rows);
-    engine.run_automation(data, plan, row_mode, settings, "", "");
+    outcomes.start(rows, chosen);
+    engine.run_automation(data, plan, row_mode, settings, "", "", starts);
     std::vector<automation::UiMessage> all;
     while (auto m = queue.try_get()) all.push_back(std::move(*m));
     for (auto& m : all) {
@@ -97,8 +97,9 @@ TEST(RunOutcomesText, RowRangesAndConfirmation) {
             "선택한 1행을 처리하시겠습니까?\n대상 행: 2\n" + rest);
 }
 
-// Stopped in the middle of a repeated column: the row counts as interrupted, and
-// the rest of the run starts with that row's first column.
+// Stopped in the middle of a repeated column: the row is interrupted at the
+// repetition not yet sent, and the rest of the run goes on from there; the rows
+// of the first run keep their marks.
 TEST(EngineRows, ResumeAfterAStopInARepeatedColumn) {
   AutomationSettings s;
   s.repeat_mode = {{2, true}};
@@ -113,7 +114,8 @@ TEST(EngineRows, ResumeAfterAStopInARepeatedColumn) {
   // 4.70; the stop comes in the wait before the third.
   first.stop_at(4.9);
   const Lines messages = first.go(outcomes, all, plan, true, s);
-  EXPECT_EQ(only(messages, "row_state"), (Lines{"row_state: 2 running", "row_state: 2 done", "row_state: 3 running"}));
+  EXPECT_EQ(only(messages, "row_state"), (Lines{"row_state: 2 running", "row_state: 2 done", "row_state: 3 running",
+                                                "row_state: 3 interrupted at B#2"}));
   EXPECT_TRUE(contains(messages, "status: 진행 중: 1행 완료 (1/4) - ESC: 중단, Pause: 일시정지"));
   EXPECT_TRUE(contains(messages, "rows_ended: "));
   EXPECT_EQ(count_of(first.input.texts(), "key 0x09 down"), 3 + 2);
@@ -121,21 +123,27 @@ TEST(EngineRows, ResumeAfterAStopInARepeatedColumn) {
   EXPECT_EQ(outcomes.state(3), RowState::interrupted);
   EXPECT_EQ(outcomes.state(4), RowState::not_reached);
   EXPECT_EQ(outcomes.resume_rows(), (std::vector<int>{3, 4, 5}));
+  ASSERT_TRUE(outcomes.resume_point(3));
+  EXPECT_EQ(automation::action_point_text(*outcomes.resume_point(3)), "B열 3번째 반복");
   EXPECT_TRUE(outcomes.failed_rows().empty());
 
   WindowRun rest;
-  const Lines resumed = rest.go(outcomes, pick(all, outcomes.resume_rows()), plan, true, s);
+  const Lines resumed =
+      rest.go(outcomes, pick(all, outcomes.resume_rows()), plan, true, s, true, outcomes.resume_starts());
   const Lines calls = timed_calls(rest.input);
-  ASSERT_GE(calls.size(), 6u);
-  EXPECT_EQ(Lines(calls.begin(), calls.begin() + 2), (Lines{"clipboard b@3000", "key 0x11 down@3000"}));
-  EXPECT_EQ(count_of(calls, "clipboard "), 2);  // rows 2 and 4; row 3 is empty
-  EXPECT_EQ(count_of(calls, "key 0x09 down"), 3 + 3);
+  ASSERT_GE(calls.size(), 3u);
+  // Row 2 goes on with its third Tab; no second paste of "b".
+  EXPECT_EQ(Lines(calls.begin(), calls.begin() + 3), (Lines{"key 0x09 down@3000", "key 0x09 up@3050", "clipboard d@3350"}));
+  EXPECT_EQ(count_of(calls, "clipboard "), 1);
+  EXPECT_EQ(count_of(calls, "key 0x09 down"), 1 + 3);
+  // Row 2's first three actions are not counted: 1 + 4 + 4 actions, not 12.
+  EXPECT_TRUE(contains(resumed, "progress: 0/9 준비 중 (예상: 1초)"));
   EXPECT_EQ(only(resumed, "row_state"), (Lines{"row_state: 3 running", "row_state: 3 done", "row_state: 4 skipped",
                                                "row_state: 5 running", "row_state: 5 done"}));
   EXPECT_TRUE(contains(resumed, "status: 진행 중: 2행 완료 (1/3) - ESC: 중단, Pause: 일시정지"));
   EXPECT_TRUE(outcomes.resume_rows().empty());
   EXPECT_EQ(outcomes.state(4), RowState::skipped);
-  EXPECT_EQ(outcomes.state(2), RowState::none);  // not part of the latest run
+  EXPECT_EQ(outcomes.state(2), RowState::done);  // kept from the first run
 }
 
 // A row that fails keeps its error; running the failed rows alone performs that
@@ -233,7 +241,7 @@ TEST(EnginePause, NothingIsPressedWhilePaused) {
                         "debug: 행 1: 일시정지",
                         "progress: 2/4 일시정지 - 50% (2/4)",
                         "paused: false",
-                        "status: 3초 후 다시 시작합니다... (ESC: 중단)",
+                        "status: 3초 후 다시 시작합니다... (ESC: 중단" + std::string(key ? ", Pause: 일시정지)" : ")"),
                         "debug: 행 1: 다시 시작",
                         "debug: B1: 키 Tab",
                         // 0.5 s of run time so far, not 8.2 s: one action left at

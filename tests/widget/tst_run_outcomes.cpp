@@ -123,7 +123,7 @@ class TestRunOutcomes : public QObject {
     QCOMPARE(dialogs_->shown.back().title, QStringLiteral("확인"));
     QCOMPARE(dialogs_->shown.back().text,
              QStringLiteral("오류가 난 1행을 다시 처리하시겠습니까?\n대상 행: 3\n") + COLUMNS_AND_NOTES);
-    QCOMPARE(outcomes().state(2), RowState::none);  // only row 3 is part of this run
+    QCOMPARE(outcomes().state(2), RowState::done);  // not part of this run: keeps its mark
     QCOMPARE(outcomes().state(4), RowState::waiting);
     wait_for_run_end(15000);
     QCOMPARE(dialogs_->shown.back().text, QStringLiteral("Zendri 실행 완료!\n성공: 1행\n오류: 0행"));
@@ -143,8 +143,9 @@ class TestRunOutcomes : public QObject {
     QCOMPARE(index_colour(3), zendri::ui::theme_color(Theme::SHEET_HEADER_BG));
   }
 
-  // ESC in the middle of a run, then "이어서 실행": the rest starts with the
-  // interrupted row. Paused in between: nothing is sent until the run goes on.
+  // ESC in the wait after a row's last action, then "이어서 실행": that row is
+  // done and the rest starts with the next one. Paused in between: nothing is
+  // sent until the run goes on, and the status bar keeps saying it is paused.
   void stop_resume_and_pause() {
     set_up_rows(4, 1.0);  // each row waits 1 s after its Enter
     dialogs_->yes_no_answers = {true};
@@ -154,7 +155,7 @@ class TestRunOutcomes : public QObject {
     wait_for_run_end(5000);
     QCOMPARE(outcomes().state(2), RowState::done);
     QCOMPARE(outcomes().state(3), RowState::done);
-    QCOMPARE(outcomes().state(4), RowState::interrupted);
+    QCOMPARE(outcomes().state(4), RowState::not_reached);
     QCOMPARE(outcomes().state(5), RowState::not_reached);
     QCOMPARE(outcomes().resume_rows(), (std::vector<int>{4, 5}));
     QVERIFY(w_->run_control().resume_button()->isEnabled());
@@ -175,9 +176,15 @@ class TestRunOutcomes : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(w_->engine()->paused(), 3000);
     QTRY_COMPARE(w_->run_control().pause_button()->text(), QStringLiteral("▶  계속 (Pause)"));
     QTRY_COMPARE(status(), QStringLiteral("⏸️ 일시정지됨 - Pause 키나 계속 버튼으로 재개 (ESC: 중단)"));
+    QVERIFY(!w_->run_locks_edits());  // paused: the user may fix a value
+    QVERIFY(w_->config_header().widget()->isEnabled());
     const size_t sent = input_->texts().size();
     QTest::qWait(600);
     QCOMPARE(input_->texts().size(), sent);
+    // Past the status bar's 3 s the pause text stays.
+    w_->update_status(QStringLiteral("다른 알림"));
+    QTest::qWait(SpreadsheetApp::STATUS_RESET_MS + 300);
+    QCOMPARE(status(), QStringLiteral("⏸️ 일시정지됨 - Pause 키나 계속 버튼으로 재개 (ESC: 중단)"));
     QCOMPARE(outcomes().state(4), RowState::done);
     QCOMPARE(outcomes().state(5), RowState::waiting);
     QVERIFY(log().contains(QStringLiteral("행 4: 일시정지")));
@@ -185,6 +192,9 @@ class TestRunOutcomes : public QObject {
     QTest::keyClick(w_->config_header().delay_spinbox(1), Qt::Key_Pause);
     QTRY_VERIFY_WITH_TIMEOUT(!w_->engine()->paused(), 2000);
     QCOMPARE(w_->run_control().pause_button()->text(), QStringLiteral("‖  일시정지 (Pause)"));
+    QVERIFY(w_->run_locks_edits());
+    QVERIFY(!w_->config_header().widget()->isEnabled());
+    QTRY_COMPARE(status(), QStringLiteral("3초 후 다시 시작합니다... (ESC: 중단, Pause: 일시정지)"));
     wait_for_run_end(15000);
     QCOMPARE(dialogs_->shown.back().text, QStringLiteral("Zendri 실행 완료!\n성공: 2행\n오류: 0행"));
     const auto calls = input_->texts();
@@ -235,7 +245,7 @@ class TestRunOutcomes : public QObject {
     w_->run_marks()->start(rows);
     QScrollBar* bar = w_->grid()->verticalScrollBar();
     auto report = [this](int grid_row, RowState state) {
-      w_->ui_queue()->put("row_state", RowOutcome{grid_row, state, {}});
+      w_->ui_queue()->put("row_state", RowOutcome{grid_row, state, {}, {}});
       w_->_poll_ui_queue();
     };
     auto in_view = [this](int grid_index) {

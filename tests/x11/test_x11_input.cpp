@@ -3,6 +3,7 @@
 // no key down.
 #include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) clash with it
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -155,4 +156,151 @@ TEST_F(X11Fixture, PauseTapIsSeenByTheAskingThreadOnly) {
   tap();
   ASSERT_TRUE(next_event(KeyPress, e));
   EXPECT_EQ(e.xkey.keycode, pause);
+}
+
+namespace {
+
+// Two ordinary top-level windows of the test's own, mapped, on a connection apart
+// from the backend's.
+struct TwoWindows {
+  explicit TwoWindows(Display* d) : display(d) {
+    for (int i = 0; i < 2; ++i) {
+      XSetWindowAttributes attrs{};
+      attrs.event_mask = StructureNotifyMask;
+      w[i] = XCreateWindow(d, DefaultRootWindow(d), 300 + 250 * i, 300, 200, 150, 0, CopyFromParent, InputOutput,
+                           CopyFromParent, CWEventMask, &attrs);
+      XMapRaised(d, w[i]);
+      XEvent e;
+      XWindowEvent(d, w[i], StructureNotifyMask, &e);
+    }
+    XSync(d, False);
+  }
+  ~TwoWindows() {
+    for (Window win : w) XDestroyWindow(display, win);
+    XSync(display, False);
+  }
+  Display* display;
+  Window w[2] = {0, 0};
+};
+
+// A window manager names itself on the root window (_NET_SUPPORTING_WM_CHECK).
+bool window_manager_running(Display* d) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                     XA_WINDOW, &type, &format, &n, &after, &data);
+  const bool named = data != nullptr && n == 1;
+  if (data != nullptr) XFree(data);
+  return named;
+}
+
+// Asks until `want` holds, up to a second (a window manager acts a moment later).
+template <typename F>
+bool eventually(F want) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (!want()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+}  // namespace
+
+// Without a window manager: the window holding the input focus, or under the
+// pointer while the focus follows it; giving the focus sets it. Every thread asks
+// on its own connection and gets the same answer.
+TEST_F(X11Fixture, FocusWithoutAWindowManager) {
+  if (window_manager_running(display_)) GTEST_SKIP() << "a window manager is running";
+  TwoWindows two(display_);
+  ASSERT_TRUE(backend_->focus_window(two.w[0]));
+  EXPECT_EQ(backend_->focused_window(), two.w[0]);
+  ASSERT_TRUE(backend_->focus_window(two.w[1]));
+  EXPECT_EQ(backend_->focused_window(), two.w[1]);
+  platform::WindowHandle seen_elsewhere = 0;
+  std::thread([&] { seen_elsewhere = backend_->focused_window(); }).join();
+  EXPECT_EQ(seen_elsewhere, two.w[1]);
+  // The focus on a child window counts for its top-level window.
+  Window child = XCreateSimpleWindow(display_, two.w[0], 10, 10, 50, 50, 0, 0, 0);
+  XMapWindow(display_, child);
+  XSync(display_, False);
+  ASSERT_TRUE(eventually([&] {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, child, &a);
+    return a.map_state == IsViewable;
+  }));
+  XSetInputFocus(display_, child, RevertToParent, CurrentTime);
+  XSync(display_, False);
+  EXPECT_EQ(backend_->focused_window(), two.w[0]);
+  // Focus following the pointer.
+  XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, 600, 350);
+  XSync(display_, False);
+  EXPECT_EQ(backend_->focused_window(), two.w[1]);
+  // A window that is not mapped cannot take it.
+  XUnmapWindow(display_, two.w[0]);
+  XSync(display_, False);
+  EXPECT_FALSE(backend_->focus_window(two.w[0]));
+  EXPECT_FALSE(backend_->focus_window(0));
+}
+
+// With a window manager that follows the desktop conventions: its active window,
+// and a request to it for activation. The one running (openbox in the tests that
+// start one), or else a stand-in that names itself on the root window and makes
+// the window a request names active.
+TEST_F(X11Fixture, FocusThroughAWindowManager) {
+  TwoWindows two(display_);
+  if (window_manager_running(display_)) {
+    for (const Window w : {two.w[0], two.w[1], two.w[0]}) {
+      EXPECT_TRUE(backend_->focus_window(w));
+      EXPECT_TRUE(eventually([&] { return backend_->focused_window() == w; })) << w;
+    }
+    return;
+  }
+  Display* wm = XOpenDisplay(nullptr);
+  ASSERT_NE(wm, nullptr);
+  const Window root = DefaultRootWindow(wm);
+  const Atom check_atom = XInternAtom(wm, "_NET_SUPPORTING_WM_CHECK", False);
+  const Atom active_atom = XInternAtom(wm, "_NET_ACTIVE_WINDOW", False);
+  const Window check = XCreateSimpleWindow(wm, root, 0, 0, 1, 1, 0, 0, 0);
+  XChangeProperty(wm, check, check_atom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&check), 1);
+  XChangeProperty(wm, root, check_atom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&check), 1);
+  XChangeProperty(wm, root, active_atom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&two.w[0]), 1);
+  XSelectInput(wm, root, SubstructureRedirectMask | SubstructureNotifyMask);
+  XSync(wm, False);
+  std::atomic<bool> stop{false};
+  std::atomic<int> requests{0};
+  std::thread manager([&] {
+    while (!stop) {
+      while (XPending(wm) > 0) {
+        XEvent e;
+        XNextEvent(wm, &e);
+        if (e.type == ClientMessage && e.xclient.message_type == active_atom) {
+          ++requests;
+          const Window w = e.xclient.window;
+          XChangeProperty(wm, root, active_atom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&w), 1);
+          XSync(wm, False);
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+
+  EXPECT_EQ(backend_->focused_window(), two.w[0]);
+  EXPECT_TRUE(backend_->focus_window(two.w[1]));
+  EXPECT_TRUE(eventually([&] { return backend_->focused_window() == two.w[1]; }));
+  EXPECT_EQ(requests.load(), 1);
+
+  stop = true;
+  manager.join();
+  XDeleteProperty(wm, root, check_atom);
+  XDeleteProperty(wm, root, active_atom);
+  XDestroyWindow(wm, check);
+  XCloseDisplay(wm);
+  // Gone again: the input focus decides.
+  XSetInputFocus(display_, two.w[0], RevertToParent, CurrentTime);
+  XSync(display_, False);
+  EXPECT_EQ(backend_->focused_window(), two.w[0]);
 }

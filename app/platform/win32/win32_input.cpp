@@ -8,6 +8,7 @@
 #endif
 #include <windows.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -43,6 +44,19 @@ class Win32Input : public InputBackend {
 
   uint16_t get_async_key_state(uint8_t virtual_key) override {
     return static_cast<uint16_t>(GetAsyncKeyState(virtual_key));
+  }
+
+  WindowHandle focused_window() override {
+    return static_cast<WindowHandle>(reinterpret_cast<uintptr_t>(GetForegroundWindow()));
+  }
+
+  // The foreground process may hand the foreground on, which is the case here:
+  // the focus is taken back from this program's own window.
+  bool focus_window(WindowHandle window) override {
+    HWND hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(window));
+    if (hwnd == nullptr || !IsWindow(hwnd)) return false;
+    if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+    return SetForegroundWindow(hwnd) != 0;
   }
 };
 

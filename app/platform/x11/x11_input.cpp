@@ -2,6 +2,7 @@
 // XQueryPointer for the physical state. Every thread gets its own connection to
 // the display, and every event is synchronised with the server before the call
 // returns, so the event has really been sent.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -92,6 +93,45 @@ bool take_key_presses(Display* d, KeyCode code) {
   return pressed;
 }
 
+// A window property holding one window id (type WINDOW), or 0.
+Window window_property(Display* d, Window w, const char* name) {
+  const Atom property = XInternAtom(d, name, False);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window out = 0;
+  if (XGetWindowProperty(d, w, property, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data) ==
+          Success &&
+      type == XA_WINDOW && format == 32 && items == 1 && data != nullptr) {
+    out = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+  }
+  if (data != nullptr) XFree(data);
+  return out;
+}
+
+// A window manager that follows the desktop conventions (EWMH) is running: its
+// check window names itself. Asked every time, since one may start or end.
+bool has_window_manager(Display* d) {
+  const Window check = window_property(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK");
+  return check != 0 && window_property(d, check, "_NET_SUPPORTING_WM_CHECK") == check;
+}
+
+// The child of the root window that holds `w` (the top-level window), or 0.
+Window top_level_of(Display* d, Window w) {
+  const Window root = DefaultRootWindow(d);
+  while (w != 0 && w != root) {
+    Window root_return = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, w, &root_return, &parent, &children, &n)) return 0;
+    if (children != nullptr) XFree(children);
+    if (parent == root) return w;
+    w = parent;
+  }
+  return 0;
+}
+
 class X11Input : public InputBackend {
  public:
   bool set_cursor_pos(int32_t x, int32_t y) override {
@@ -177,6 +217,55 @@ class X11Input : public InputBackend {
     XQueryKeymap(d, keys);
     if (keys[code / 8] & (1 << (code % 8))) state |= KEY_STATE_DOWN;
     return state;
+  }
+
+  // With a window manager its active window (a client window, as the program that
+  // owns it knows it). Without one the top-level window holding the input focus;
+  // when the focus follows the pointer (PointerRoot), the one under the pointer.
+  WindowHandle focused_window() override {
+    Display* d = thread_display();
+    if (d == nullptr) return 0;
+    if (has_window_manager(d)) return window_property(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW");
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    if (focus == None) return 0;
+    if (focus == PointerRoot) {
+      Window root_return = 0, child = 0;
+      int rx = 0, ry = 0, wx = 0, wy = 0;
+      unsigned int mask = 0;
+      if (!XQueryPointer(d, DefaultRootWindow(d), &root_return, &child, &rx, &ry, &wx, &wy, &mask)) return 0;
+      return child;  // a child of the root, or 0 over the bare desktop
+    }
+    return top_level_of(d, focus);
+  }
+
+  // With a window manager, asks it to activate the window (as a pager does, which
+  // window managers honour); without one, raises the window and sets the input
+  // focus on it.
+  bool focus_window(WindowHandle window) override {
+    Display* d = thread_display();
+    if (d == nullptr || window == 0) return false;
+    const Window w = static_cast<Window>(window);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(d, w, &attributes)) return false;
+    if (has_window_manager(d)) {
+      XEvent event{};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = w;
+      event.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+      event.xclient.format = 32;
+      event.xclient.data.l[0] = 2;  // the request comes from a pager
+      event.xclient.data.l[1] = CurrentTime;
+      XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+      XSync(d, False);
+      return true;
+    }
+    if (attributes.map_state != IsViewable) return false;
+    XRaiseWindow(d, w);
+    XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    return true;
   }
 };
 

@@ -1,0 +1,173 @@
+// A run never types into this program. While a run goes on (and is not paused)
+// the window takes no key from anywhere but ESC, the pause key and undo / redo
+// (which refuse while a run goes on), the grid opens
+// no editor and takes no drop, and the configuration header and the toolbar's
+// entries are disabled; a veil over the grid says so. And the window keeps track
+// of the top-level window that had the keyboard focus before one of ours, which a
+// run gives the focus back to at the end of its lead-in.
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
+
+#include "app/platform/input_backend.hpp"
+#include "app/ui/config_header.hpp"
+#include "app/ui/grid/sheet_grid.hpp"
+#include "app/ui/main_window.hpp"
+#include "app/ui/theme.hpp"
+
+namespace zendri::ui {
+
+namespace {
+
+// How often the window asks which window has the focus.
+constexpr int FOCUS_SAMPLE_MS = 100;
+
+const QString VEIL_TEXT = QStringLiteral("🔒 실행 중 - 편집 잠김 (일시정지하면 편집할 수 있습니다)");
+
+// Swallows the input events the lock forbids. Installed on the application so
+// that it sees every widget's events before the widget does.
+class RunInputLock : public QObject {
+ public:
+  explicit RunInputLock(SpreadsheetApp* window) : QObject(window), window_(window) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+      window_->_own_windows();  // every window of ours is remembered as soon as it shows
+      return false;
+    }
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::InputMethod:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Drop:
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+        break;
+      default:
+        return false;
+    }
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != window_ || !window_->run_locks_edits()) return false;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+        event->type() == QEvent::ShortcutOverride) {
+      const auto* key_event = static_cast<QKeyEvent*>(event);
+      const int key = key_event->key();
+      // ESC stops the run and the pause key pauses it, by the window's shortcuts.
+      if (key == Qt::Key_Escape || key == Qt::Key_Pause) return false;
+      // Undo and redo say themselves that they wait for the run; a run cannot
+      // type them (no event of the catalogue presses Z or Y).
+      if ((key == Qt::Key_Z || key == Qt::Key_Y) && (key_event->modifiers() & Qt::ControlModifier)) return false;
+      if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();  // no shortcut of the window either; the key press follows and goes here
+        return true;
+      }
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && window_->grid() != nullptr &&
+        watched != window_->grid()->viewport()) {
+      return false;  // only the grid's cells open an editor on a double click
+    }
+    event->ignore();
+    return true;
+  }
+
+ private:
+  SpreadsheetApp* window_;
+};
+
+// A translucent veil over the grid's cells with the lock's note in its corner. It
+// lets the mouse through: the grid still scrolls, and the row marks still show
+// their tooltips.
+class LockVeil : public QWidget {
+ public:
+  explicit LockVeil(QWidget* viewport) : QWidget(viewport) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    viewport->installEventFilter(this);
+    setGeometry(viewport->rect());
+    hide();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return false;
+  }
+
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QColor tint = theme_color(Theme::BG);
+    tint.setAlpha(70);
+    p.fillRect(rect(), tint);
+    QFont font = p.font();
+    font.setBold(true);
+    p.setFont(font);
+    const QRect text = p.fontMetrics().boundingRect(VEIL_TEXT).adjusted(-8, -4, 8, 4);
+    const QRect badge(width() - text.width() - 12, 8, text.width(), text.height());
+    QColor back = theme_color(Theme::TEXT);
+    back.setAlpha(200);
+    p.setPen(Qt::NoPen);
+    p.setBrush(back);
+    p.drawRoundedRect(badge, 6, 6);
+    p.setPen(Qt::white);
+    p.drawText(badge, Qt::AlignCenter, VEIL_TEXT);
+  }
+};
+
+}  // namespace
+
+void SpreadsheetApp::_init_run_lock() {
+  QCoreApplication::instance()->installEventFilter(new RunInputLock(this));
+  if (sheet_ != nullptr) run_lock_veil_ = new LockVeil(sheet_->viewport());
+  focus_sample_job_ = new QTimer(this);
+  focus_sample_job_->setInterval(FOCUS_SAMPLE_MS);
+  connect(focus_sample_job_, &QTimer::timeout, this, &SpreadsheetApp::_sample_focus);
+  focus_sample_job_->start();
+}
+
+bool SpreadsheetApp::run_locks_edits() const { return automation_running_ && !run_paused_; }
+
+void SpreadsheetApp::_apply_run_lock() {
+  const bool locked = run_locks_edits();
+  if (locked == run_lock_shown_) return;
+  run_lock_shown_ = locked;
+  if (header_ != nullptr && header_->widget() != nullptr) header_->widget()->setEnabled(!locked);
+  if (w_.start_coord_entry != nullptr) w_.start_coord_entry->setEnabled(!locked);
+  if (w_.start_event_combo != nullptr) w_.start_event_combo->setEnabled(!locked);
+  if (run_lock_veil_ != nullptr) {
+    run_lock_veil_->setVisible(locked);
+    if (locked) run_lock_veil_->raise();
+  }
+}
+
+std::vector<platform::WindowHandle> SpreadsheetApp::_own_windows() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    const auto id = static_cast<platform::WindowHandle>(top->internalWinId());
+    if (id != 0 && std::find(own_windows_seen_.begin(), own_windows_seen_.end(), id) == own_windows_seen_.end()) {
+      own_windows_seen_.push_back(id);
+    }
+  }
+  return own_windows_seen_;
+}
+
+void SpreadsheetApp::_sample_focus() {
+  if (!automation_engine_) return;
+  const platform::WindowHandle focused = automation_engine_->controller().backend().focused_window();
+  if (focused == 0) return;
+  const auto own = _own_windows();
+  if (std::find(own.begin(), own.end(), focused) == own.end()) focus_before_us_ = focused;
+}
+
+void SpreadsheetApp::_arm_focus_guard() {
+  if (!automation_engine_) return;
+  // The latest sample may be up to one interval old: ask once more now.
+  _sample_focus();
+  automation_engine_->set_focus_guard({_own_windows(), focus_before_us_});
+}
+
+}  // namespace zendri::ui
