@@ -12,9 +12,9 @@ build="$ZENDRI_ROOT/build/test"
 zendri_build "$build" RelWithDebInfo -DZENDRI_WERROR=ON -DZENDRI_BUILD_TESTS=ON
 
 status=0
-# The Release build (what scripts/run.sh and the package build) prints no warning:
-# the program alone, warnings as errors (the optimiser finds other things to warn
-# about than the test build does). ccache keeps its objects between runs.
+# The Release build, as scripts/run.sh and the package make it, prints no warning:
+# the program alone, warnings as errors (the optimiser warns about other things
+# than the test build's does). ccache keeps its objects between runs.
 zendri_build "$ZENDRI_ROOT/build/release-check" Release -DZENDRI_WERROR=ON -DZENDRI_BUILD_TESTS=OFF \
   -DZENDRI_BUILD_BENCH=OFF || { echo "The Release build has warnings" >&2; status=1; }
 

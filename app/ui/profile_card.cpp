@@ -52,13 +52,13 @@ QString path_text(const fs::path& path) {
 }
 
 // The file name the export chooser proposes: the profile name made safe for a
-// file name, then cut at a whole character so that with ".json" it stays within
-// the 255 bytes a Linux file name may have (UTF-8) and the 255 units a Windows
-// one may have (UTF-16). Blanks and full stops left at the cut go too.
+// file name, then cut at a whole character to at most 100 UTF-16 units (Windows
+// counts those, and the whole path must stay within its 260) and 250 bytes of
+// UTF-8 (a Linux file name may have 255 with ".json"). Blanks and full stops left
+// at the cut go too.
 QString export_file_name(const std::string& profile_name) {
-  constexpr qsizetype MAX_FILE_NAME = 255;
-  const QString suffix = QStringLiteral(".json");
-  const qsizetype budget = MAX_FILE_NAME - suffix.size();
+  constexpr qsizetype MAX_UNITS = 100;
+  constexpr qsizetype MAX_BYTES = 250;
   QString base = qtext(profiles::_sanitize_profile_filename(profile_name));
   qsizetype bytes = 0;
   qsizetype end = 0;
@@ -67,7 +67,7 @@ QString export_file_name(const std::string& profile_name) {
     const char32_t code = pair ? QChar::surrogateToUcs4(base[end], base[end + 1]) : base[end].unicode();
     const qsizetype width = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
     const qsizetype units = pair ? 2 : 1;
-    if (bytes + width > budget || end + units > budget) break;
+    if (bytes + width > MAX_BYTES || end + units > MAX_UNITS) break;
     bytes += width;
     end += units;
   }
@@ -76,7 +76,7 @@ QString export_file_name(const std::string& profile_name) {
     while (!base.isEmpty() && (base.back() == QLatin1Char(' ') || base.back() == QLatin1Char('.'))) base.chop(1);
     if (base.isEmpty()) base = QStringLiteral("profile");
   }
-  return base + suffix;
+  return base + QStringLiteral(".json");
 }
 
 bool store_exists(const fs::path& path) {

@@ -234,7 +234,7 @@ class TestProfileCommands : public QObject {
   }
 
   // A profile name longer than a file name may be: the proposed name is cut at a
-  // whole character to fit 255 bytes (and 255 UTF-16 units), and the export is
+  // whole character to 100 UTF-16 units and 250 bytes, and the export is
   // written under it.
   void export_proposes_a_file_name_the_system_accepts() {
     auto repeat = [](const std::string& piece, int n) {
@@ -242,17 +242,19 @@ class TestProfileCommands : public QObject {
       for (int i = 0; i < n; ++i) out += piece;
       return out;
     };
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // two UTF-16 units, four bytes
     struct Case {
       std::string name;
       QString expected_base;
     };
     const std::vector<Case> cases = {
-        {std::string(300, 'a'), QString(250, QLatin1Char('a'))},
+        {std::string(300, 'a'), QString(100, QLatin1Char('a'))},
         {repeat("가", 100), QString(83, QChar(0xAC00))},  // 249 bytes; one more is 252
-        {std::string(248, 'b') + "가나", QString(248, QLatin1Char('b'))},
-        {std::string(247, 'c') + "\xF0\x9F\x98\x80x", QString(247, QLatin1Char('c'))},  // no half emoji
-        {std::string(246, 'c') + "\xF0\x9F\x98\x80x", QString(246, QLatin1Char('c')) + QString::fromUtf8("\xF0\x9F\x98\x80")},
-        {std::string(249, 'd') + " . x", QString(249, QLatin1Char('d'))},  // blanks and dots at the cut go
+        {std::string(99, 'b') + "가나", QString(99, QLatin1Char('b')) + QChar(0xAC00)},
+        {std::string(99, 'c') + "\xF0\x9F\x98\x80x", QString(99, QLatin1Char('c'))},  // no half emoji
+        {std::string(98, 'c') + "\xF0\x9F\x98\x80x", QString(98, QLatin1Char('c')) + emoji},
+        {std::string(99, 'd') + " . x", QString(99, QLatin1Char('d'))},  // blanks and dots at the cut go
+        {repeat("가", 83) + " . x", QString(83, QChar(0xAC00))},
         {"a/b", QStringLiteral("a_b")},
     };
     for (const Case& c : cases) {
@@ -272,7 +274,6 @@ class TestProfileCommands : public QObject {
       window_->export_profile();
       dialogs_->while_open = nullptr;
       QCOMPARE(proposed, c.expected_base + QStringLiteral(".json"));
-      QVERIFY(proposed.toUtf8().size() <= 255);
       expect_box(ScriptedDialogs::Kind::Info, QStringLiteral("완료"),
                  QStringLiteral("프로파일이 내보내기 되었습니다.\n\n파일: %1")
                      .arg(QString::fromStdString((folder_->path() / proposed.toStdString()).string())));
