@@ -297,7 +297,7 @@ void SpreadsheetApp::_scroll_header_by_wheel(QWheelEvent* event) {
 }
 
 void SpreadsheetApp::clear_all_coordinates() {
-  if (!dialogs().ask_yes_no(this, QStringLiteral("확인"),
+  if (!dialogs().ask_yes_no_to_delete(this, QStringLiteral("확인"),
                             QStringLiteral("모든 이벤트 설정을 초기화하시겠습니까?\n(시트 데이터는 유지됩니다)"))) {
     return;
   }

@@ -100,7 +100,7 @@ void SpreadsheetApp::_bind_undo_history() {
 
 void SpreadsheetApp::undo_last_edit() {
   if (sheet_ == nullptr) return;
-  if (automation_running_) {
+  if (run_locks_edits()) {  // a paused run lets the user edit
     update_status(QStringLiteral("자동화 실행 중에는 되돌릴 수 없습니다."));
     return;
   }
@@ -114,7 +114,7 @@ void SpreadsheetApp::undo_last_edit() {
 
 void SpreadsheetApp::redo_last_edit() {
   if (sheet_ == nullptr) return;
-  if (automation_running_) {
+  if (run_locks_edits()) {  // a paused run lets the user edit
     update_status(QStringLiteral("자동화 실행 중에는 다시 실행할 수 없습니다."));
     return;
   }

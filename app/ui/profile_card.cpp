@@ -1,5 +1,6 @@
 #include "app/ui/profile_card.hpp"
 
+#include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -46,9 +47,12 @@ fs::path path_of(const QString& text) {
   return fs::path(std::u8string(reinterpret_cast<const char8_t*>(bytes.data()), bytes.size()));
 }
 
+// A path as messages show it: with the system's own separators (backslashes on
+// Windows, where the file choosers hand back forward slashes).
 QString path_text(const fs::path& path) {
   const std::u8string bytes = path.u8string();
-  return QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  return QDir::toNativeSeparators(
+      QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
 }
 
 // The file name the export chooser proposes: the profile name made safe for a
@@ -409,7 +413,7 @@ void ProfileCard::export_profile() {
     profiles::export_profile_to_file(store, name, path_of(*file_path));
     host_.update_status(QStringLiteral("프로파일 '%1' 내보내기 완료").arg(profile_name));
     dialogs.show_info(parent, QStringLiteral("완료"),
-                      QStringLiteral("프로파일이 내보내기 되었습니다.\n\n파일: %1").arg(*file_path));
+                      QStringLiteral("프로파일이 내보내기 되었습니다.\n\n파일: %1").arg(QDir::toNativeSeparators(*file_path)));
   } catch (const std::exception& e) {
     dialogs.show_error(parent, QStringLiteral("오류"),
                        QStringLiteral("프로파일 내보내기 중 오류 발생:\n%1").arg(qtext(e.what())));
