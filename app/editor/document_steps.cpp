@@ -119,8 +119,7 @@ std::unique_ptr<SizesStep> sizes_step_to(EditorDocument& document, std::string l
     changes.push_back({number, cached ? std::optional<int>(now) : std::nullopt, sizes[k]});
   }
   if (changes.empty()) return nullptr;
-  auto step = std::make_unique<SizesStep>(document, std::move(label), columns, std::move(changes));
-  return step;
+  return std::make_unique<SizesStep>(document, std::move(label), columns, std::move(changes));
 }
 
 // ---------------------------------------------------------------------------

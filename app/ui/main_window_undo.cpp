@@ -16,7 +16,6 @@
 #include "app/ui/config_header.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/main_window.hpp"
-#include "app/ui/run_outcomes.hpp"
 
 namespace zendri::ui {
 
@@ -31,16 +30,7 @@ class SheetContentStep : public editor::UndoStep {
       : editor::UndoStep(std::move(label)), grid_(grid), texts_(std::move(texts)), rows_(rows), columns_(columns) {}
   void redo() override { swap(); }
   void undo() override { swap(); }
-  std::size_t cost() const override {
-    std::size_t total = sizeof(*this) + texts_.capacity() * sizeof(std::vector<std::string>);
-    for (const auto& row : texts_) {
-      total += row.capacity() * sizeof(std::string);
-      for (const auto& text : row) {
-        if (text.capacity() > 15) total += text.capacity() + 1;
-      }
-    }
-    return total;
-  }
+  std::size_t cost() const override { return sizeof(*this) + texts_cost(texts_); }
 
  private:
   void swap() {
@@ -89,9 +79,7 @@ void SpreadsheetApp::_bind_undo_history() {
       default: break;
     }
   });
-  for (const QKeyCombination key : {QKeyCombination(Qt::ControlModifier, Qt::Key_Z)}) {
-    sheet_->bind_key(key, [this] { undo_last_edit(); });
-  }
+  sheet_->bind_key(QKeyCombination(Qt::ControlModifier, Qt::Key_Z), [this] { undo_last_edit(); });
   for (const QKeyCombination key : {QKeyCombination(Qt::ControlModifier, Qt::Key_Y),
                                     QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z)}) {
     sheet_->bind_key(key, [this] { redo_last_edit(); });

@@ -212,7 +212,6 @@ class TestUndoHistory : public QObject {
   // the cleared settings back.
   void clearing_events_is_one_step() {
     set_event(1, QStringLiteral("클릭"));
-    w_->_push_step(nullptr);  // nothing pushed for nothing
     header().coord_entry(1)->setText(QStringLiteral("10,20"));
     header()._sync_column_settings_from_widgets(false);
     QCOMPARE(doc().column(1).coordinates, std::string("10,20"));

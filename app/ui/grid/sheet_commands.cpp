@@ -226,17 +226,6 @@ namespace zendri::ui {
 
 namespace {
 
-std::size_t texts_cost(const SheetRows& rows) {
-  std::size_t total = rows.capacity() * sizeof(std::vector<std::string>);
-  for (const auto& row : rows) {
-    total += row.capacity() * sizeof(std::string);
-    for (const auto& text : row) {
-      if (text.capacity() > 15) total += text.capacity() + 1;
-    }
-  }
-  return total;
-}
-
 std::size_t texts_cost(const std::vector<std::string>& texts) {
   std::size_t total = texts.capacity() * sizeof(std::string);
   for (const auto& text : texts) {

@@ -6,6 +6,17 @@
 
 namespace zendri::ui {
 
+std::size_t texts_cost(const SheetRows& rows) {
+  std::size_t total = rows.capacity() * sizeof(std::vector<std::string>);
+  for (const auto& row : rows) {
+    total += row.capacity() * sizeof(std::string);
+    for (const auto& text : row) {
+      if (text.capacity() > 15) total += text.capacity() + 1;
+    }
+  }
+  return total;
+}
+
 namespace {
 
 const std::string EMPTY_TEXT;

@@ -18,6 +18,9 @@
 namespace zendri::ui {
 
 using SheetRows = std::vector<std::vector<std::string>>;
+// Bytes a block of texts keeps (strings longer than the small-string buffer
+// count their own allocation); what undo steps holding texts report as cost.
+std::size_t texts_cost(const SheetRows& rows);
 
 class SheetModel : public QAbstractTableModel {
   Q_OBJECT
