@@ -27,3 +27,14 @@ convert "$tmp/icon-16.png" "$tmp/icon-32.png" "$tmp/icon-48.png" "$tmp/icon-256.
 mkdir -p "$here/icons"
 for s in 16 32 48 256; do cp "$tmp/icon-$s.png" "$here/icons/zendri-$s.png"; done
 identify "$here/icon.ico"
+
+# The installer's own pictures (24-bit BMP, as the installer pages take them): the
+# tall one beside the welcome and finish pages, the small one in the page headers.
+convert -size 164x314 gradient:'#1A73E8'-'#174EA6' \
+  \( "$tmp/master.png" -filter Lanczos -resize 112x112 \) -gravity north -geometry +0+64 -composite \
+  -fill '#FFFFFF' -draw 'rectangle 26,210 138,212' \
+  -alpha off -type TrueColor "BMP3:$here/windows/installer-side.bmp"
+convert -size 150x57 xc:'#FFFFFF' \
+  \( "$tmp/master.png" -filter Lanczos -resize 48x48 \) -gravity east -geometry +8+0 -composite \
+  -alpha off -type TrueColor "BMP3:$here/windows/installer-header.bmp"
+identify "$here/windows/installer-side.bmp" "$here/windows/installer-header.bmp"

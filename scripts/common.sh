@@ -34,13 +34,14 @@ zendri_build() {
   cmake --build "$dir" -j "$ZENDRI_JOBS"
 }
 
-# Starts Xvfb on a free display when none is set; zendri_stop_xvfb ends it.
+# Starts Xvfb on a free display when none is set (screen ZENDRI_XVFB_SCREEN,
+# default 1600x1000x24); zendri_stop_xvfb ends it.
 ZENDRI_XVFB_PID=""
 zendri_start_xvfb() {
   if [ -n "${DISPLAY:-}" ]; then return 0; fi
   local n=99
   while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 "${ZENDRI_XVFB_SCREEN:-1600x1000x24}" -nolisten tcp >/dev/null 2>&1 &
   ZENDRI_XVFB_PID=$!
   export DISPLAY=":$n"
   for _ in $(seq 1 100); do

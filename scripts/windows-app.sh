@@ -59,7 +59,8 @@ dist="$build/dist"
 rm -rf "$dist"
 mkdir -p "$dist/platforms" "$dist/styles" "$dist/imageformats" "$dist/translations"
 cp "$build/bin/zendri.exe" "$dist/"
-cp "$ZENDRI_ROOT/resources/icon.ico" "$ZENDRI_ROOT/THIRD_PARTY_LICENSES.md" "$dist/"
+cp "$ZENDRI_ROOT/resources/icon.ico" "$dist/"
+: >"$dist/THIRD_PARTY_LICENSES.md"  # written below, from what the folder holds
 for dll in Qt6Core Qt6Gui Qt6Widgets; do cp "$qt/bin/$dll.dll" "$dist/"; done
 cp "$qt/plugins/platforms/qwindows.dll" "$dist/platforms/"
 cp "$qt/plugins/styles/"*.dll "$dist/styles/" 2>/dev/null || true
@@ -87,6 +88,18 @@ missing=$(for f in "$dist"/*.exe "$dist"/*.dll "$dist"/*/*.dll; do
           done)
 [ -z "$missing" ] || fail "DLLs missing from the program folder: $missing"
 
+# The open-source notices, file by file from what the folder holds: a file without
+# its notices, or notices of something the folder does not hold, stop the build.
+qt_debian_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev-tools)
+python3 "$ZENDRI_ROOT/scripts/notices.py" "$ZENDRI_ROOT/resources/notices/windows.txt" "$dist" \
+  "$build/THIRD_PARTY_LICENSES.md" --qt-attributions "$qt/attributions" \
+  --var "qt_version=${qt_debian_version%%+*}" --var "qt_debian_version=$qt_debian_version" ||
+  fail "the program folder's notices do not match its files (resources/notices/windows.txt)"
+cp "$build/THIRD_PARTY_LICENSES.md" "$dist/THIRD_PARTY_LICENSES.md"
+# The installer's notices page shows plain text: UTF-8 with a byte-order mark.
+notices_txt="$build/notices.txt"
+{ printf '\xEF\xBB\xBF'; sed 's/\r*$/\r/' "$dist/THIRD_PARTY_LICENSES.md"; } >"$notices_txt"
+
 version=$(sed -n 's/^project(Zendri VERSION \([0-9.]*\).*/\1/p' "$ZENDRI_ROOT/CMakeLists.txt")
 minutes=$(awk -v s="$(( $(date +%s) - started ))" 'BEGIN { printf "%.1f", s / 60 }')
 say "program folder ready in $dist"
@@ -113,7 +126,11 @@ remove="$build/installer-remove.nsh"
 ) >"$remove"
 installer="$build/Zendri-$version-setup.exe"
 makensis -V2 -INPUTCHARSET UTF8 -DDIST="$dist" -DFILES="$files" -DREMOVE="$remove" -DOUTFILE="$installer" \
+  -DNOTICES="$notices_txt" \
   -DVERSION="$version" "$ZENDRI_ROOT/resources/windows/zendri.nsi" >&2 || fail "makensis failed"
+size=$(stat -c %s "$installer")
+echo "installer_mb: $(awk -v b="$size" 'BEGIN { printf "%.1f", b / 1048576 }')"
+[ "$size" -le $(( 12 * 1024 * 1024 )) ] || fail "the installer is over 12 MB ($size bytes)"
 say "installer: $installer"
 
 if [ $smoke -eq 1 ]; then

@@ -5,6 +5,8 @@
 # (moc, rcc, uic) the build uses. Installed into a cache folder outside the source
 # tree under a key of every version involved; a second run finds it and does nothing.
 #
+# Keeps the qt_attribution.json files of the source, with the licence files they
+# name, in {prefix}/attributions for the program folder's notices.
 # Prints the install folder on standard output and, when it built,
 # "windows_sdk_build_min: {minutes}" on standard error.
 # Environment: ZENDRI_WINDOWS_CACHE (cache folder, default
@@ -31,6 +33,16 @@ key="qt${qt_version}-gcc${gcc_version}-r${recipe}"
 key=${key//[:~+]/_}
 prefix="$cache/$key"
 if [ -f "$prefix/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ]; then
+  if [ ! -d "$prefix/attributions" ]; then
+    # Built before the notices of the code inside Qt were kept: take them from the
+    # source again (a minute; no rebuild).
+    work=$(mktemp -d "$cache/work.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+    zendri_fetch_debian_source "$cache/apt" "$work" qt6-base "$qt_version"
+    python3 "$ZENDRI_ROOT/scripts/notices.py" --collect-qt "$work/qt6-base" "$work/attributions" >&2 ||
+      fail "could not collect Qt's attributions"
+    mv -T "$work/attributions" "$prefix/attributions"
+  fi
   echo "$prefix"
   exit 0
 fi
@@ -68,6 +80,9 @@ cmake --build "$work/build" -j "$ZENDRI_JOBS" >"$work/build.log" 2>&1 ||
 cmake --install "$work/build" >/dev/null || fail "installing Qt failed"
 mkdir -p "$stage/licenses"
 cp "$work/qt6-base/LICENSES/"*.txt "$stage/licenses/" 2>/dev/null || true
+# The notices of the code Qt carries from other projects (scripts/notices.py).
+python3 "$ZENDRI_ROOT/scripts/notices.py" --collect-qt "$work/qt6-base" "$stage/attributions" >&2 ||
+  fail "could not collect Qt's attributions"
 
 # In place only when complete: an interrupted build leaves no half cache.
 mv -T "$stage" "$prefix" || fail "could not store Qt in $prefix"

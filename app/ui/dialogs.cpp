@@ -1,6 +1,7 @@
 #include "app/ui/dialogs.hpp"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -75,8 +76,9 @@ QString first_filter_suffix(const QString& filter) {
 
 }  // namespace
 
-std::optional<QString> QtDialogs::open_file(QWidget* parent, const QString& title, const QString& filter) {
-  QFileDialog dialog(parent, title, QString(), filter);
+std::optional<QString> QtDialogs::open_file(QWidget* parent, const QString& title, const QString& filter,
+                                            const QString& folder) {
+  QFileDialog dialog(parent, title, folder, filter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -85,13 +87,14 @@ std::optional<QString> QtDialogs::open_file(QWidget* parent, const QString& titl
 }
 
 std::optional<QString> QtDialogs::save_file(QWidget* parent, const QString& title,
-                                            const QString& suggested_name, const QString& filter) {
-  QFileDialog dialog(parent, title, QString(), filter);
+                                            const QString& suggested_name, const QString& filter,
+                                            const QString& folder) {
+  QFileDialog dialog(parent, title, folder, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setDefaultSuffix(first_filter_suffix(filter));
-  dialog.selectFile(suggested_name);
+  dialog.selectFile(folder.isEmpty() ? suggested_name : QDir(folder).filePath(suggested_name));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front();
 }

@@ -35,11 +35,12 @@ class Dialogs {
   // File choosers; nullopt when the user cancels. `filter` uses Qt's filter syntax,
   // e.g. "JSON 파일 (*.json);;모든 파일 (*)"; the choosers show each filter's name
   // without its patterns, and the save chooser adds the first filter's extension
-  // to a name typed without one.
-  virtual std::optional<QString> open_file(QWidget* parent, const QString& title,
-                                           const QString& filter) = 0;
+  // to a name typed without one. Both open in `folder`.
+  virtual std::optional<QString> open_file(QWidget* parent, const QString& title, const QString& filter,
+                                           const QString& folder) = 0;
   virtual std::optional<QString> save_file(QWidget* parent, const QString& title,
-                                           const QString& suggested_name, const QString& filter) = 0;
+                                           const QString& suggested_name, const QString& filter,
+                                           const QString& folder) = 0;
   // The integer input dialog; nullopt when cancelled.
   virtual std::optional<int> ask_integer(QWidget* parent, const IntegerRequest& request) {
     return IntegerDialog::ask(parent, request);
@@ -56,9 +57,10 @@ class QtDialogs final : public Dialogs {
   bool ask_yes_no_to_delete(QWidget* parent, const QString& title, const QString& text) override;
   int ask_choice(QWidget* parent, const QString& title, const QString& text,
                  const std::vector<QString>& answers) override;
-  std::optional<QString> open_file(QWidget* parent, const QString& title, const QString& filter) override;
+  std::optional<QString> open_file(QWidget* parent, const QString& title, const QString& filter,
+                                   const QString& folder) override;
   std::optional<QString> save_file(QWidget* parent, const QString& title, const QString& suggested_name,
-                                   const QString& filter) override;
+                                   const QString& filter, const QString& folder) override;
 };
 
 // For tests: records every box and question and answers from queues. A question
@@ -72,6 +74,7 @@ class ScriptedDialogs final : public Dialogs {
     QString text;  // the file filter for the file choosers
     QString suggested_name = {};  // the save chooser's proposed file name
     bool enter_answers_yes = true;  // a question's default button: "예", or "아니요"
+    QString folder = {};  // the folder a file chooser opens in
   };
 
   std::vector<Shown> shown;
@@ -116,13 +119,14 @@ class ScriptedDialogs final : public Dialogs {
     choice_answers.pop_front();
     return answer >= 0 && answer <= last ? answer : last;
   }
-  std::optional<QString> open_file(QWidget*, const QString& title, const QString& filter) override {
-    record(Kind::OpenFile, title, filter);
+  std::optional<QString> open_file(QWidget*, const QString& title, const QString& filter,
+                                   const QString& folder) override {
+    record(Kind::OpenFile, title, filter, {}, folder);
     return next_file();
   }
   std::optional<QString> save_file(QWidget*, const QString& title, const QString& suggested_name,
-                                   const QString& filter) override {
-    record(Kind::SaveFile, title, filter, suggested_name);
+                                   const QString& filter, const QString& folder) override {
+    record(Kind::SaveFile, title, filter, suggested_name, folder);
     return next_file();
   }
   std::optional<int> ask_integer(QWidget*, const IntegerRequest& request) override {
@@ -141,8 +145,9 @@ class ScriptedDialogs final : public Dialogs {
     yes_no_answers.pop_front();
     return answer;
   }
-  void record(Kind kind, const QString& title, const QString& text, const QString& suggested_name = {}) {
-    shown.push_back({kind, title, text, suggested_name});
+  void record(Kind kind, const QString& title, const QString& text, const QString& suggested_name = {},
+              const QString& folder = {}) {
+    shown.push_back({kind, title, text, suggested_name, true, folder});
     if (while_open) while_open(shown.back());
   }
   std::optional<QString> next_file() {

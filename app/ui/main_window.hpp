@@ -509,6 +509,8 @@ class SpreadsheetApp : public QMainWindow {
 
   // Status bar, header scroll and resize jobs.
   QTimer* _status_reset_job = nullptr;
+  // The last status text written to the log (each new one is, outside runs).
+  QString _logged_status;
   QTimer* _header_scroll_job = nullptr;
   std::optional<int> _pending_column_resize;
   std::optional<int> _pending_row_resize;

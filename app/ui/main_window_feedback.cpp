@@ -84,6 +84,18 @@ void SpreadsheetApp::update_status(const QString& text) {
   if (w_.status_label == nullptr) return;
   w_.status_label->setText(text);
   _status_reset_job->start(STATUS_RESET_MS);
+  // What the user was told, in the log: a support request can follow the steps
+  // that led to it. A run writes its own lines, row by row.
+  if (text != _logged_status && !run_locks_edits()) {
+    _logged_status = text;
+    if (auto log = logger_) {
+      try {
+        log->info("상태: " + text.toStdString());
+      } catch (...) {
+        // Best effort, as every log line.
+      }
+    }
+  }
 }
 
 void SpreadsheetApp::add_debug_message(const QString& text) {

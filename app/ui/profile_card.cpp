@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -408,8 +410,10 @@ void ProfileCard::export_profile() {
       return;
     }
     const std::optional<QString> file_path =
-        dialogs.save_file(parent, QStringLiteral("프로파일 내보내기"), export_file_name(name), EXPORT_FILTER);
+        dialogs.save_file(parent, QStringLiteral("프로파일 내보내기"), export_file_name(name), EXPORT_FILTER,
+                          chooser_folder());
     if (!file_path) return;
+    last_folder_ = QFileInfo(*file_path).absolutePath();
     profiles::export_profile_to_file(store, name, path_of(*file_path));
     host_.update_status(QStringLiteral("프로파일 '%1' 내보내기 완료").arg(profile_name));
     dialogs.show_info(parent, QStringLiteral("완료"),
@@ -420,11 +424,21 @@ void ProfileCard::export_profile() {
   }
 }
 
+QString ProfileCard::chooser_folder() const {
+  if (!last_folder_.isEmpty() && QFileInfo(last_folder_).isDir()) return last_folder_;
+  // Not the working folder: started from a shortcut that is the program's own
+  // folder (C:\Program Files\Zendri), where a user keeps no files.
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
+}
+
 void ProfileCard::import_profile() {
   Dialogs& dialogs = host_.dialogs();
   QWidget* parent = host_.dialog_parent();
-  const std::optional<QString> file_path = dialogs.open_file(parent, QStringLiteral("프로파일 가져오기"), IMPORT_FILTER);
+  const std::optional<QString> file_path = dialogs.open_file(parent, QStringLiteral("프로파일 가져오기"), IMPORT_FILTER, chooser_folder());
   if (!file_path) return;
+  last_folder_ = QFileInfo(*file_path).absolutePath();
   try {
     const ProfileStore imported = profiles::import_profiles_from_file(path_of(*file_path));
     if (imported.empty()) {

@@ -100,6 +100,10 @@ class ProfileCard : public QObject {
   // The selected list entry's text, or else the name entry's text trimmed.
   QString _get_selected_or_named_profile() const;
 
+  // The folder the export and import choosers open in: the user's Documents folder
+  // until a file has been chosen, then the folder of the last file chosen.
+  QString chooser_folder() const;
+
   // The dialogs' file types.
   static const QString EXPORT_FILTER;
   static const QString IMPORT_FILTER;
@@ -124,6 +128,7 @@ class ProfileCard : public QObject {
   QPushButton* export_button_ = nullptr;
   QPushButton* import_button_ = nullptr;
   QListWidget* listbox_ = nullptr;
+  QString last_folder_;
 };
 
 // Profile names in ascending order of Unicode code points (no locale collation).

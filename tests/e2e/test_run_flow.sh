@@ -35,6 +35,14 @@ work=$(mktemp -d)
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  # A program that answers the signal with a question of its own is ended hard.
+  for _ in $(seq 1 30); do
+    local alive=0
+    for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
+    [ "$alive" -eq 0 ] && break
+    sleep 0.1
+  done
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
   rm -rf "$work" 2>/dev/null || true
 }
@@ -47,7 +55,22 @@ else
   unset LOCALAPPDATA APPDATA
   log="$XDG_DATA_HOME/Zendri/Zendri데이터/logs/app.log"
 fi
-fail() { echo "FAIL: $*" >&2; [ -f "$log" ] && tail -n 30 "$log" >&2; exit 1; }
+# Every failure keeps what shows its cause: a screenshot of the whole screen, the
+# program's log and its standard output, in ZENDRI_E2E_ARTIFACTS (or a new folder
+# under /tmp), named in the message.
+fail() {
+  echo "FAIL: $*" >&2
+  local keep="${ZENDRI_E2E_ARTIFACTS:-}"
+  [ -n "$keep" ] || keep=$(mktemp -d /tmp/zendri-e2e-failure.XXXXXX)
+  mkdir -p "$keep"
+  import -window root "$keep/failure.png" 2>/dev/null || true
+  [ -f "$log" ] && cp "$log" "$keep/app.log"
+  cp "$work/zendri.log" "$keep/program-output.log" 2>/dev/null || true
+  cp "$work/target.log" "$keep/target-output.log" 2>/dev/null || true
+  echo "kept for this failure: $keep (failure.png, app.log, program-output.log)" >&2
+  [ -f "$log" ] && tail -n 30 "$log" >&2
+  exit 1
+}
 
 # Waits (bounded) for a window whose name is exactly $1; prints its id.
 wait_window() {
@@ -101,6 +124,29 @@ wait_log_after() {  # lines to skip, pattern, bound in seconds
   done
   return 1
 }
+log_lines() { if [ -f "$log" ]; then wc -l <"$log"; else echo 0; fi; }
+# Does one step of the set-up and waits (bounded) for the status text it shows,
+# which the program also writes to its log ("상태: ...").
+step() {  # status pattern, what the step is, command...
+  local pattern="$1" what="$2" mark
+  shift 2
+  mark=$(log_lines)
+  "$@"
+  wait_log_after "$mark" "상태: $pattern" 20 || fail "$what: the status never said \"$pattern\""
+}
+# Waits (bounded) until a window has the given position (and size).
+wait_geometry() {  # id x y [w h]
+  local deadline=$((SECONDS + 20)) X Y WIDTH HEIGHT
+  while [ $SECONDS -lt $deadline ]; do
+    eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)" || true
+    if [ "${X:-}" = "$2" ] && [ "${Y:-}" = "$3" ] &&
+       { [ $# -lt 5 ] || { [ "${WIDTH:-}" = "$4" ] && [ "${HEIGHT:-}" = "$5" ]; }; }; then
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
 
 # --- the target program -------------------------------------------------------
 if [ -n "$wine_dist" ]; then
@@ -122,6 +168,7 @@ done
 # the last line, so each click there puts the text cursor at the end.
 xdotool windowmove "$pad" 1000 180
 xdotool windowsize "$pad" 590 800
+wait_geometry "$pad" 1000 180 590 800 || fail "$target_name did not take its place and size"
 pad_x=1200; pad_y=900
 
 # --- Zendri ---------------------------------------------------------------------
@@ -131,14 +178,13 @@ else
   "$zendri" >"$work/zendri.log" 2>&1 &
 fi
 pids+=($!)
-win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
+win=$(wait_window "Zendri" 60) || fail "Zendri did not open"
 xdotool windowmove "$win" 0 0
+wait_geometry "$win" 0 0 || fail "Zendri's window did not move to 0,0"
 # The editor stays on top of Zendri's right column below the run buttons, clear of
 # everything used here.
 xdotool windowraise "$pad"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$win")"
-ox=$X; oy=$Y
+ox=0; oy=0
 at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
 click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
 
@@ -163,29 +209,42 @@ done
 tsv=""
 for i in $(seq 0 19); do tsv+="${rows[$i]}"$'\t'"b$((i + 1))"$'\n'; done
 printf '%s' "$tsv" | xclip -selection clipboard
+# The window takes input once it answers: Ctrl+A on the empty first cell says so
+# in the status bar (a loaded machine may need a while after the window shows).
+ready=0
+for _ in $(seq 1 15); do
+  mark=$(log_lines)
+  click "${GRID_A1[@]}"
+  xdotool key ctrl+a
+  if wait_log_after "$mark" "상태: 현재 셀이 비어 있어" 2; then ready=1; break; fi
+done
+[ "$ready" -eq 1 ] || fail "Zendri's grid never answered a click and Ctrl+A"
 click "${GRID_A1[@]}"
-xdotool key ctrl+v
-sleep 0.5
+step "20행 × 2열을 붙여넣었습니다" "pasting the rows" xdotool key ctrl+v
 
 # 2. Column A: cell copy-paste at a position captured by a real click on the editor.
-click "${A_EVENT[@]}"
-sleep 0.3
-xdotool key Down Return
-sleep 0.2
-click "${A_COORD[@]}"        # arms the capture (this press is never captured)
-xdotool mousemove "$pad_x" "$pad_y"
-sleep 0.1
-xdotool mousedown 1; sleep 0.1; xdotool mouseup 1   # the captured press
-sleep 0.3
+pick_event() {  # the event box's position, then how many entries down
+  click "$1" "$2"
+  sleep 0.3
+  for _ in $(seq 1 "$3"); do xdotool key Down; done
+  xdotool key Return
+}
+step "A열 이벤트: (셀)복사/붙여넣기" "column A's event" pick_event "${A_EVENT[@]}" 1
+step "좌표 입력 모드: A열" "arming column A's capture" click "${A_COORD[@]}"  # never captured itself
+capture_press() {
+  xdotool mousemove "$pad_x" "$pad_y"
+  sleep 0.1
+  xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
+}
+step "좌표 입력 완료: A열 = (x:$pad_x, y:$pad_y)" "the captured press" capture_press
 # Column B: Enter, in input mode.
-click "${B_MODE[@]}"
-click "${B_EVENT[@]}"
-sleep 0.3
-xdotool key Down Down Down Down Down Down Down Down Return
-sleep 0.2
+step "B열: 입력 모드로 변경" "column B's mode" click "${B_MODE[@]}"
+step "B열 이벤트: Enter" "column B's event" pick_event "${B_EVENT[@]}" 8
 # Short delays for both columns.
-click "${A_DELAY[@]}"; xdotool key ctrl+a; xdotool type "0.1"
-click "${B_DELAY[@]}"; xdotool key ctrl+a; xdotool type "0.1"
+# The entry commits when the focus leaves it.
+set_delay() { click "$1" "$2"; xdotool key ctrl+a; xdotool type "0.1"; xdotool key Tab; }
+step "A열 대기시간: 0.1초" "column A's delay" set_delay "${A_DELAY[@]}"
+step "B열 대기시간: 0.1초" "column B's delay" set_delay "${B_DELAY[@]}"
 
 # 3. Run, confirm, wait for the end, compare.
 click "${START[@]}"

@@ -2,12 +2,16 @@
 // the list, with the message boxes answered by the test.
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -279,6 +283,43 @@ class TestProfileCommands : public QObject {
                      .arg(QString::fromStdString((folder_->path() / proposed.toStdString()).string())));
       QVERIFY(fs::exists(folder_->path() / proposed.toStdString()));
     }
+  }
+
+  // Started from a shortcut, the working folder is the program's own: the choosers
+  // open in Documents until a file has been chosen, then where it was.
+  void choosers_open_in_documents_then_the_last_folder() {
+    write_store(R"({"a": {"max_rows": 5}})");
+    window_->refresh_profile_list();
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || !QFileInfo(documents).isDir()) documents = QDir::homePath();
+    // The folder of the last chooser shown, and which one it was.
+    auto chooser = [this](ScriptedDialogs::Kind kind) {
+      const auto it = std::find_if(dialogs_->shown.rbegin(), dialogs_->shown.rend(),
+                                   [](const auto& shown) {
+                                     return shown.kind == ScriptedDialogs::Kind::OpenFile ||
+                                            shown.kind == ScriptedDialogs::Kind::SaveFile;
+                                   });
+      return it != dialogs_->shown.rend() && it->kind == kind ? it->folder : QStringLiteral("(none)");
+    };
+    select(QStringLiteral("a"));
+    window_->export_profile();  // cancelled
+    QCOMPARE(chooser(ScriptedDialogs::Kind::SaveFile), documents);
+    window_->import_profile();  // cancelled: nothing chosen, nothing remembered
+    QCOMPARE(chooser(ScriptedDialogs::Kind::OpenFile), documents);
+
+    const fs::path sub = folder_->path() / "내보내기";
+    fs::create_directories(sub);
+    select(QStringLiteral("a"));
+    dialogs_->file_answers = {QString::fromStdString((sub / "a.json").string())};
+    window_->export_profile();
+    QVERIFY(fs::exists(sub / "a.json"));
+    window_->import_profile();  // cancelled
+    QCOMPARE(chooser(ScriptedDialogs::Kind::OpenFile), QString::fromStdString(sub.string()));
+    // A folder that has gone since is not offered.
+    fs::remove_all(sub);
+    select(QStringLiteral("a"));
+    window_->export_profile();
+    QCOMPARE(chooser(ScriptedDialogs::Kind::SaveFile), documents);
   }
 
   void import_counts_renames_and_failures() {

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Smoke tests of the Windows program under Wine and Xvfb:
-#   1. zendri.exe from the program folder starts, shows its window (screenshot in
-#      the build folder), writes its data folder under %LOCALAPPDATA% of the Wine
-#      prefix and closes cleanly on a close request; prints wine_startup_ms.
-#   2. End to end (tests/e2e/test_run_flow.sh --wine): the Win32 backend types rows into
+#   1. zendri.exe from the program folder starts, shows its window wholly on the
+#      screen, writes its data folder under %LOCALAPPDATA% of the Wine prefix and
+#      closes cleanly on a close request; prints wine_startup_ms.
+#   2. The window at 96, 120 and 144 dpi (Windows' 100, 125 and 150 % scaling) on
+#      1366x768 and 1920x1080 screens: wholly on the screen each time (screenshots).
+#   3. End to end (tests/e2e/test_run_flow.sh --wine): the Win32 backend types rows into
 #      Wine's notepad at a position captured by a real click; ESC stops a run with
 #      no key left down.
-#   3. The installer installs silently into Program Files with a Start-menu entry
-#      and an uninstaller; the installed program starts; the uninstaller removes the
-#      program and leaves the per-user data folder as it was.
+#   4. The installer, silently: for the current user without administrator rights
+#      (%LOCALAPPDATA%\Programs\Zendri, the user's Start menu, an uninstall entry
+#      with publisher, version, size and icon under HKCU); installed again into
+#      another folder, the first copy is removed; an all-users install replaces the
+#      per-user one; the installed program starts; the silent uninstall returns when
+#      the removal is done and leaves the per-user data folder as it was.
+# Every failure keeps a screenshot and the program's logs in the smoke folder.
 # Usage: tests/windows/smoke.sh DIST INSTALLER
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
@@ -20,22 +26,39 @@ cache="${ZENDRI_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zendri-windows}"
 wine_loader=/usr/lib/wine/wine64
 wine_server=/usr/lib/wine/wineserver
 say() { echo "windows-smoke: $*" >&2; }
-fail() { say "FAIL: $*"; exit 1; }
 
+rm -rf "$out"
 mkdir -p "$out"
 # A Korean Windows (code page 949).
-locales=$(zendri_korean_locale "$cache") || fail "no Korean locale for Wine"
+locales=$(zendri_korean_locale "$cache") || { say "FAIL: no Korean locale for Wine"; exit 1; }
 # A fresh prefix each time: what the program writes is all there is to find.
 export WINEPREFIX="$out/prefix"
-rm -rf "$WINEPREFIX"
 # Wine's menu builder would copy Start-menu entries into the Linux desktop menu.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Wine in a Korean locale; the shell itself keeps its own.
 wine() { env LOCPATH="$locales" LANG=ko_KR.UTF-8 LC_ALL=ko_KR.UTF-8 "$wine_loader" "$@"; }
 
+users_dir="$WINEPREFIX/drive_c/users/$(id -un)"
+data_dir="$users_dir/AppData/Local/Zendri/Zendri데이터"
+failures=0
+# Keeps a screenshot, the program's standard output and its log for a failure.
+fail() {
+  say "FAIL: $*"
+  failures=$((failures + 1))
+  local keep="$out/failure-$failures"
+  mkdir -p "$keep"
+  import -window root "$keep/screen.png" 2>/dev/null || true
+  cp "$out/program.log" "$keep/program-output.log" 2>/dev/null || true
+  cp "$data_dir/logs/app.log" "$keep/app.log" 2>/dev/null || true
+  say "kept for this failure: $keep"
+  exit 1
+}
+
 trap 'zendri_stop_xvfb; "$wine_server" -k 2>/dev/null || true' EXIT
+# The Linux desktop menu before: Wine must add nothing to it.
+menu_before=$(find "$HOME/.local/share/applications" "$HOME/.config/menus" -path '*wine*' 2>/dev/null | sort || true)
 unset DISPLAY
-zendri_start_xvfb
+ZENDRI_XVFB_SCREEN=1920x1080x24 zendri_start_xvfb
 wine wineboot -i >/dev/null 2>&1 || true
 "$wine_server" -w
 # Hangul fonts for Wine: Debian's Noto CJK, linked into the prefix's font folder.
@@ -45,42 +68,61 @@ for f in /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts
   [ -f "$f" ] && ln -sf "$f" "$fonts/"
 done
 
-users_dir="$WINEPREFIX/drive_c/users/$(id -un)"
-data_dir="$users_dir/AppData/Local/Zendri/Zendri데이터"
-
-# Waits for a visible top-level window named "Zendri"; prints its id.
+# Waits (bounded, seconds) for a visible top-level window named exactly $2; prints its id.
 wait_window() {
   local deadline=$(( $(date +%s%N) + $1 * 1000000000 )) wid
   while [ "$(date +%s%N)" -lt "$deadline" ]; do
-    wid=$(xdotool search --onlyvisible --name '^Zendri$' 2>/dev/null | head -n1) || true
+    wid=$(xdotool search --onlyvisible --name "^${2:-Zendri}\$" 2>/dev/null | head -n1) || true
     if [ -n "$wid" ]; then echo "$wid"; return 0; fi
     sleep 0.02
   done
   return 1
 }
 
-# Starts a program, waits for its window, takes a screenshot (when named), asks it
-# to close. STARTUP_MS: from the start to the window shown.
+# Fails unless the window lies wholly on the screen. Wine places a window once it
+# is shown; the rectangle is read again until it stays the same for 0.5 s.
+assert_on_screen() {  # window id, what
+  local screen sw sh X Y WIDTH HEIGHT last="" same=0
+  screen=$(xdotool getdisplaygeometry)
+  sw=${screen% *}; sh=${screen#* }
+  for _ in $(seq 1 100); do
+    eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)" || true
+    if [ "${X:-},${Y:-},${WIDTH:-},${HEIGHT:-}" = "$last" ]; then
+      same=$((same + 1)); [ $same -ge 5 ] && break
+    else
+      same=0; last="${X:-},${Y:-},${WIDTH:-},${HEIGHT:-}"
+    fi
+    sleep 0.1
+  done
+  WINDOW_RECT="${WIDTH}x${HEIGHT}+${X}+${Y}"
+  if [ "$X" -lt 0 ] || [ "$Y" -lt 0 ] || [ $((X + WIDTH)) -gt "$sw" ] || [ $((Y + HEIGHT)) -gt "$sh" ]; then
+    fail "$2: the window ($WINDOW_RECT) is not wholly on the ${sw}x${sh} screen"
+  fi
+}
+
+# Starts a program, waits for its window, checks it is wholly on the screen, takes
+# a screenshot (when named), asks it to close. STARTUP_MS: from the start to the
+# window shown.
 run_and_close() {
   local exe="$1" shot="${2:-}" pid wid start_ns shown_ns
   start_ns=$(date +%s%N)
   (cd "$(dirname "$exe")" && wine "$exe") >"$out/program.log" 2>&1 &
   pid=$!
-  wid=$(wait_window 60) || fail "no window from $exe"
+  wid=$(wait_window 60) || fail "no window from $exe within 60 s"
   shown_ns=$(date +%s%N)
   STARTUP_MS=$(( (shown_ns - start_ns) / 1000000 ))
-  sleep 2
+  assert_on_screen "$wid" "$exe"
   [ -z "$shot" ] || import -window root "$shot"
   # A close request as the title bar's close button sends it (Alt+F4).
   xdotool windowactivate --sync "$wid" 2>/dev/null || true
   xdotool key --window "$wid" alt+F4
-  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$pid" 2>/dev/null; then kill "$pid"; fail "$exe did not close on a close request"; fi
+  for _ in $(seq 1 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then kill "$pid"; fail "$exe did not close within 15 s of a close request"; fi
   wait "$pid" || fail "$exe ended with status $?"
 }
 
 # 1. The program folder.
-# The first start pays for Wine's own set-up of the prefix; the figure is a second start.
+# The first start pays for Wine's own set-up of the prefix; the figure is a later start.
 run_and_close "$dist/zendri.exe" "$out/first-start.png"
 [ -d "$data_dir" ] || fail "no data folder under %LOCALAPPDATA% ($data_dir)"
 [ -f "$data_dir/logs/app.log" ] || fail "no log file in the data folder"
@@ -103,27 +145,107 @@ done
 STARTUP_MS=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
 echo "wine_startup_ms: $STARTUP_MS"
 say "program folder: window shown in ${times[*]} ms (median $STARTUP_MS), data folder $data_dir, closed cleanly"
+"$wine_server" -k 2>/dev/null || true
+"$wine_server" -w 2>/dev/null || true
 
-# 2. End to end against Wine's notepad.
-LOCPATH="$locales" bash "$ZENDRI_ROOT/tests/e2e/test_run_flow.sh" --wine "$dist" || fail "the end-to-end run under Wine"
+# 2. Display scaling: Wine's dpi setting, on a laptop screen and a full-HD one.
+set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
+    fail "could not set Wine's dpi to $1"
+  "$wine_server" -w
+}
+for screen in 1366x768 1920x1080; do
+  zendri_stop_xvfb
+  unset DISPLAY
+  ZENDRI_XVFB_SCREEN="${screen}x24" zendri_start_xvfb
+  for dpi in 96 120 144; do
+    set_dpi "$dpi"
+    run_and_close "$dist/zendri.exe" "$out/window-${screen}-${dpi}dpi.png"
+    say "screen $screen at $dpi dpi: window $WINDOW_RECT, wholly on the screen"
+    "$wine_server" -k 2>/dev/null || true
+    "$wine_server" -w 2>/dev/null || true
+  done
+done
+set_dpi 96
+zendri_stop_xvfb
+unset DISPLAY
+ZENDRI_XVFB_SCREEN=1600x1000x24 zendri_start_xvfb
+
+# 3. End to end against Wine's notepad.
+ZENDRI_E2E_ARTIFACTS="$out/failure-e2e" LOCPATH="$locales" \
+  bash "$ZENDRI_ROOT/tests/e2e/test_run_flow.sh" --wine "$dist" || fail "the end-to-end run under Wine"
 "$wine_server" -k 2>/dev/null || true  # notepad, the desktop and what else the run left in the prefix
-sleep 1
+"$wine_server" -w 2>/dev/null || true
 
-# 3. The installer.
+# 4. The installer.
+reg_value() {  # key, value name: the value's data, or nothing
+  wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+}
+uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Zendri'
+# The silent uninstall as the uninstall entry gives it; returns when it has ended.
+quiet_uninstall() {  # HKCU or HKLM
+  local command exe args
+  command=$(reg_value "$1\\$uninstall_key" QuietUninstallString)
+  [ -n "$command" ] || fail "no QuietUninstallString in $1"
+  exe=$(sed -n 's/^"\([^"]*\)".*/\1/p' <<<"$command")
+  args=${command#\"$exe\"}
+  # Split at blanks (the uninstaller reads "_?=" to the end of its command line
+  # whatever the blanks), never expanded as file patterns.
+  set -f
+  # shellcheck disable=SC2206
+  args=($args)
+  set +f
+  wine "$exe" "${args[@]}" || fail "the silent uninstall failed"
+}
 echo "profile kept" >"$data_dir/keep-me.txt"
-wine "$installer" /S || fail "the silent install failed"
+
+# For this user, without administrator rights.
+wine "$installer" /S || fail "the silent per-user install failed"
 "$wine_server" -w
-installed="$WINEPREFIX/drive_c/Program Files/Zendri"
-[ -f "$installed/zendri.exe" ] || fail "zendri.exe not installed in Program Files"
-[ -f "$installed/uninstall.exe" ] || fail "no uninstaller"
-start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Zendri"
-[ -f "$start_menu/Zendri.lnk" ] || fail "no Start-menu entry"
-run_and_close "$installed/zendri.exe" "$out/installed.png"
-wine "$installed/uninstall.exe" /S || fail "the silent uninstall failed"
+per_user="$users_dir/AppData/Local/Programs/Zendri"
+[ -f "$per_user/zendri.exe" ] || fail "zendri.exe not installed in %LOCALAPPDATA%\\Programs\\Zendri"
+[ -f "$per_user/uninstall.exe" ] || fail "no uninstaller"
+[ ! -d "$WINEPREFIX/drive_c/Program Files/Zendri" ] || fail "a per-user install wrote into Program Files"
+user_menu="$users_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Zendri"
+[ -f "$user_menu/Zendri.lnk" ] || fail "no Start-menu entry in the user's own Start menu"
+for value in DisplayName DisplayVersion Publisher DisplayIcon EstimatedSize InstallLocation UninstallString QuietUninstallString; do
+  [ -n "$(reg_value "HKCU\\$uninstall_key" "$value")" ] || fail "the uninstall entry has no $value"
+done
+[ -z "$(reg_value "HKLM\\$uninstall_key" DisplayName)" ] || fail "a per-user install wrote a machine-wide uninstall entry"
+grep -q "libwinpthread-1.dll" "$per_user/THIRD_PARTY_LICENSES.md" || fail "the installed notices do not name libwinpthread-1.dll"
+run_and_close "$per_user/zendri.exe" "$out/installed.png"
+
+# Again, into another folder: the first copy goes, one entry stays.
+wine "$installer" /S '/D=C:\Zendri2' || fail "the second install failed"
 "$wine_server" -w
-for _ in $(seq 1 50); do [ -f "$installed/zendri.exe" ] || break; sleep 0.2; done
-[ ! -f "$installed/zendri.exe" ] || fail "the uninstaller left zendri.exe"
-[ ! -d "$start_menu" ] || fail "the uninstaller left the Start-menu entry"
+other="$WINEPREFIX/drive_c/Zendri2"
+[ -f "$other/zendri.exe" ] || fail "the second install is not in C:\\Zendri2"
+[ ! -e "$per_user/zendri.exe" ] || fail "installing into another folder left the first copy"
+[ "$(reg_value "HKCU\\$uninstall_key" InstallLocation)" = 'C:\Zendri2' ] || fail "the uninstall entry does not name the new folder"
+
+# For all users (Wine's user has administrator rights): replaces the per-user copy.
+wine "$installer" /S /ALLUSERS || fail "the all-users install failed"
+"$wine_server" -w
+machine="$WINEPREFIX/drive_c/Program Files/Zendri"
+[ -f "$machine/zendri.exe" ] || fail "the all-users install is not in Program Files"
+[ ! -e "$other/zendri.exe" ] || fail "the all-users install left the per-user copy"
+[ -z "$(reg_value "HKCU\\$uninstall_key" DisplayName)" ] || fail "the per-user uninstall entry stayed"
+[ -f "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Zendri/Zendri.lnk" ] ||
+  fail "no Start-menu entry for all users"
+run_and_close "$machine/zendri.exe" "$out/installed-all-users.png"
+
+# The silent uninstall returns when everything is gone.
+quiet_uninstall HKLM
+[ ! -e "$machine/zendri.exe" ] || fail "the silent uninstall returned before removing zendri.exe"
+[ ! -e "$machine/Qt6Core.dll" ] || fail "the silent uninstall returned before removing the DLLs"
+[ -z "$(reg_value "HKLM\\$uninstall_key" DisplayName)" ] || fail "the uninstall entry stayed"
+[ ! -d "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Zendri" ] || fail "the uninstaller left the Start-menu entry"
+# The uninstaller itself and its folder go right after it has ended.
+for _ in $(seq 1 100); do [ -d "$machine" ] || break; sleep 0.1; done
+[ ! -d "$machine" ] || fail "the program folder stayed after the uninstall: $(ls "$machine")"
 [ -f "$data_dir/keep-me.txt" ] || fail "the uninstaller touched the per-user data folder"
-say "installer: installed, started from Program Files, removed; per-user data kept"
+say "installer: per user (no rights needed), replaced from another folder and by an all-users install, removed; per-user data kept"
+
+menu_after=$(find "$HOME/.local/share/applications" "$HOME/.config/menus" -path '*wine*' 2>/dev/null | sort || true)
+[ "$menu_before" = "$menu_after" ] || fail "Wine wrote into the Linux desktop menu: $(comm -13 <(echo "$menu_before") <(echo "$menu_after"))"
 say "screenshots in $out"
