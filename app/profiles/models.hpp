@@ -54,7 +54,7 @@ struct ColumnConfig {
   std::string mode = "coord";    // "coord" or "input"
   // The screen check: the base64 PNG of the spot around the position as it looked
   // when the user took it; "" = no check. Kept in the profile's "screen_checks".
-  std::string screen_patch;
+  std::string screen_patch = {};  // (an initialiser: aggregates may leave it out)
 
   bool operator==(const ColumnConfig&) const = default;
 };

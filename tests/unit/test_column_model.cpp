@@ -166,7 +166,7 @@ TEST(ColumnConfigMap, RecordsStayInPlaceWhileOthersComeAndGo) {
   EXPECT_EQ(configs.keys().to_vector().front(), 101);
   EXPECT_EQ(configs.size(), 300u);
   // Assigning a whole record keeps the column's place.
-  configs.insert_or_assign(101, ColumnConfig{"1,2", "Enter", 0.0, true, false, 1, "coord", ""});
+  configs.insert_or_assign(101, ColumnConfig{"1,2", "Enter", 0.0, true, false, 1, "coord"});
   EXPECT_EQ(configs.keys().to_vector().front(), 101);
   EXPECT_EQ(configs.find(101)->event, "Enter");
 }

@@ -117,7 +117,8 @@ TEST(PatchText, RoundTripAndRefusals) {
   ASSERT_TRUE(back.has_value()) << error;
   EXPECT_EQ(*back, caret);
   // base64 itself, padding included.
-  for (const std::string bytes : {"", "a", "ab", "abc", "abcd", std::string("\0\xff\x10", 3)}) {
+  for (const std::string& bytes :
+       std::vector<std::string>{"", "a", "ab", "abc", "abcd", std::string("\0\xff\x10", 3)}) {
     EXPECT_EQ(common::base64_decode(common::base64_encode(bytes)), bytes);
   }
   EXPECT_EQ(common::base64_encode("ab"), "YWI=");

@@ -343,7 +343,7 @@ struct RandomEdits {
       }
       case 12: {  // a load: everything replaced by another document
         EditorDocument other(pick(2, 30), pick(1, 12));
-        other.put_record(1, ColumnConfig{"3,4", "클릭", 2.5, false, true, 3, "coord", ""});
+        other.put_record(1, ColumnConfig{"3,4", "클릭", 2.5, false, true, 3, "coord"});
         other.set_column_width(1, pick(30, 200));
         other.set_row_height(2, pick(10, 90));
         other.set_cell_alignment(1, 0, "right");
@@ -398,7 +398,7 @@ TEST(DocumentSteps, UndoingADeletionKeepsWhatWasChangedAfterIt) {
   // and leave a later setting of another column as it was until that is undone.
   EditorDocument doc;
   UndoHistory history;
-  doc.put_record(3, ColumnConfig{"10,20", "클릭", 1.0, false, false, 1, "coord", ""});
+  doc.put_record(3, ColumnConfig{"10,20", "클릭", 1.0, false, false, 1, "coord"});
   history.push(std::make_unique<DeleteColumnsStep>(doc, "열 삭제", 3, 1));
   RecordsCapture capture(doc, {1});
   ColumnConfig a = doc.column(1);

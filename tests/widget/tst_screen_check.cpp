@@ -28,7 +28,7 @@ class TestScreenCheck : public QObject {
   std::unique_ptr<FakeScreen> screen_;
 
   QString status() const { return w_->widgets().status_label->text(); }
-  const zendri::profiles::ColumnConfig& record(int column) const { return w_->document().column(column); }
+  zendri::profiles::ColumnConfig record(int column) const { return w_->document().column(column); }
   // The colour the fake screen shows at the middle of the patch taken for `column`.
   uint32_t patch_centre(int column) const {
     const auto image = zendri::common::decode_patch_text(record(column).screen_patch);
