@@ -131,6 +131,8 @@ start_zendri() {
 }
 stop_zendri() { kill "$zpid" 2>/dev/null || true; wait "$zpid" 2>/dev/null || true; zpid=""; sleep 0.5; }
 start_run() {
+  # The user works in the form, then starts the run from Zendri.
+  xdotool mousemove "$FIELD1_X" "$FIELD1_Y"; sleep 0.1; xdotool click 1; sleep 0.3
   xdotool mousemove $((ox + START[0])) $((oy + START[1])); sleep 0.1; xdotool click 1
   box=$(wait_window "확인" 10) || fail "no confirmation question"
   answer_box "$box"
