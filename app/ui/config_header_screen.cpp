@@ -20,7 +20,9 @@ namespace zendri::ui {
 
 namespace {
 
-const QString kScreenCheck = QStringLiteral("화면 확인");
+// The toggle's text: the column is narrow (the delay beside it must keep room for
+// every legal value); its tooltip and the status line name it in full.
+const QString kScreenCheck = QStringLiteral("화면");
 
 void mark_part(QWidget* widget, int column, const char* part) {
   widget->setProperty(HEADER_COLUMN_PROPERTY, column);
@@ -41,11 +43,10 @@ void ConfigHeader::_add_screen_check_widgets(HeaderCell& h, int col, QWidget* ro
     return b;
   };
   h.screen = make("screen_check");
-  // Wide enough for "화면 확인" at the toggles' size.
   h.screen->setFixedWidth(std::max(toggle_width, QFontMetrics(ui_font(8)).horizontalAdvance(kScreenCheck) + 6));
   connect(h.screen, &QPushButton::clicked, this, [this, col] { toggle_screen_check(col); });
   h.retake = make("screen_retake");
-  h.retake->setFixedWidth(16);
+  h.retake->setFixedWidth(14);
   h.retake->setToolTip(QStringLiteral("화면 확인 이미지를 지금 화면에서 다시 가져옵니다"));
   connect(h.retake, &QPushButton::clicked, this, [this, col] { retake_screen_check(col); });
   box->addWidget(h.screen);

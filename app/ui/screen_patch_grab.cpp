@@ -67,8 +67,8 @@ void take_screen_patch(QWidget* window, int32_t x, int32_t y,
 QString screen_patch_tooltip(const std::string& patch_text) {
   if (patch_text.empty()) return {};
   const int side = automation::SCREEN_PATCH_SIZE * 2;
-  return QStringLiteral("<p style='white-space:pre'>화면 확인: 이 모양이 보일 때 실행합니다</p>"
-                        "<img src=\"data:image/png;base64,%1\" width=\"%2\" height=\"%2\">")
+  return QStringLiteral("<p style='white-space:pre'>화면 확인: 좌표 주변이 이 모양일 때 실행합니다</p>"
+                        "<p><img src=\"data:image/png;base64,%1\" width=\"%2\" height=\"%2\"></p>")
       .arg(QString::fromLatin1(patch_text.data(), static_cast<qsizetype>(patch_text.size())))
       .arg(side);
 }

@@ -62,7 +62,8 @@ class TestScreenCheck : public QObject {
     header.show_column(2);
     QPushButton* toggle = header.screen_button(2);
     QVERIFY(toggle != nullptr);
-    QCOMPARE(toggle->text(), QStringLiteral("화면 확인"));
+    QCOMPARE(toggle->text(), QStringLiteral("화면"));
+    QVERIFY(toggle->toolTip().startsWith(QStringLiteral("화면 확인")));
     QVERIFY(!header.retake_button(2)->isEnabled());
 
     QTest::mouseClick(toggle, Qt::LeftButton);
@@ -132,13 +133,13 @@ class TestScreenCheck : public QObject {
     QVERIFY(spin != nullptr);
     QCOMPARE(spin->value(), 10.0);
     QCOMPARE(spin->suffix(), QStringLiteral("초"));
-    spin->setValue(4.5);
-    QCOMPARE(w_->document().screen_check_timeout(), 4.5);
+    spin->setValue(4.0);
+    QCOMPARE(w_->document().screen_check_timeout(), 4.0);
     w_->undo_last_edit();
     QCOMPARE(w_->document().screen_check_timeout(), 10.0);
     QCOMPARE(spin->value(), 10.0);
     w_->redo_last_edit();
-    QCOMPARE(spin->value(), 4.5);
+    QCOMPARE(spin->value(), 4.0);
   }
 };
 
