@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <stdexcept>
 
 #include <spdlog/logger.h>
 
@@ -377,6 +378,39 @@ void AutomationEngine::_note_modifier(const std::string& event) {
   if (event == "(-)Ctrl") plan_held_.erase(platform::vk::CONTROL);
 }
 
+void AutomationEngine::_await_screen(const PlanEntry& entry, const common::PixelImage& patch, int32_t x, int32_t y,
+                                     int display_row, double timeout) {
+  auto& c = controller_;
+  const PatchRect rect = patch_rect_around(x, y);
+  double deadline = c.clock().now() + timeout;
+  bool waited = false;
+  while (true) {
+    check_cancelled();
+    if (_pause_requested.load()) {
+      _pause_point(display_row);
+      deadline = c.clock().now() + timeout;  // the target may have changed while paused
+    }
+    std::optional<common::PixelImage> shown;
+    if (screen_reader_ != nullptr) shown = screen_reader_->grab(rect.x, rect.y, rect.width, rect.height);
+    if (shown && compare_patch(patch, *shown).matches) {
+      if (waited) add_debug_message(entry.col_label + std::to_string(display_row) + ": 화면 준비됨");
+      return;
+    }
+    if (c.clock().now() >= deadline) {
+      if (screen_reader_ == nullptr || !shown) {
+        throw std::runtime_error(screen_not_ready_text(entry.col_label, timeout) + " - 화면을 읽을 수 없습니다");
+      }
+      throw std::runtime_error(screen_not_ready_text(entry.col_label, timeout));
+    }
+    if (!waited) {
+      waited = true;
+      add_debug_message(entry.col_label + std::to_string(display_row) + ": 화면 대기");
+    }
+    const double step = std::min(SCREEN_CHECK_INTERVAL_SECONDS, std::max(0.0, deadline - c.clock().now()));
+    _pausable_wait(step);
+  }
+}
+
 void AutomationEngine::_report_progress() {
   update_progress_bar(static_cast<double>(completed_events), static_cast<double>(total_events),
                       progress_text(completed_events, total_events, total_estimated_seconds,
@@ -548,9 +582,15 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
           const int count = count_of(e);
           const double delay = delay_for(settings, entry.col);
           const int needed = deciding_events(entry, cell_text, cx.has_value());
-          for (int rep = e == begin.entry ? begin.repetition : 0; rep < count; ++rep) {
+          const auto patch_it = settings.screen_patches.find(entry.col);
+          const common::PixelImage* patch = patch_it != settings.screen_patches.end() ? patch_it->second.get() : nullptr;
+          const int first_rep = e == begin.entry ? begin.repetition : 0;
+          for (int rep = first_rep; rep < count; ++rep) {
             check_cancelled();
             _pause_point(display_row_idx);
+            if (rep == first_rep && patch != nullptr && cx && cy) {
+              _await_screen(entry, *patch, *cx, *cy, display_row_idx, settings.screen_check_timeout);
+            }
             const uint64_t before = c.delivered();
             try {
               _execute_action(entry, cell_text, cx, cy, cell_ref);

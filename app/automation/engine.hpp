@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "app/automation/input_controller.hpp"
+#include "app/automation/screen_check.hpp"
+#include "app/common/pixel_image.hpp"
+#include "app/platform/screen_pixels.hpp"
 #include "app/automation/ui_queue.hpp"
 
 namespace spdlog {
@@ -40,6 +43,11 @@ struct AutomationSettings {
   std::map<int, bool> increment_mode;
   std::map<int, int> repeat_count;
   std::map<int, double> delays;
+  // Screen checks: before a column's first action in a row the spot around the
+  // point the action is at must look like its patch (see screen_check.hpp); how
+  // long a check waits before its row fails.
+  std::map<int, std::shared_ptr<const common::PixelImage>> screen_patches;
+  double screen_check_timeout = DEFAULT_SCREEN_CHECK_TIMEOUT_SECONDS;
 };
 
 // (grid row number, the row's cell values); grid row 1 is the note row.
@@ -164,6 +172,10 @@ class AutomationEngine {
 
   InputController& controller() { return controller_; }
 
+  // Where the screen checks read the screen; without a reader a column with a
+  // check fails its rows. Set before the run.
+  void set_screen_reader(platform::ScreenReader* reader) { screen_reader_ = reader; }
+
  private:
   void _perform_start_action(int32_t x, int32_t y);
   void _report_progress();
@@ -177,6 +189,12 @@ class AutomationEngine {
   // False when one of the window's own windows still holds the focus.
   bool _return_focus();
   void _note_modifier(const std::string& event);
+  // The screen check of `entry` at the point (x, y) the action is about to act at:
+  // returns once the spot matches; a pause requested meanwhile takes effect here
+  // and the check then starts again with its full time. Throws AutomationCancelled
+  // on a stop, std::runtime_error when the time runs out.
+  void _await_screen(const PlanEntry& entry, const common::PixelImage& patch, int32_t x, int32_t y, int display_row,
+                     double timeout);
 
   InputController& controller_;
   std::atomic<bool> _automation_stop_requested{false};
@@ -188,6 +206,7 @@ class AutomationEngine {
   FocusGuard focus_guard_;
   // Modifiers held by the plan's "(+)Shift" / "(+)Ctrl" actions so far. Worker.
   std::set<uint8_t> plan_held_;
+  platform::ScreenReader* screen_reader_ = nullptr;
 };
 
 }  // namespace zendri::automation

@@ -1,6 +1,7 @@
 #include "app/automation/run_launch.hpp"
 
 #include "app/common/constants.hpp"
+#include "app/common/pixel_image.hpp"
 #include "app/common/utils.hpp"
 
 namespace zendri::automation {
@@ -21,6 +22,11 @@ RunPlan build_run_plan(int max_cols, const ColumnLookup& config_of, const Column
     const auto pair = common::parse_coordinate_pair(coord);
     if (!pair) {
       plan.log_lines.push_back(label(col) + "열 좌표 형식 오류: " + coord);
+      continue;
+    }
+    // A check whose patch does not read would let the column act blind.
+    if (!config->screen_patch.empty() && !common::decode_patch_text(config->screen_patch)) {
+      plan.log_lines.push_back(label(col) + "열 화면 확인 이미지 오류");
       continue;
     }
     plan.entries.push_back(PlanEntry{col, pair->first, pair->second, event, "coord", label(col)});
@@ -89,6 +95,11 @@ AutomationSettings build_automation_settings_snapshot(int max_cols, const Column
     s.increment_mode[col] = c != nullptr && c->increment_mode;
     s.repeat_count[col] = (c == nullptr || c->repeat_count == 0) ? 1 : c->repeat_count;
     s.delays[col] = c == nullptr ? DEFAULT_DELAY_SECONDS : c->delay;
+    if (c != nullptr && !c->screen_patch.empty()) {
+      if (auto patch = common::decode_patch_text(c->screen_patch)) {
+        s.screen_patches[col] = std::make_shared<const common::PixelImage>(std::move(*patch));
+      }
+    }
   }
   return s;
 }

@@ -47,8 +47,9 @@ inline constexpr const char* ALREADY_RUNNING_TEXT = "이미 자동화가 실행 
 // or data that no row holds in its column, decides.
 std::pair<bool, std::string> validate_automation_plan(const std::vector<PlanEntry>& plan, const RowData& rows);
 
-// The four settings of every column 1 to max_cols; a missing record gives the
-// defaults, a repeat count of 0 becomes 1.
+// The four settings of every column 1 to max_cols, and the screen-check patches
+// of the columns that have one; a missing record gives the defaults, a repeat
+// count of 0 becomes 1.
 AutomationSettings build_automation_settings_snapshot(int max_cols, const ColumnLookup& config_of);
 
 // The text of the "확인" question before a run.

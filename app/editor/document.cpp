@@ -224,6 +224,7 @@ void EditorDocument::clear_coordinates_and_events() {
     ColumnConfig& config = configs_[c];
     config.coordinates.clear();
     config.event.clear();
+    config.screen_patch.clear();  // taken around the position, it goes with it
   }
 }
 
@@ -547,6 +548,7 @@ EditorState EditorDocument::snapshot() const {
   state.alignments = alignments_;
   state.start_coordinate = start_coordinate_;
   state.start_event = start_event_;
+  state.screen_check_timeout = screen_check_timeout_;
   return state;
 }
 
@@ -560,6 +562,7 @@ void EditorDocument::restore(const EditorState& state) {
   alignments_ = state.alignments;
   start_coordinate_ = state.start_coordinate;
   start_event_ = state.start_event;
+  screen_check_timeout_ = state.screen_check_timeout;
 }
 
 std::size_t EditorDocument::state_cost(const EditorState& state) {
@@ -567,6 +570,7 @@ std::size_t EditorDocument::state_cost(const EditorState& state) {
   constexpr std::size_t node = 4 * sizeof(void*);
   std::size_t total = sizeof(state) + state.start_coordinate.capacity() + state.start_event.capacity();
   total += state.columns.capacity() * sizeof(state.columns[0]);
+  for (const auto& entry : state.columns) total += entry.second.screen_patch.capacity();
   total += (state.column_widths.size() + state.row_heights.size()) * (node + 2 * sizeof(int));
   for (const auto& [k, v] : state.alignments.cell_alignments) total += node + sizeof(k) + sizeof(v) + v.capacity();
   total += (state.alignments.row_alignments.size() + state.alignments.column_alignments.size()) *
@@ -584,6 +588,7 @@ DocumentContent content_of(const EditorDocument& document) {
   content.alignments = document.alignments();
   content.start_coordinate = document.start_coordinate();
   content.start_event = document.start_event();
+  content.screen_check_timeout = document.screen_check_timeout();
   return content;
 }
 

@@ -134,6 +134,7 @@ struct EditorState {
   Alignments alignments;
   std::string start_coordinate;
   std::string start_event;
+  double screen_check_timeout = 10.0;
 
   bool operator==(const EditorState&) const = default;
 };
@@ -167,8 +168,8 @@ class EditorDocument {
   void put_record(int column, const std::optional<profiles::ColumnConfig>& config);
   // Every column 1..max_cols back to the defaults of ColumnConfig.
   void reset_column_settings();
-  // Empties the coordinates and the event of every column 1..max_cols; the other
-  // fields stay.
+  // Empties the coordinates, the event and the screen check of every column
+  // 1..max_cols; the other fields stay.
   void clear_coordinates_and_events();
 
   // --- Size caches ----------------------------------------------------------------
@@ -213,6 +214,12 @@ class EditorDocument {
   const std::string& start_event() const { return start_event_; }
   void set_start_coordinate(std::string text) { start_coordinate_ = std::move(text); }
   void set_start_event(std::string event) { start_event_ = std::move(event); }
+
+  // --- Screen checks ------------------------------------------------------------------
+  // How long a column's screen check waits before its row fails (the profile's one
+  // setting for all columns; the patches are in the column records).
+  double screen_check_timeout() const { return screen_check_timeout_; }
+  void set_screen_check_timeout(double seconds) { screen_check_timeout_ = seconds; }
 
   // --- Planning a shape change (clamps and refusals, nothing changes) ----------------
   // Columns before `position`, clamped into [1, max_cols + 1].
@@ -281,6 +288,7 @@ class EditorDocument {
   Alignments alignments_;
   std::string start_coordinate_;
   std::string start_event_;
+  double screen_check_timeout_ = 10.0;
   DocumentChanges changes_;
 };
 
@@ -296,6 +304,7 @@ struct DocumentContent {
   Alignments alignments;
   std::string start_coordinate;
   std::string start_event;
+  double screen_check_timeout = 10.0;
 
   bool operator==(const DocumentContent&) const = default;
 };

@@ -113,6 +113,20 @@ void assign_column_map(const Json& record, std::string_view key, View& view, int
   }
 }
 
+// The screen checks: the patches of "screen_checks" into the records of columns
+// inside the grid, and the profile's wait time (the default when absent).
+void _restore_screen_checks(EditorDocument& document, const Json& record) {
+  const Json* timeout = member(record, "screen_check_timeout");
+  document.set_screen_check_timeout(timeout != nullptr && timeout->is_number() ? timeout->get<double>() : 10.0);
+  const Json* map = map_member(record, "screen_checks");
+  if (map == nullptr) return;
+  for (auto it = map->begin(); it != map->end(); ++it) {
+    const int64_t column = key_number(it.key(), "screen_checks 열 번호");
+    if (!in_range(column, 1, document.max_cols()) || !it.value().is_string()) continue;
+    document.column_configs()[static_cast<int>(column)].screen_patch = it.value().get<std::string>();
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -142,7 +156,8 @@ ProfileRecordBuild build_profile_record(EditorDocument& document, const SheetTex
 
   Json coordinates = Json::object(), events = Json::object(), delays = Json::object(),
        repeat_modes = Json::object(), repeat_counts = Json::object(), increment_modes = Json::object(),
-       modes = Json::object(), headers = Json::object(), sheet_data = Json::object();
+       modes = Json::object(), headers = Json::object(), sheet_data = Json::object(),
+       screen_checks = Json::object();
 
   // The cells: the note row into "headers", data rows numbered from 2.
   if (!sheet.empty()) {
@@ -196,7 +211,9 @@ ProfileRecordBuild build_profile_record(EditorDocument& document, const SheetTex
     append(repeat_counts, key, config.repeat_count);
     append(increment_modes, key, config.increment_mode);
     append(modes, key, config.mode);
+    if (!config.screen_patch.empty()) append(screen_checks, key, config.screen_patch);
   }
+  content = content || !screen_checks.empty() || document.screen_check_timeout() != 10.0;
 
   Json& record = out.record;
   record = Json::object();
@@ -217,6 +234,11 @@ ProfileRecordBuild build_profile_record(EditorDocument& document, const SheetTex
   append(record, "row_heights", std::move(heights));
   append(record, "start_coordinate", document.start_coordinate());
   append(record, "start_event", start_event);
+  // Written only when used, so that a profile without screen checks stays as it was.
+  if (!screen_checks.empty()) append(record, "screen_checks", std::move(screen_checks));
+  if (!members_of(record).empty() && (document.screen_check_timeout() != 10.0 || member(record, "screen_checks"))) {
+    append(record, "screen_check_timeout", document.screen_check_timeout());
+  }
   out.has_content = content;
   return out;
 }
@@ -360,6 +382,7 @@ void restore_profile_record(EditorDocument& document, const Json& record, Profil
   assign_column_map(record, "repeat_counts", views.column_repeat_count, max_cols);
   assign_column_map(record, "increment_modes", views.column_increment_mode, max_cols);
   assign_column_map(record, "modes", views.column_modes, max_cols);
+  _restore_screen_checks(document, record);
 
   // The start action.
   const Json* start_coordinate = member(record, "start_coordinate");

@@ -13,3 +13,15 @@ std::unique_ptr<Clipboard> make_default_clipboard() { return nullptr; }
 }  // namespace zendri::platform
 
 #endif
+
+#if defined(ZENDRI_PLATFORM_fake)
+
+#include "app/platform/screen_pixels.hpp"
+
+namespace zendri::platform {
+
+std::unique_ptr<ScreenReader> make_default_screen_reader() { return nullptr; }
+
+}  // namespace zendri::platform
+
+#endif

@@ -1,6 +1,7 @@
 // The per-column automation settings.
 //
-// ColumnConfig holds one column's seven settings. The window owns one
+// ColumnConfig holds one column's seven settings (and the patch of its screen
+// check, which has no view of its own). The window owns one
 // ColumnConfigMap (column number -> ColumnConfig, in insertion order) for its whole
 // life and seven ColumnPropertyDict views over it, one per field, so that e.g. all
 // delays can be handled as a map of their own while every value lives in exactly
@@ -51,6 +52,9 @@ struct ColumnConfig {
   bool repeat_mode = false;      // run repeat_count times on every row
   int repeat_count = 1;
   std::string mode = "coord";    // "coord" or "input"
+  // The screen check: the base64 PNG of the spot around the position as it looked
+  // when the user took it; "" = no check. Kept in the profile's "screen_checks".
+  std::string screen_patch = {};  // (an initialiser: aggregates may leave it out)
 
   bool operator==(const ColumnConfig&) const = default;
 };

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/common/constants.hpp"
+#include "app/common/pixel_image.hpp"
 #include "app/common/utils.hpp"
 
 namespace zendri::profiles {
@@ -382,6 +383,29 @@ void validate_record(const Json& p) {
     const std::string name = common::normalize_event_value(*start_event);
     if (!name.empty() && !common::is_catalogue_event(name)) {
       fail(cat({"첫 시작 이벤트가 지원되지 않습니다: ", name}));
+    }
+  }
+
+  // Screen checks: a PNG patch per column (base64), and one wait time.
+  if (const Json* checks = mapping(member(p, "screen_checks"), "screen_checks")) {
+    for (auto it = checks->begin(); it != checks->end(); ++it) {
+      const std::string_view col = it.key();
+      check_index(col, 1, max_cols, [] { return std::string("screen_checks 열 번호"); });
+      if (!it.value().is_string()) fail(cat({col, "열 화면 확인 이미지는 텍스트여야 합니다."}));
+      const auto& text = it.value().get_ref<const std::string&>();
+      if (text.size() > common::MAX_PATCH_TEXT_BYTES) {
+        fail(cat({col, "열 화면 확인 이미지가 너무 큽니다(", std::to_string(text.size()), "바이트, 최대 ",
+                  std::to_string(common::MAX_PATCH_TEXT_BYTES), "바이트)."}));
+      }
+      std::string why;
+      if (!common::decode_patch_text(text, &why)) fail(cat({col, "열 화면 확인 이미지를 읽을 수 없습니다: ", why, "."}));
+    }
+  }
+  if (const Json* timeout = member(p, "screen_check_timeout")) {
+    if (!timeout->is_number()) fail(cat({"화면 확인 대기시간은 숫자여야 합니다: ", json_text_form(*timeout)}));
+    const double t = timeout->get<double>();
+    if (!(t >= 0.1 && t <= 600.0)) {
+      fail(cat({"화면 확인 대기시간(", real_shown(*timeout, t), "초)은 0.1초에서 600초 사이여야 합니다."}));
     }
   }
 

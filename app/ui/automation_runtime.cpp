@@ -19,6 +19,8 @@ std::shared_ptr<automation::AutomationEngine> make_automation_engine(std::shared
       std::make_unique<automation::InputController>(*runtime->backend, *runtime->clock, runtime->clipboard.get());
   runtime->engine =
       std::make_unique<automation::AutomationEngine>(*runtime->queue, std::move(logger), *runtime->controller);
+  runtime->screen = platform::make_default_screen_reader();
+  runtime->engine->set_screen_reader(runtime->screen.get());
   automation::AutomationEngine* engine = runtime->engine.get();
   return std::shared_ptr<automation::AutomationEngine>(std::move(runtime), engine);
 }

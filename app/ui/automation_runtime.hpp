@@ -14,6 +14,7 @@
 #include "app/automation/ui_queue.hpp"
 #include "app/platform/clipboard.hpp"
 #include "app/platform/input_backend.hpp"
+#include "app/platform/screen_pixels.hpp"
 
 namespace spdlog {
 class logger;
@@ -25,6 +26,7 @@ struct AutomationRuntime {
   std::shared_ptr<automation::UiQueue> queue;
   std::unique_ptr<platform::InputBackend> backend;
   std::unique_ptr<platform::Clipboard> clipboard;
+  std::unique_ptr<platform::ScreenReader> screen;  // the columns' screen checks
   std::unique_ptr<automation::Clock> clock;
   std::unique_ptr<automation::InputController> controller;
   std::unique_ptr<automation::AutomationEngine> engine;

@@ -359,6 +359,7 @@ ConfigHeader::HeaderCell ConfigHeader::_create_header_cell(int col) {
   delay->line_edit()->installEventFilter(input_);
   mark(delay->line_edit(), col, "delay_text");
   keep_text_fitted(delay->line_edit(), MIN_FITTED_POINT_SIZE);
+  _add_screen_check_widgets(h, col, row4, box4, toggle_width);
   box4->addWidget(delay, 1);
   return h;
 }
@@ -396,6 +397,7 @@ void ConfigHeader::_reset_header_cell(HeaderCell& h, const profiles::ColumnConfi
   h.count->set_text_value(QString::number(config.repeat_count));
   style_toggle(h.increment, config.increment_mode, QStringLiteral("증가"));
   h.delay->set_text_value(to_q(common::format_real(config.delay)));
+  _show_screen_check(h, config);
 }
 
 void ConfigHeader::_fit_header_cells(const std::vector<int>& widths, int index_width) {

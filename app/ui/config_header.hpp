@@ -22,6 +22,7 @@
 #include "app/profiles/column_settings.hpp"
 
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPoint;
 class QPushButton;
@@ -85,6 +86,10 @@ class ConfigHeader : public QObject {
   void toggle_mode(int column);
   // Delete / BackSpace in a column's coordinate entry.
   void clear_coordinate(int column);
+  // "화면 확인": on takes the patch around the column's position from the screen
+  // (config_header_screen.cpp), off forgets it; the retake button takes it again.
+  void toggle_screen_check(int column);
+  void retake_screen_check(int column);
 
   // --- Navigation -------------------------------------------------------------------
   void _move_event_combobox_focus(int column, int direction);
@@ -114,6 +119,8 @@ class ConfigHeader : public QObject {
   SettingSpinBox* repeat_spinbox(int column) const;
   QPushButton* increment_button(int column) const;
   SettingSpinBox* delay_spinbox(int column) const;
+  QPushButton* screen_button(int column) const;
+  QPushButton* retake_button(int column) const;
   QWidget* column_container(int column) const;
   int cell_count() const { return static_cast<int>(_header_cells.size()); }
   QWidget* index_strip() const;
@@ -134,10 +141,16 @@ class ConfigHeader : public QObject {
     SettingSpinBox* count = nullptr;
     QPushButton* increment = nullptr;
     SettingSpinBox* delay = nullptr;
+    QPushButton* screen = nullptr;  // "화면 확인"
+    QPushButton* retake = nullptr;  // takes the patch again
   };
   HeaderCell _create_header_cell(int col);
   void _reset_header_cell(HeaderCell& cell, const profiles::ColumnConfig& config, int x, int width);
   const HeaderCell* cell_of(int column) const;
+  void _add_screen_check_widgets(HeaderCell& cell, int col, QWidget* row, QHBoxLayout* box, int toggle_width);
+  void _show_screen_check(const HeaderCell& cell, const profiles::ColumnConfig& config);
+  // Takes the patch for `column` and keeps it as one undo step named `label`.
+  void _take_screen_patch(int column, const QString& label);
   // Runs `change` on the records of `columns` (every column when empty) and keeps
   // what it changed as one undo step named `label`.
   void edit_records(std::vector<int> columns, const QString& label, const std::function<void()>& change);

@@ -407,6 +407,7 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
   start_event_combo->setFixedWidth(char_width(start_event_combo->font(), 13) + 24);
   start_event_combo->setCurrentIndex(0);
   start_row->addWidget(start_event_combo, 0, Qt::AlignVCenter | Qt::AlignLeft);
+  _build_screen_wait_box(start_group, start_row);
 
   toolbar->add(edit_group);
   toolbar->add(align_group);

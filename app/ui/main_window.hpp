@@ -51,6 +51,8 @@
 
 class QAbstractScrollArea;
 class QComboBox;
+class QHBoxLayout;
+class QDoubleSpinBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -122,6 +124,7 @@ struct WindowWidgets {
   std::vector<QPushButton*> alignment_buttons;  // left, center, right
   QLineEdit* start_coord_entry = nullptr;
   QComboBox* start_event_combo = nullptr;
+  QDoubleSpinBox* screen_wait_spin = nullptr;  // the profile's screen-check wait time
   Panel* content_card = nullptr;
   Panel* sheet_container = nullptr;
   QLabel* status_label = nullptr;
@@ -311,6 +314,10 @@ class SpreadsheetApp : public QMainWindow {
   void on_start_event_change(const QString& text);
   // The toolbar's start entry and event box shown from the document.
   void show_start_action();
+
+  // ---------------------------------------------------------------------------
+  // The profile's screen-check wait time in the toolbar (main_window_screen_check.cpp)
+  void on_screen_wait_change(double seconds);
   static QString _format_coordinate_display(const QString& stored);
 
   // ---------------------------------------------------------------------------
@@ -358,6 +365,8 @@ class SpreadsheetApp : public QMainWindow {
   void _build_toolbar(QWidget* parent, QVBoxLayout* column);
   void _build_content_card(QWidget* parent, QVBoxLayout* column);
   void _build_status_bar(QWidget* parent, QVBoxLayout* column);
+  void _build_screen_wait_box(QWidget* group, QHBoxLayout* row);
+  void _show_screen_wait();
   void _build_footer(QWidget* parent, QVBoxLayout* column);
   void _bring_to_front();
   // The first size and place: 1400 x 850 where it fits the free area of the screen

@@ -220,6 +220,7 @@ void SpreadsheetApp::show_start_action() {
     const int index = combo->findText(to_q(common::normalize_event_name(document_.start_event())));
     combo->setCurrentIndex(index >= 0 ? index : 0);
   }
+  _show_screen_wait();
 }
 
 void SpreadsheetApp::on_start_event_change(const QString& text) {

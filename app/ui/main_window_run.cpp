@@ -100,6 +100,7 @@ void SpreadsheetApp::_launch_automation(const RowRequest* request) {
   }
   // 11.
   auto settings = _build_automation_settings_snapshot();
+  settings.screen_check_timeout = document_.screen_check_timeout();
   if (!automation_engine_) return;
   // 12. This run's rows wait; a run over the whole sheet drops the other marks.
   automation_running_ = true;

@@ -1,0 +1,134 @@
+// The header's "화면 확인" controls: the toggle that turns a column's screen check
+// on (taking the patch around its position) and off, the button that takes the
+// patch again, and the tooltip that shows the patch.
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QSizePolicy>
+
+#include <algorithm>
+
+#include "app/common/utils.hpp"
+#include "app/ui/config_header.hpp"
+#include "app/ui/header_input.hpp"
+#include "app/ui/main_window.hpp"
+#include "app/ui/screen_patch_grab.hpp"
+#include "app/ui/theme.hpp"
+
+namespace zendri::ui {
+
+namespace {
+
+// The toggle's text: the column is narrow (the delay beside it must keep room for
+// every legal value); its tooltip and the status line name it in full.
+const QString kScreenCheck = QStringLiteral("화면");
+
+void mark_part(QWidget* widget, int column, const char* part) {
+  widget->setProperty(HEADER_COLUMN_PROPERTY, column);
+  widget->setProperty(HEADER_PART_PROPERTY, QLatin1String(part));
+}
+
+}  // namespace
+
+void ConfigHeader::_add_screen_check_widgets(HeaderCell& h, int col, QWidget* row, QHBoxLayout* box,
+                                             int toggle_width) {
+  const auto make = [&](const char* part) {
+    auto* b = new QPushButton(row);
+    mark_part(b, col, part);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    b->installEventFilter(input_);
+    return b;
+  };
+  h.screen = make("screen_check");
+  h.screen->setFixedWidth(std::max(toggle_width, QFontMetrics(ui_font(8)).horizontalAdvance(kScreenCheck) + 6));
+  connect(h.screen, &QPushButton::clicked, this, [this, col] { toggle_screen_check(col); });
+  h.retake = make("screen_retake");
+  h.retake->setFixedWidth(14);
+  h.retake->setToolTip(QStringLiteral("화면 확인 이미지를 지금 화면에서 다시 가져옵니다"));
+  connect(h.retake, &QPushButton::clicked, this, [this, col] { retake_screen_check(col); });
+  box->addWidget(h.screen);
+  box->addWidget(h.retake);
+  box->addSpacing(2);
+}
+
+void ConfigHeader::_show_screen_check(const HeaderCell& h, const profiles::ColumnConfig& config) {
+  if (h.screen == nullptr) return;
+  const bool on = !config.screen_patch.empty();
+  style_toggle(h.screen, on, kScreenCheck);
+  style_toggle(h.retake, on, QStringLiteral("↻"));
+  h.retake->setEnabled(on);
+  h.screen->setEnabled(config.mode != "input");
+  const QString tip = on ? screen_patch_tooltip(config.screen_patch)
+                         : QStringLiteral("화면 확인: 켜면 지금 이 열의 좌표 주변 화면을 기억하고,\n"
+                                          "실행할 때 그 모양이 보일 때까지 기다렸다가 실행합니다");
+  h.screen->setToolTip(tip);
+  if (h.cell) h.cell->setToolTip(on ? tip : QString());
+}
+
+QPushButton* ConfigHeader::screen_button(int column) const {
+  const HeaderCell* h = cell_of(column);
+  return h != nullptr ? h->screen : nullptr;
+}
+
+QPushButton* ConfigHeader::retake_button(int column) const {
+  const HeaderCell* h = cell_of(column);
+  return h != nullptr ? h->retake : nullptr;
+}
+
+void ConfigHeader::toggle_screen_check(int column) {
+  const profiles::ColumnConfig* config = document_.column_configs().find(column);
+  const QString label = get_column_label(column);
+  if (config != nullptr && !config->screen_patch.empty()) {
+    edit_records({column}, label + QStringLiteral("열 화면 확인 끄기"), [&] {
+      document_.column_configs()[column].screen_patch.clear();
+      show_column(column);
+    });
+    window_.update_status(label + QStringLiteral("열 화면 확인 끔"));
+    return;
+  }
+  _take_screen_patch(column, label + QStringLiteral("열 화면 확인"));
+}
+
+void ConfigHeader::retake_screen_check(int column) {
+  _take_screen_patch(column, get_column_label(column) + QStringLiteral("열 화면 확인 다시 가져오기"));
+}
+
+void ConfigHeader::_take_screen_patch(int column, const QString& label) {
+  const profiles::ColumnConfig* config = document_.column_configs().find(column);
+  const QString col = get_column_label(column);
+  if (config == nullptr || config->mode == "input") {
+    window_.update_status(col + QStringLiteral("열: 화면 확인은 좌표 모드에서만 쓸 수 있습니다"));
+    return;
+  }
+  const auto point = common::parse_coordinate_pair(config->coordinates);
+  if (!point) {
+    window_.update_status(col + QStringLiteral("열: 화면 확인 전에 좌표를 먼저 지정하세요"));
+    return;
+  }
+  const std::string coordinates = config->coordinates;
+  QWidget* window = outer_ != nullptr ? outer_->window() : nullptr;
+  QPointer<ConfigHeader> self(this);
+  take_screen_patch(window, point->first, point->second,
+                    [self, column, label, col, coordinates](std::optional<common::PixelImage> patch) {
+                      if (!self) return;
+                      ConfigHeader& header = *self;
+                      profiles::ColumnConfig* now = header.document_.column_configs().find(column);
+                      // The column changed its position (or went) meanwhile: nothing to keep.
+                      if (now == nullptr || now->coordinates != coordinates) return;
+                      if (!patch) {
+                        header.window_.update_status(col + QStringLiteral("열: 화면을 읽을 수 없어 화면 확인을 켜지 못했습니다"));
+                        return;
+                      }
+                      const std::string text = common::encode_patch_text(*patch);
+                      header.edit_records({column}, label, [&] {
+                        header.document_.column_configs()[column].screen_patch = text;
+                        header.show_column(column);
+                      });
+                      header.window_.update_status(col + QStringLiteral("열 화면 확인: 지금 좌표 주변 화면을 기억했습니다"));
+                    });
+}
+
+}  // namespace zendri::ui

@@ -1,0 +1,53 @@
+// The profile's screen-check wait time: "10초" after the start action in the
+// toolbar ("화면 대기" in its tooltip), one setting for every column
+// with "화면 확인", kept with undo like the start action.
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "app/automation/screen_check.hpp"
+#include "app/editor/screen_wait_step.hpp"
+#include "app/ui/main_window.hpp"
+#include "app/ui/theme.hpp"
+#include "app/ui/widgets.hpp"
+
+namespace zendri::ui {
+
+void SpreadsheetApp::_build_screen_wait_box(QWidget* group, QHBoxLayout* row) {
+  // One compact box after the start action, named by its tooltip: the toolbar
+  // must still fit the smallest screens.
+  const QString tip = QStringLiteral("화면 대기: 화면 확인을 켠 열이 화면이 준비되기를 기다리는 최대 시간\n"
+                                     "(넘으면 그 행은 오류로 남고 다음 행으로 넘어갑니다)");
+  auto* spin = w_.screen_wait_spin = new QDoubleSpinBox(group);
+  spin->setObjectName(QStringLiteral("screen_wait"));
+  spin->setFont(ui_font(8));
+  // Whole seconds here (a profile may hold a finer time; it is kept until changed).
+  spin->setDecimals(0);
+  spin->setRange(1.0, automation::MAX_SCREEN_CHECK_TIMEOUT_SECONDS);
+  spin->setSingleStep(1.0);
+  spin->setSuffix(QStringLiteral("초"));
+  spin->setValue(document_.screen_check_timeout());
+  spin->setToolTip(tip);
+  spin->setKeyboardTracking(false);  // one change per value the user settles on
+  connect(spin, &QDoubleSpinBox::valueChanged, this, &SpreadsheetApp::on_screen_wait_change);
+  row->addSpacing(2);
+  row->addWidget(spin, 0, Qt::AlignVCenter | Qt::AlignLeft);
+}
+
+void SpreadsheetApp::_show_screen_wait() {
+  if (QDoubleSpinBox* spin = w_.screen_wait_spin) {
+    const QSignalBlocker quiet(spin);
+    spin->setValue(document_.screen_check_timeout());
+  }
+}
+
+void SpreadsheetApp::on_screen_wait_change(double seconds) {
+  auto step = std::make_unique<editor::ScreenWaitStep>(document_, "화면 대기 시간", seconds);
+  if (!step->changes_anything()) return;
+  _push_step(std::move(step));
+  update_status(QStringLiteral("화면 대기 시간: %1초").arg(seconds, 0, 'f', 0));
+}
+
+}  // namespace zendri::ui

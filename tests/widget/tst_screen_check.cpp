@@ -1,0 +1,147 @@
+// "화면 확인" in the configuration header and "화면 대기" in the toolbar, through
+// the real widgets: the patch is taken from the screen around the column's
+// position, shown in the tooltip, taken again, turned off, undone; the wait time
+// is one profile setting with undo.
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/common/pixel_image.hpp"
+#include "app/platform/fake_input.hpp"
+#include "app/platform/fake_screen.hpp"
+#include "app/ui/config_header.hpp"
+#include "app/ui/main_window.hpp"
+#include "app/ui/screen_patch_grab.hpp"
+
+using zendri::platform::FakeInput;
+using zendri::platform::FakeScreen;
+using zendri::ui::ScriptedDialogs;
+using zendri::ui::SpreadsheetApp;
+using zendri::ui::WindowOptions;
+
+class TestScreenCheck : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedDialogs> dialogs_;
+  std::unique_ptr<SpreadsheetApp> w_;
+  std::unique_ptr<FakeScreen> screen_;
+
+  QString status() const { return w_->widgets().status_label->text(); }
+  zendri::profiles::ColumnConfig record(int column) const { return w_->document().column(column); }
+  // The colour the fake screen shows at the middle of the patch taken for `column`.
+  uint32_t patch_centre(int column) const {
+    const auto image = zendri::common::decode_patch_text(record(column).screen_patch);
+    return image ? image->at(24, 24) : 0xDEAD;
+  }
+
+ private slots:
+  void init() {
+    // The screen: white, a blue block around (1500, 900), far from the window.
+    screen_ = std::make_unique<FakeScreen>(1920, 1080, 0xFFFFFF);
+    screen_->fill(1490, 890, 20, 20, 0x2040A0);
+    zendri::ui::set_screen_patch_reader(screen_.get());
+    dialogs_ = std::make_shared<ScriptedDialogs>();
+    WindowOptions options;
+    options.dialogs = dialogs_;
+    options.make_backend = [] { return std::make_unique<FakeInput>(); };
+    w_ = std::make_unique<SpreadsheetApp>(std::move(options));
+    w_->move(0, 0);
+    w_->resize(1200, 800);
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+  }
+  void cleanup() {
+    w_.reset();
+    zendri::ui::set_screen_patch_reader(nullptr);
+    screen_.reset();
+  }
+
+  void turning_on_takes_the_spot_and_shows_it() {
+    auto& header = w_->config_header();
+    w_->document().column_configs()[2].coordinates = "1500,900";
+    header.show_column(2);
+    QPushButton* toggle = header.screen_button(2);
+    QVERIFY(toggle != nullptr);
+    QCOMPARE(toggle->text(), QStringLiteral("화면"));
+    QVERIFY(toggle->toolTip().startsWith(QStringLiteral("화면 확인")));
+    QVERIFY(!header.retake_button(2)->isEnabled());
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QTRY_VERIFY(!record(2).screen_patch.empty());
+    QCOMPARE(patch_centre(2), 0x2040A0u);
+    QVERIFY(toggle->toolTip().contains(QStringLiteral("data:image/png;base64,")));
+    QVERIFY(header.column_container(2)->toolTip().contains(QStringLiteral("<img")));
+    QVERIFY(header.retake_button(2)->isEnabled());
+    QVERIFY(status().contains(QStringLiteral("B열 화면 확인")));
+
+    // Taken again after the target changed.
+    screen_->fill(1490, 890, 20, 20, 0x00A000);
+    QTest::mouseClick(header.retake_button(2), Qt::LeftButton);
+    QTRY_COMPARE(patch_centre(2), 0x00A000u);
+
+    // Undo gives back the first patch, then no check at all.
+    w_->undo_last_edit();
+    QCOMPARE(patch_centre(2), 0x2040A0u);
+    w_->undo_last_edit();
+    QVERIFY(record(2).screen_patch.empty());
+    QVERIFY(!header.retake_button(2)->isEnabled());
+    QVERIFY(!header.screen_button(2)->toolTip().contains(QStringLiteral("<img")));
+    w_->redo_last_edit();
+    QCOMPARE(patch_centre(2), 0x2040A0u);
+
+    // A second click turns it off.
+    QTest::mouseClick(header.screen_button(2), Qt::LeftButton);
+    QVERIFY(record(2).screen_patch.empty());
+    QVERIFY(status().contains(QStringLiteral("화면 확인 끔")));
+  }
+
+  void needs_a_position_and_a_readable_screen() {
+    auto& header = w_->config_header();
+    QTest::mouseClick(header.screen_button(1), Qt::LeftButton);
+    QVERIFY(record(1).screen_patch.empty());
+    QVERIFY(status().contains(QStringLiteral("좌표를 먼저 지정하세요")));
+
+    w_->document().column_configs()[1].coordinates = "1500,900";
+    header.show_column(1);
+    screen_->set_unreadable(true);
+    QTest::mouseClick(header.screen_button(1), Qt::LeftButton);
+    QVERIFY(record(1).screen_patch.empty());
+    QVERIFY(status().contains(QStringLiteral("화면을 읽을 수 없어")));
+
+    w_->document().column_configs()[1].mode = "input";
+    header.show_column(1);
+    QVERIFY(!header.screen_button(1)->isEnabled());
+  }
+
+  void the_window_is_out_of_the_way_when_it_covers_the_spot() {
+    auto& header = w_->config_header();
+    // The window itself is where the patch is: the screen must show what is
+    // under it, so the window goes away for the moment of the grab.
+    w_->document().column_configs()[3].coordinates = "100,100";
+    header.show_column(3);
+    bool minimised_during_grab = false;
+    QTest::mouseClick(header.screen_button(3), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w_->isMinimized() || !record(3).screen_patch.empty(), 2000);
+    minimised_during_grab = w_->isMinimized() || w_->windowState().testFlag(Qt::WindowMinimized);
+    QTRY_VERIFY_WITH_TIMEOUT(!record(3).screen_patch.empty(), 3000);
+    QVERIFY(minimised_during_grab);
+    QTRY_VERIFY(!w_->isMinimized());
+  }
+
+  void the_wait_time_is_one_profile_setting_with_undo() {
+    QDoubleSpinBox* spin = w_->widgets().screen_wait_spin;
+    QVERIFY(spin != nullptr);
+    QCOMPARE(spin->value(), 10.0);
+    QCOMPARE(spin->suffix(), QStringLiteral("초"));
+    spin->setValue(4.0);
+    QCOMPARE(w_->document().screen_check_timeout(), 4.0);
+    w_->undo_last_edit();
+    QCOMPARE(w_->document().screen_check_timeout(), 10.0);
+    QCOMPARE(spin->value(), 10.0);
+    w_->redo_last_edit();
+    QCOMPARE(spin->value(), 4.0);
+  }
+};
+
+QTEST_MAIN(TestScreenCheck)
+#include "tst_screen_check.moc"
