@@ -223,6 +223,7 @@ void EditorDocument::clear_coordinates_and_events() {
   for (int c = 1; c <= max_cols_; ++c) {
     ColumnConfig& config = configs_[c];
     config.coordinates.clear();
+    config.window.reset();
     config.event.clear();
   }
 }
@@ -547,6 +548,8 @@ EditorState EditorDocument::snapshot() const {
   state.alignments = alignments_;
   state.start_coordinate = start_coordinate_;
   state.start_event = start_event_;
+  state.start_window = start_window_;
+  state.window_wait_seconds = window_wait_seconds_;
   return state;
 }
 
@@ -560,6 +563,8 @@ void EditorDocument::restore(const EditorState& state) {
   alignments_ = state.alignments;
   start_coordinate_ = state.start_coordinate;
   start_event_ = state.start_event;
+  start_window_ = state.start_window;
+  window_wait_seconds_ = state.window_wait_seconds;
 }
 
 std::size_t EditorDocument::state_cost(const EditorState& state) {
@@ -584,6 +589,8 @@ DocumentContent content_of(const EditorDocument& document) {
   content.alignments = document.alignments();
   content.start_coordinate = document.start_coordinate();
   content.start_event = document.start_event();
+  content.start_window = document.start_window();
+  content.window_wait_seconds = document.window_wait_seconds();
   return content;
 }
 

@@ -41,6 +41,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/common/window_binding.hpp"
+
 namespace zendri::profiles {
 
 struct ColumnConfig {
@@ -51,6 +53,9 @@ struct ColumnConfig {
   bool repeat_mode = false;      // run repeat_count times on every row
   int repeat_count = 1;
   std::string mode = "coord";    // "coord" or "input"
+  // The window the coordinates belong to (captured with them); absent: a plain
+  // screen position. Stored apart from the seven fields ("window_bindings").
+  std::optional<common::WindowBinding> window = std::nullopt;
 
   bool operator==(const ColumnConfig&) const = default;
 };

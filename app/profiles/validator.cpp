@@ -7,6 +7,7 @@
 
 #include "app/common/constants.hpp"
 #include "app/common/utils.hpp"
+#include "app/profiles/window_bindings.hpp"
 
 namespace zendri::profiles {
 
@@ -417,6 +418,8 @@ void validate_record(const Json& p) {
       }
     }
   }
+
+  validate_window_members(p, max_cols);
 }
 
 }  // namespace

@@ -85,6 +85,10 @@ class ConfigHeader : public QObject {
   void toggle_mode(int column);
   // Delete / BackSpace in a column's coordinate entry.
   void clear_coordinate(int column);
+  // The column's position becomes a plain screen position (an undo step).
+  void unbind_window(int column);
+  // Shows the column's bound mark as the record has it.
+  void show_window_binding(int column);
 
   // --- Navigation -------------------------------------------------------------------
   void _move_event_combobox_focus(int column, int direction);

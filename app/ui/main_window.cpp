@@ -411,6 +411,7 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
   toolbar->add(edit_group);
   toolbar->add(align_group);
   toolbar->add(start_group);
+  toolbar->add(_build_window_tools(parent));
   column->addWidget(toolbar);
 }
 

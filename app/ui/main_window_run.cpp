@@ -100,7 +100,10 @@ void SpreadsheetApp::_launch_automation(const RowRequest* request) {
   }
   // 11.
   auto settings = _build_automation_settings_snapshot();
+  settings.start_window = document_.start_window();
+  settings.window_wait_seconds = document_.window_wait_seconds();
   if (!automation_engine_) return;
+  hide_position_preview();  // the layer is not part of the screen a run acts on
   // 12. This run's rows wait; a run over the whole sheet drops the other marks.
   automation_running_ = true;
   run_paused_ = false;
