@@ -191,6 +191,10 @@ void SpreadsheetApp::force_stop_automation() {
 }
 
 void SpreadsheetApp::on_escape_key() {
+  if (overlay_ != nullptr && overlay_->isVisible()) {
+    hide_position_preview();
+    return;
+  }
   if (_capture.active()) {
     cancel_coord_input_mode();
     return;
