@@ -508,7 +508,11 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
     // 6.
     update_status("3초 후 시작됩니다... (ESC 또는 강제 종료 버튼으로 중단)");
     _pausable_wait(LEAD_IN_SECONDS);
-    _return_focus();
+    // A first action at a bound position brings its own window to the front.
+    const bool bound_first = row_starts.empty() && (!start_coordinate.empty() ? settings.start_window.has_value() :
+                             (!plan.empty() && plan.front().window &&
+                              plan.front().mode == "coord" && plan.front().x && acts_at_point(plan.front().event, "-")));
+    if (!bound_first) _return_focus();
     // 7.
     automation_start_time = c.clock().now();
     // 8.

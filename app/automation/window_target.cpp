@@ -37,9 +37,21 @@ platform::WindowHandle find_bound_window(platform::WindowSystem& windows, const 
 WindowTarget locate_window_target(platform::WindowSystem& windows, const common::WindowBinding& binding,
                                   platform::WindowHandle preferred, bool bring_forward) {
   WindowTarget target;
-  target.window = find_bound_window(windows, binding, preferred);
-  if (target.window == 0) return target;
-  auto info = windows.window_info(target.window);
+  std::optional<platform::WindowInfo> info;
+  // The window found last time, while it still is what the binding names (its
+  // facts read once for both questions).
+  if (preferred != 0) {
+    info = windows.window_info(preferred);
+    if (info && info->program == binding.program && info->window_class == binding.window_class &&
+        info->title == binding.title) {
+      target.window = preferred;
+    }
+  }
+  if (target.window == 0) {
+    target.window = find_bound_window(windows, binding, preferred);
+    if (target.window == 0) return target;
+    info = windows.window_info(target.window);
+  }
   if (!info) return target;
   if (bring_forward) {
     if (info->minimized) {

@@ -13,6 +13,8 @@ namespace zendri::ui {
 
 namespace {
 constexpr int RING = 9;  // radius of the ring around the point
+// The square the ring is drawn on (white, so that it shows on any background).
+QRect ring_rect(QPoint at) { return QRect(at.x() - RING - 2, at.y() - RING - 2, 2 * RING + 5, 2 * RING + 5); }
 }  // namespace
 
 PositionOverlay::PositionOverlay()
@@ -50,8 +52,9 @@ void PositionOverlay::show_markers(std::vector<PositionMarker> markers) {
   QRegion shape;
   for (const auto& m : markers_) {
     const QPoint at = local(m.point);
-    shape += QRegion(QRect(at.x() - RING - 2, at.y() - RING - 2, 2 * RING + 5, 2 * RING + 5), QRegion::Ellipse);
-    shape += label_rect(m).adjusted(-1, -1, 1, 1);
+    // Rectangles only: a mask of many ellipses costs the window system far more.
+    shape += ring_rect(at);
+    shape += label_rect(m);
   }
   if (shape.isEmpty()) shape = QRegion(0, 0, 1, 1);
   setMask(shape);
@@ -67,9 +70,10 @@ void PositionOverlay::paintEvent(QPaintEvent*) {
   for (const auto& m : markers_) {
     const QPoint at = local(m.point);
     const QColor colour = m.missing ? QColor(QLatin1String(Theme::DANGER)) : QColor(QLatin1String(Theme::ACCENT));
-    p.setPen(QPen(Qt::white, 4));
+    p.setPen(QPen(colour, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(ring_rect(at).adjusted(0, 0, -1, -1));
     p.setBrush(Qt::NoBrush);
-    p.drawEllipse(at, RING, RING);
     p.setPen(QPen(colour, 2));
     p.drawEllipse(at, RING, RING);
     p.drawLine(at + QPoint(-RING + 3, 0), at + QPoint(RING - 3, 0));

@@ -214,6 +214,24 @@ TEST(WindowTarget, CaptureNotesTheWindowUnderThePoint) {
   EXPECT_FALSE(automation::binding_at(desk, {10, 10}).has_value());  // the bare desktop
 }
 
+TEST(WindowTarget, AFirstActionAtABoundPositionNeedsNoFocusHandBack) {
+  // Zendri holds the keyboard focus and knows no window to give it back to: a
+  // plain first action would pause the run; a bound one brings its window forward.
+  for (bool bound : {true, false}) {
+    SCOPED_TRACE(bound ? "bound" : "plain");
+    BoundRun r;
+    if (!bound) {
+      for (auto& e : r.plan) e.window.reset();
+    }
+    r.input.set_focused_window(0x77);
+    r.engine.set_focus_guard({{0x77}, 0});
+    r.stop_at(20.0);
+    const Lines messages = r.run(1);
+    EXPECT_EQ(with_prefix(messages, "paused: ").empty(), bound);
+    EXPECT_EQ(r.moves().size(), bound ? 2u : 0u);
+  }
+}
+
 TEST(WindowTarget, ABoundStartCoordinateFollowsItsWindow) {
   BoundRun r;
   r.desk.move(r.form, 500, 500);
