@@ -3,7 +3,6 @@
 // the position preview ("위치 보기") over every screen.
 #include <QApplication>
 #include <QDoubleSpinBox>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,13 +28,11 @@ constexpr int OVERLAY_ESC_POLL_MS = 50;
 }  // namespace
 
 QWidget* SpreadsheetApp::_build_window_tools(QWidget* parent) {
-  // As tall as the status text, so that the bar keeps its height.
   auto* group = new QWidget(parent);
   group->setObjectName(QStringLiteral("window_tools"));
   auto* row = new QHBoxLayout(group);
   row->setContentsMargins(6, 0, 4, 0);
   row->setSpacing(0);
-  const int height = QFontMetrics(ui_font(9)).height() + 4;
   auto* label = make_label(group, QStringLiteral("창 대기"), 8, false, Theme::TEXT_MUTED);
   label->setToolTip(QStringLiteral("창에 고정된 위치의 창이 없거나 가려져 있을 때 기다리는 시간입니다.\n"
                                    "그 뒤에는 그 행을 오류로 넘깁니다."));
@@ -44,7 +41,6 @@ QWidget* SpreadsheetApp::_build_window_tools(QWidget* parent) {
   auto* wait = w_.window_wait_box = new QDoubleSpinBox(group);
   wait->setObjectName(QStringLiteral("window_wait"));
   wait->setFont(ui_font(8));
-  wait->setFixedHeight(height);
   wait->setRange(0.0, common::MAX_WINDOW_WAIT_SECONDS);
   wait->setDecimals(1);
   wait->setSingleStep(1.0);
@@ -59,7 +55,6 @@ QWidget* SpreadsheetApp::_build_window_tools(QWidget* parent) {
   preview->setObjectName(QStringLiteral("position_preview"));
   preview->setProperty(ROLE_PROPERTY, QLatin1String(ROLE_TOOL));
   preview->setFont(ui_font(8));
-  preview->setFixedHeight(height);
   preview->setCheckable(true);
   preview->setToolTip(QStringLiteral("모든 열의 위치와 첫 시작 좌표를 화면 위에 표시합니다.\n"
                                      "다시 누르거나 ESC를 누르면 닫힙니다."));
