@@ -75,23 +75,43 @@ zendri_debian_mirror() {
 # package and unpacks it with Debian's patches into DEST/PACKAGE, through apt folders
 # of its own under APT_DIR (the machine's apt sources and lists stay as they are).
 zendri_fetch_debian_source() {
-  local apt_dir="$1" dest="$2" package="$3" version="$4" codename
+  local apt_dir="$1" dest="$2" package="$3" version="$4" codename mirror security sources
   codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+  mirror=$(zendri_debian_mirror)
+  mirror=${mirror%/}
+  security="${ZENDRI_DEBIAN_SECURITY_MIRROR:-${mirror%/debian}/debian-security}"
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $(zendri_debian_mirror) $codename main" \
-    >"$apt_dir/sources.list"
+  # The release, its updates and its security fixes: the host's packages come from
+  # all three.
+  sources="deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $codename main
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $codename-updates main
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $security $codename-security main"
+  local stale=0
+  if [ "$(cat "$apt_dir/sources.list" 2>/dev/null)" != "$sources" ]; then
+    printf '%s\n' "$sources" >"$apt_dir/sources.list"
+    stale=1
+  fi
   local opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
               -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o APT::Sandbox::User=root
               -o Debug::NoLocking=1)
   (
     cd "$dest" || exit 1
-    if ! ls "$apt_dir/lists/"*Sources* >/dev/null 2>&1; then
+    if [ $stale -eq 1 ] || ! ls "$apt_dir/lists/"*Sources* >/dev/null 2>&1; then
       apt-get "${opts[@]}" -q update >/dev/null || { echo "apt-get update (deb-src) failed" >&2; exit 1; }
     fi
-    apt-get "${opts[@]}" -q --download-only source "$package=$version" >/dev/null ||
-      { apt-get "${opts[@]}" -q update >/dev/null && apt-get "${opts[@]}" -q --download-only source "$package=$version" >/dev/null; } ||
-      { echo "apt-get source $package=$version failed" >&2; exit 1; }
-    dpkg-source -x ./"${package}_${version#*:}.dsc" "$package" >/dev/null || { echo "could not unpack $package" >&2; exit 1; }
+    local got="$version"
+    if ! apt-get "${opts[@]}" -q --download-only source "$package=$version" >/dev/null 2>&1; then
+      apt-get "${opts[@]}" -q update >/dev/null || true
+      if ! apt-get "${opts[@]}" -q --download-only source "$package=$version" >/dev/null 2>&1; then
+        # The host's revision has been superseded on the mirrors (a newer security
+        # fix of the same package): the newest source there is.
+        apt-get "${opts[@]}" -q --download-only source "$package" >/dev/null ||
+          { echo "apt-get source $package=$version failed" >&2; exit 1; }
+        got=$(ls ./"${package}"_*.dsc | head -n1 | sed -E "s|.*/${package}_(.*)\.dsc|\1|")
+        echo "note: $package $version is no longer on the mirror; using $got" >&2
+      fi
+    fi
+    dpkg-source -x ./"${package}_${got#*:}.dsc" "$package" >/dev/null || { echo "could not unpack $package" >&2; exit 1; }
   )
 }
 

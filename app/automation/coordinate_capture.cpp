@@ -17,10 +17,21 @@ bool CoordinateCapture::any_button_down() {
   return down;
 }
 
+bool CoordinateCapture::capture_key_pressed() {
+  if (backend_ == nullptr || !key_taken_) return false;
+  try {
+    const uint16_t state = backend_->get_async_key_state(CAPTURE_KEY);
+    return (state & (platform::KEY_STATE_DOWN | platform::KEY_STATE_PRESSED_SINCE)) != 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 CoordinateCapture::Step CoordinateCapture::poll(int target) {
   if (coord_input_mode != target) return Step::Ended;
-  const bool down = any_button_down();
-  if (waiting_for_release) {
+  by_key_ = capture_key_pressed();
+  const bool down = by_key_ || any_button_down();
+  if (waiting_for_release && !by_key_) {
     if (!down) waiting_for_release = false;
     return Step::Continue;
   }

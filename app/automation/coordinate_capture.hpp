@@ -7,6 +7,10 @@
 // of either button after that is captured at the moment it is seen. The press is
 // only observed, never consumed, so it still reaches the program under the pointer.
 //
+// While a capture waits, the capture key (CAPTURE_KEY, taken from every other
+// program for the capture's duration only) captures the pointer position without
+// any click, so that nothing reaches the program under the pointer.
+//
 // Only one capture waits at a time; arming another target replaces it, and the old
 // target's poll chain ends at its next poll.
 #pragma once
@@ -21,6 +25,9 @@ namespace zendri::automation {
 inline constexpr int CAPTURE_POLL_INTERVAL_MS = 10;
 // The start coordinate's capture target; column targets are column numbers (>= 1).
 inline constexpr int START_COORDINATE_TARGET = -1;
+// Scroll Lock: on most keyboards, and hardly any program acts on it.
+inline constexpr uint8_t CAPTURE_KEY = platform::vk::SCROLL;
+inline constexpr const char* CAPTURE_KEY_NAME = "Scroll Lock";
 
 class CoordinateCapture {
  public:
@@ -31,18 +38,30 @@ class CoordinateCapture {
   };
 
   explicit CoordinateCapture(platform::InputBackend* backend = nullptr) : backend_(backend) {}
-  void set_backend(platform::InputBackend* backend) { backend_ = backend; }
+  ~CoordinateCapture() { release_key(); }
+  CoordinateCapture(const CoordinateCapture&) = delete;
+  CoordinateCapture& operator=(const CoordinateCapture&) = delete;
+  void set_backend(platform::InputBackend* backend) {
+    release_key();
+    backend_ = backend;
+  }
 
-  // Arms a capture for `target`, replacing any capture that was waiting.
+  // Arms a capture for `target`, replacing any capture that was waiting, and takes
+  // the capture key.
   void arm(int target) {
     coord_input_mode = target;
     waiting_for_release = true;
+    if (backend_ != nullptr && !key_taken_) key_taken_ = backend_->grab_key(CAPTURE_KEY, true);
   }
-  // Ends the waiting capture (written or cancelled); the next poll of its chain ends.
+  // Ends the waiting capture (written or cancelled) and gives the capture key back;
+  // the next poll of its chain ends.
   void finish() {
     coord_input_mode.reset();
     waiting_for_release = false;
+    release_key();
   }
+  // Whether the capture key was taken for the waiting capture.
+  bool key_taken() const { return key_taken_; }
   bool active() const { return coord_input_mode.has_value(); }
   bool armed_for(int target) const { return coord_input_mode == target; }
 
@@ -52,6 +71,8 @@ class CoordinateCapture {
   // stays armed until the caller has written it and calls finish().
   Step poll(int target);
 
+  // True when the capturing poll was the capture key's.
+  bool by_key() const { return by_key_; }
   // The position read by the capturing poll.
   platform::ScreenPoint position() const { return position_; }
 
@@ -62,8 +83,15 @@ class CoordinateCapture {
 
  private:
   bool any_button_down();
+  bool capture_key_pressed();
+  void release_key() {
+    if (key_taken_ && backend_ != nullptr) backend_->grab_key(CAPTURE_KEY, false);
+    key_taken_ = false;
+  }
 
   platform::InputBackend* backend_;
+  bool key_taken_ = false;
+  bool by_key_ = false;
   platform::ScreenPoint position_{0, 0};
 };
 

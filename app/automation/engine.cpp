@@ -8,6 +8,7 @@
 
 #include <spdlog/logger.h>
 
+#include "app/automation/window_target.hpp"
 #include "app/common/constants.hpp"
 #include "app/common/utils.hpp"
 
@@ -23,6 +24,12 @@ bool is_key_event(std::string_view event) {
 }
 
 std::string xy_text(int32_t x, int32_t y) { return "(X:" + std::to_string(x) + ", Y:" + std::to_string(y) + ")"; }
+
+// Actions that act at their position (the others ignore it).
+bool acts_at_point(std::string_view event, const std::string& cell_text) {
+  if (common::is_cell_copy_paste_event(event)) return !cell_text.empty();
+  return event == "클릭" || event == "우클릭" || event == "더블클릭";
+}
 
 bool row_has_value(const std::vector<std::string>& cells) {
   return std::any_of(cells.begin(), cells.end(), [](const std::string& c) { return common::has_cell_value(c); });
@@ -214,6 +221,43 @@ void AutomationEngine::_execute_action(const PlanEntry& entry, const std::string
     add_debug_message(cell_ref + ": 붙여넣기 '" + value_preview(cell_text) + "'");
   }
   // Any other name does nothing.
+}
+
+platform::ScreenPoint AutomationEngine::resolve_action_point(int32_t x, int32_t y,
+                                                            const std::optional<common::WindowBinding>& window,
+                                                            double wait_seconds, const std::string& where,
+                                                            int cache_key) {
+  if (!window) return {x, y};
+  platform::WindowSystem* windows = controller_.backend().windows();
+  if (windows == nullptr) return {x, y};  // no window knowledge here: the plain position
+  auto& c = controller_;
+  const double deadline = c.clock().now() + std::max(0.0, wait_seconds);
+  bool told = false;
+  for (;;) {
+    c.check_cancelled();
+    const WindowTarget target = locate_window_target(*windows, *window, found_windows_[cache_key]);
+    if (target.window != 0) found_windows_[cache_key] = target.window;
+    if (target.state == WindowTarget::State::Ready) return target.point;
+    const double now = c.clock().now();
+    if (now >= deadline) throw WindowError(window_error_text(target.state, *window, where));
+    if (!told) {
+      told = true;
+      add_debug_message(where + ": 대상 창을 기다리는 중 - " + window_error_text(target.state, *window, where));
+    }
+    c.smart_sleep(std::min(WINDOW_RETRY_SECONDS, deadline - now));
+  }
+}
+
+void AutomationEngine::_note_window_failure(bool failed) {
+  if (!failed) {
+    window_failures_ = 0;
+    return;
+  }
+  if (++window_failures_ < WINDOW_FAILURES_BEFORE_PAUSE) return;
+  window_failures_ = 0;
+  add_debug_message("⚠️ 대상 창 오류가 " + std::to_string(WINDOW_FAILURES_BEFORE_PAUSE) +
+                    "행 연속되어 일시정지합니다. 대상 창을 확인한 뒤 계속하세요.");
+  _pause_requested.store(true);
 }
 
 void AutomationEngine::_perform_start_action(int32_t x, int32_t y) {
@@ -448,6 +492,8 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
   _paused.store(false);
   _pause_key_down.store(false);
   plan_held_.clear();
+  found_windows_.clear();
+  window_failures_ = 0;
   _set_buttons_state(true);
   connect_input_controller();
   start_coordinate = start_coord;
@@ -496,7 +542,11 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
     // 6.
     update_status("3초 후 시작됩니다... (ESC 또는 강제 종료 버튼으로 중단)");
     _pausable_wait(LEAD_IN_SECONDS);
-    _return_focus();
+    // A first action at a bound position brings its own window to the front.
+    const bool bound_first = row_starts.empty() && (!start_coordinate.empty() ? settings.start_window.has_value() :
+                             (!plan.empty() && plan.front().window &&
+                              plan.front().mode == "coord" && plan.front().x && acts_at_point(plan.front().event, "-")));
+    if (!bound_first) _return_focus();
     // 7.
     automation_start_time = c.clock().now();
     // 8.
@@ -504,7 +554,9 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
       check_cancelled();
       if (const auto xy = common::parse_coordinate_pair(start_coordinate)) {
         _pause_point(0);
-        _perform_start_action(xy->first, xy->second);
+        const auto [sx, sy] = resolve_action_point(xy->first, xy->second, settings.start_window,
+                                                   settings.window_wait_seconds, "첫 시작 좌표");
+        _perform_start_action(sx, sy);
         _pausable_wait(AFTER_START_ACTION_SECONDS);
       }
     }
@@ -552,6 +604,7 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
       const auto finish_row = [&] {
         row_done = true;
         ++success_count;
+        _note_window_failure(false);
         update_status("진행 중: " + row_text + "행 완료 (" + std::to_string(success_count) + "/" +
                       std::to_string(n) + ") - " + _row_status_hint());
         add_debug_message("행 " + row_text + " 완료");
@@ -588,12 +641,25 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
           for (int rep = first_rep; rep < count; ++rep) {
             check_cancelled();
             _pause_point(display_row_idx);
-            if (rep == first_rep && patch != nullptr && cx && cy) {
-              _await_screen(entry, *patch, *cx, *cy, display_row_idx, settings.screen_check_timeout);
+            // A bound position is where its window is now, for the screen check
+            // as for the action (found again after a wait: the window may move).
+            const bool check = rep == first_rep && patch != nullptr && cx && cy;
+            std::optional<int32_t> ax = cx, ay = cy;
+            const auto resolve = [&] {
+              const auto [px, py] = resolve_action_point(*cx, *cy, entry.window, settings.window_wait_seconds,
+                                                         entry.col_label + "열", entry.col);
+              ax = px;
+              ay = py;
+            };
+            const bool bound = cx && entry.window;
+            if (bound && (check || acts_at_point(entry.event, cell_text))) resolve();
+            if (check) {
+              _await_screen(entry, *patch, *ax, *ay, display_row_idx, settings.screen_check_timeout);
+              if (bound && acts_at_point(entry.event, cell_text)) resolve();
             }
             const uint64_t before = c.delivered();
             try {
-              _execute_action(entry, cell_text, cx, cy, cell_ref);
+              _execute_action(entry, cell_text, ax, ay, cell_ref);
             } catch (const AutomationCancelled&) {
               // Stopped inside the action after its deciding input went out: the
               // target has it, so it counts as sent.
@@ -632,6 +698,7 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
         update_status("오류 발생 (행 " + row_text + "): " + e.what());
         add_debug_message("행 " + row_text + " 오류: " + common::utf8_prefix(e.what(), ROW_ERROR_LOG_CHARS));
         _report_row(grid_row, RowState::failed, e.what());
+        _note_window_failure(dynamic_cast<const WindowError*>(&e) != nullptr);
         _pausable_wait(AFTER_ROW_ERROR_SECONDS);
       }
     }

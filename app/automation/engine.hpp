@@ -18,6 +18,7 @@
 #include "app/automation/screen_check.hpp"
 #include "app/common/pixel_image.hpp"
 #include "app/platform/screen_pixels.hpp"
+#include "app/common/window_binding.hpp"
 #include "app/automation/ui_queue.hpp"
 
 namespace spdlog {
@@ -34,6 +35,8 @@ struct PlanEntry {
   std::string event;           // normalised event name, never empty
   std::string mode = "coord";  // "coord" or "input"
   std::string col_label;       // "A", "B", ..., "AA"
+  // The window the position belongs to; absent: a plain screen position.
+  std::optional<common::WindowBinding> window = std::nullopt;
 };
 
 // The column settings of a run, keyed by column number. A missing column takes
@@ -48,6 +51,10 @@ struct AutomationSettings {
   // long a check waits before its row fails.
   std::map<int, std::shared_ptr<const common::PixelImage>> screen_patches;
   double screen_check_timeout = DEFAULT_SCREEN_CHECK_TIMEOUT_SECONDS;
+  // The start coordinate's window, and how long an action at a bound position
+  // waits for its window when it is missing or covered.
+  std::optional<common::WindowBinding> start_window;
+  double window_wait_seconds = common::DEFAULT_WINDOW_WAIT_SECONDS;
 };
 
 // (grid row number, the row's cell values); grid row 1 is the note row.
@@ -79,6 +86,10 @@ inline constexpr double FOCUS_RETURN_BOUND_SECONDS = 1.0;
 // A second toggle of the pause within this time is the same key press seen twice
 // (by the window and by the run's own key test) and is ignored.
 inline constexpr double PAUSE_TOGGLE_DEBOUNCE_SECONDS = 0.3;
+// How often a missing or covered window is looked for again.
+inline constexpr double WINDOW_RETRY_SECONDS = 0.05;
+// Rows failing in a row on their window before the run pauses.
+inline constexpr int WINDOW_FAILURES_BEFORE_PAUSE = 3;
 // The key that pauses and resumes a run, as the window sets it up.
 inline constexpr uint8_t DEFAULT_PAUSE_KEY = platform::vk::PAUSE;
 inline constexpr const char* DEFAULT_PAUSE_KEY_NAME = "Pause";
@@ -175,9 +186,19 @@ class AutomationEngine {
   // Where the screen checks read the screen; without a reader a column with a
   // check fails its rows. Set before the run.
   void set_screen_reader(platform::ScreenReader* reader) { screen_reader_ = reader; }
+  // The screen point an action at a planned position acts at. A plain position is
+  // itself. A bound one is found on its window (see window_target.hpp): the window
+  // is restored and raised, and the point is its client origin plus the offset,
+  // once that point shows the window. A missing or covered window is looked for
+  // again until `wait_seconds` have passed, then WindowError names it and `where`.
+  // Worker thread.
+  platform::ScreenPoint resolve_action_point(int32_t x, int32_t y, const std::optional<common::WindowBinding>& window,
+                                             double wait_seconds, const std::string& where, int cache_key = 0);
 
  private:
   void _perform_start_action(int32_t x, int32_t y);
+  // Counts a row failed on its window; the third in a row pauses the run.
+  void _note_window_failure(bool failed);
   void _report_progress();
   void _report_row(int grid_row, RowState state, const std::string& error = {});
   // Waits like the controller, ending early when a pause is requested.
@@ -207,6 +228,9 @@ class AutomationEngine {
   // Modifiers held by the plan's "(+)Shift" / "(+)Ctrl" actions so far. Worker.
   std::set<uint8_t> plan_held_;
   platform::ScreenReader* screen_reader_ = nullptr;
+  // Bound windows found so far in this run, by column (0: start). Worker.
+  std::map<int, platform::WindowHandle> found_windows_;
+  int window_failures_ = 0;
 };
 
 }  // namespace zendri::automation

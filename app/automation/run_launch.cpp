@@ -29,7 +29,7 @@ RunPlan build_run_plan(int max_cols, const ColumnLookup& config_of, const Column
       plan.log_lines.push_back(label(col) + "열 화면 확인 이미지 오류");
       continue;
     }
-    plan.entries.push_back(PlanEntry{col, pair->first, pair->second, event, "coord", label(col)});
+    plan.entries.push_back(PlanEntry{col, pair->first, pair->second, event, "coord", label(col), config->window});
   }
   return plan;
 }

@@ -223,6 +223,7 @@ void EditorDocument::clear_coordinates_and_events() {
   for (int c = 1; c <= max_cols_; ++c) {
     ColumnConfig& config = configs_[c];
     config.coordinates.clear();
+    config.window.reset();
     config.event.clear();
     config.screen_patch.clear();  // taken around the position, it goes with it
   }
@@ -549,6 +550,8 @@ EditorState EditorDocument::snapshot() const {
   state.start_coordinate = start_coordinate_;
   state.start_event = start_event_;
   state.screen_check_timeout = screen_check_timeout_;
+  state.start_window = start_window_;
+  state.window_wait_seconds = window_wait_seconds_;
   return state;
 }
 
@@ -563,6 +566,8 @@ void EditorDocument::restore(const EditorState& state) {
   start_coordinate_ = state.start_coordinate;
   start_event_ = state.start_event;
   screen_check_timeout_ = state.screen_check_timeout;
+  start_window_ = state.start_window;
+  window_wait_seconds_ = state.window_wait_seconds;
 }
 
 std::size_t EditorDocument::state_cost(const EditorState& state) {
@@ -589,6 +594,8 @@ DocumentContent content_of(const EditorDocument& document) {
   content.start_coordinate = document.start_coordinate();
   content.start_event = document.start_event();
   content.screen_check_timeout = document.screen_check_timeout();
+  content.start_window = document.start_window();
+  content.window_wait_seconds = document.window_wait_seconds();
   return content;
 }
 

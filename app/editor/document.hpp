@@ -135,6 +135,8 @@ struct EditorState {
   std::string start_coordinate;
   std::string start_event;
   double screen_check_timeout = 10.0;
+  std::optional<common::WindowBinding> start_window;
+  double window_wait_seconds = common::DEFAULT_WINDOW_WAIT_SECONDS;
 
   bool operator==(const EditorState&) const = default;
 };
@@ -214,6 +216,12 @@ class EditorDocument {
   const std::string& start_event() const { return start_event_; }
   void set_start_coordinate(std::string text) { start_coordinate_ = std::move(text); }
   void set_start_event(std::string event) { start_event_ = std::move(event); }
+  // The start coordinate's window (absent: a plain screen position) and how long a
+  // run waits for a missing or covered bound window.
+  const std::optional<common::WindowBinding>& start_window() const { return start_window_; }
+  void set_start_window(std::optional<common::WindowBinding> window) { start_window_ = std::move(window); }
+  double window_wait_seconds() const { return window_wait_seconds_; }
+  void set_window_wait_seconds(double seconds) { window_wait_seconds_ = seconds; }
 
   // --- Screen checks ------------------------------------------------------------------
   // How long a column's screen check waits before its row fails (the profile's one
@@ -289,6 +297,8 @@ class EditorDocument {
   std::string start_coordinate_;
   std::string start_event_;
   double screen_check_timeout_ = 10.0;
+  std::optional<common::WindowBinding> start_window_;
+  double window_wait_seconds_ = common::DEFAULT_WINDOW_WAIT_SECONDS;
   DocumentChanges changes_;
 };
 
@@ -305,6 +315,8 @@ struct DocumentContent {
   std::string start_coordinate;
   std::string start_event;
   double screen_check_timeout = 10.0;
+  std::optional<common::WindowBinding> start_window;
+  double window_wait_seconds = common::DEFAULT_WINDOW_WAIT_SECONDS;
 
   bool operator==(const DocumentContent&) const = default;
 };

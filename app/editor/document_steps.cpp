@@ -192,21 +192,47 @@ StartActionStep::StartActionStep(EditorDocument& document, std::string label, st
     : UndoStep(std::move(label)),
       document_(document),
       coordinate_{document.start_coordinate(), std::move(coordinate)},
-      event_{document.start_event(), std::move(event)} {}
+      event_{document.start_event(), std::move(event)},
+      window_{document.start_window(), coordinate_[0] == coordinate_[1] ? document.start_window() : std::nullopt} {}
+
+StartActionStep::StartActionStep(EditorDocument& document, std::string label, std::string coordinate,
+                                 std::string event, std::optional<common::WindowBinding> window)
+    : UndoStep(std::move(label)),
+      document_(document),
+      coordinate_{document.start_coordinate(), std::move(coordinate)},
+      event_{document.start_event(), std::move(event)},
+      window_{document.start_window(), std::move(window)} {}
 
 void StartActionStep::redo() {
   document_.set_start_coordinate(coordinate_[1]);
   document_.set_start_event(event_[1]);
+  document_.set_start_window(window_[1]);
   document_.changes().start = true;
 }
 
 void StartActionStep::undo() {
   document_.set_start_coordinate(coordinate_[0]);
   document_.set_start_event(event_[0]);
+  document_.set_start_window(window_[0]);
   document_.changes().start = true;
 }
 
-bool StartActionStep::changes_anything() const { return coordinate_[0] != coordinate_[1] || event_[0] != event_[1]; }
+bool StartActionStep::changes_anything() const {
+  return coordinate_[0] != coordinate_[1] || event_[0] != event_[1] || window_[0] != window_[1];
+}
+
+WindowWaitStep::WindowWaitStep(EditorDocument& document, std::string label, double seconds)
+    : UndoStep(std::move(label)), document_(document), seconds_{document.window_wait_seconds(), seconds} {}
+
+void WindowWaitStep::redo() {
+  document_.set_window_wait_seconds(seconds_[1]);
+  document_.changes().start = true;
+}
+
+void WindowWaitStep::undo() {
+  document_.set_window_wait_seconds(seconds_[0]);
+  document_.changes().start = true;
+}
 
 // ---------------------------------------------------------------------------
 // Shape

@@ -113,9 +113,14 @@ class AlignmentsStep : public UndoStep {
 
 // --- Start action -------------------------------------------------------------------------
 
+// The start coordinate, its event and its window. Without a window given, a
+// changed coordinate drops the window (a typed or cleared position is a plain
+// screen position) and an unchanged one keeps it.
 class StartActionStep : public UndoStep {
  public:
   StartActionStep(EditorDocument& document, std::string label, std::string coordinate, std::string event);
+  StartActionStep(EditorDocument& document, std::string label, std::string coordinate, std::string event,
+                  std::optional<common::WindowBinding> window);
   void redo() override;
   void undo() override;
   bool changes_anything() const;
@@ -124,6 +129,19 @@ class StartActionStep : public UndoStep {
   EditorDocument& document_;
   std::string coordinate_[2];  // before, after
   std::string event_[2];
+  std::optional<common::WindowBinding> window_[2];
+};
+
+// How long a run waits for a missing or covered bound window.
+class WindowWaitStep : public UndoStep {
+ public:
+  WindowWaitStep(EditorDocument& document, std::string label, double seconds);
+  void redo() override;
+  void undo() override;
+
+ private:
+  EditorDocument& document_;
+  double seconds_[2];
 };
 
 // --- Shape ------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "app/editor/profile_record.hpp"
 
+#include "app/profiles/window_bindings.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -239,6 +241,19 @@ ProfileRecordBuild build_profile_record(EditorDocument& document, const SheetTex
   if (!members_of(record).empty() && (document.screen_check_timeout() != 10.0 || member(record, "screen_checks"))) {
     append(record, "screen_check_timeout", document.screen_check_timeout());
   }
+  // Window bindings only when there are any: other profiles are stored as before.
+  Json bindings = Json::object();
+  for (int c = 1; c <= max_cols; ++c) {
+    const profiles::ColumnConfig* config = configs.find(c);
+    if (config != nullptr && config->window) append(bindings, decimal(c), profiles::window_binding_to_json(*config->window));
+  }
+  content = content || !bindings.empty() || document.start_window().has_value() ||
+            document.window_wait_seconds() != common::DEFAULT_WINDOW_WAIT_SECONDS;
+  if (!bindings.empty()) append(record, "window_bindings", std::move(bindings));
+  if (document.start_window()) append(record, "start_window", profiles::window_binding_to_json(*document.start_window()));
+  if (document.window_wait_seconds() != common::DEFAULT_WINDOW_WAIT_SECONDS) {
+    append(record, "window_wait_seconds", document.window_wait_seconds());
+  }
   out.has_content = content;
   return out;
 }
@@ -389,6 +404,22 @@ void restore_profile_record(EditorDocument& document, const Json& record, Profil
   document.set_start_coordinate(start_coordinate ? profiles::column_text_from_json(*start_coordinate) : std::string());
   const Json* start_event = member(record, "start_event");
   document.set_start_event(start_event ? common::normalize_event_value(*start_event) : std::string());
+
+  // Window bindings (absent in older profiles: plain screen positions).
+  if (const Json* bindings = map_member(record, "window_bindings")) {
+    for (auto it = bindings->begin(); it != bindings->end(); ++it) {
+      const int64_t column = key_number(it.key(), "window_bindings 열 번호");
+      if (!in_range(column, 1, max_cols)) continue;
+      auto binding = profiles::window_binding_from_json(it.value(), it.key() + "열 창");
+      if (binding) document.column_configs()[static_cast<int>(column)].window = std::move(binding);
+    }
+  }
+  const Json* start_window = member(record, "start_window");
+  document.set_start_window(start_window ? profiles::window_binding_from_json(*start_window, "첫 시작 좌표 창")
+                                         : std::nullopt);
+  const Json* wait = member(record, "window_wait_seconds");
+  document.set_window_wait_seconds(wait != nullptr && !wait->is_null() ? profiles::window_wait_from_json(*wait)
+                                                                       : common::DEFAULT_WINDOW_WAIT_SECONDS);
 }
 
 }  // namespace zendri::editor

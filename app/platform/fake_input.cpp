@@ -27,6 +27,17 @@ void add_value(std::vector<T>& v, T value) {
 
 FakeInput::FakeInput(TimeSource now) : now_(std::move(now)) {}
 
+bool FakeInput::grab_key(uint8_t virtual_key, bool grab) {
+  std::lock_guard lock(mutex_);
+  calls_.push_back({now_locked(), (grab ? "grab " : "ungrab ") + hex_key(virtual_key)});
+  return true;
+}
+
+FakeWindows& FakeInput::enable_windows() {
+  if (!windows_) windows_ = std::make_unique<FakeWindows>(this);
+  return *windows_;
+}
+
 double FakeInput::now_locked() const { return now_ ? now_() : 0.0; }
 
 std::string FakeInput::mouse_flag_name(uint32_t flags) {

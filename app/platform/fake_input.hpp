@@ -3,11 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/platform/clipboard.hpp"
+#include "app/platform/fake_windows.hpp"
 #include "app/platform/input_backend.hpp"
 
 namespace zendri::platform {
@@ -30,6 +32,11 @@ class FakeInput : public InputBackend {
   // Not recorded (the window asks often); focus_window records "focus 0x2A".
   WindowHandle focused_window() override;
   bool focus_window(WindowHandle window) override;
+  // Records "grab 0x91" / "ungrab 0x91"; a press added with add_physical_press
+  // reads as down while it lasts, as for any key.
+  bool grab_key(uint8_t virtual_key, bool grab) override;
+  // nullptr until enable_windows() (positions then stay plain screen positions).
+  WindowSystem* windows() override { return windows_.get(); }
 
   // --- control -------------------------------------------------------------
   // Makes set_cursor_pos report failure (the call is still recorded).
@@ -55,6 +62,8 @@ class FakeInput : public InputBackend {
   // Called with every key event after it is recorded (a test may pass the keys
   // on to a window, as the system would). Set it before the input starts.
   void set_key_sink(std::function<void(uint8_t virtual_key, bool up)> sink);
+  // Gives this fake a programmable desktop (logged into this record) and returns it.
+  FakeWindows& enable_windows();
   // Records a free-form line into the same log (the fake clipboard uses it).
   void record(std::string text);
 
@@ -94,6 +103,7 @@ class FakeInput : public InputBackend {
   bool focus_refused_ = false;
   double focus_delay_ = 0;
   std::function<void(uint8_t, bool)> key_sink_;
+  std::unique_ptr<FakeWindows> windows_;
 };
 
 // A clipboard that remembers what was put on it and can play "held open by

@@ -46,6 +46,7 @@ inline constexpr uint8_t DOWN = 0x28;
 inline constexpr uint8_t DEL = 0x2E;
 inline constexpr uint8_t KEY_C = 0x43;
 inline constexpr uint8_t KEY_V = 0x56;
+inline constexpr uint8_t SCROLL = 0x91;  // Scroll Lock
 }  // namespace vk
 
 // The high-order bit of get_async_key_state: the key is down right now.
@@ -59,6 +60,8 @@ using ScreenPoint = std::pair<int32_t, int32_t>;
 // A top-level window of the desktop: the X11 window id of the client window, the
 // HWND on Windows. 0 is no window.
 using WindowHandle = uint64_t;
+
+class WindowSystem;
 
 // One implementation per platform. Every call may come from any thread (the
 // worker performs a run while the main thread may release held input); an
@@ -92,6 +95,20 @@ class InputBackend {
   // False when the request could not be made; the change may take effect a
   // moment later (ask focused_window). Never throws.
   virtual bool focus_window(WindowHandle window) = 0;
+
+  // Takes a key for this program alone (grab true) or gives it back (false): while
+  // taken no other program receives it, and get_async_key_state reports its
+  // presses (KEY_STATE_PRESSED_SINCE) from the thread that took it. False when the
+  // key could not be taken. Call from one thread.
+  virtual bool grab_key(uint8_t virtual_key, bool grab) {
+    (void)virtual_key;
+    (void)grab;
+    return false;
+  }
+
+  // The platform's windows (app/platform/window_system.hpp), owned by the backend;
+  // nullptr where they are not known (positions then stay plain screen positions).
+  virtual WindowSystem* windows() { return nullptr; }
 };
 
 // The real backend of the platform this program was built for (X11 or Win32),

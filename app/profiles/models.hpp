@@ -42,6 +42,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/common/window_binding.hpp"
+
 namespace zendri::profiles {
 
 struct ColumnConfig {
@@ -55,6 +57,9 @@ struct ColumnConfig {
   // The screen check: the base64 PNG of the spot around the position as it looked
   // when the user took it; "" = no check. Kept in the profile's "screen_checks".
   std::string screen_patch = {};  // (an initialiser: aggregates may leave it out)
+  // The window the coordinates belong to (captured with them); absent: a plain
+  // screen position. Stored apart from the seven fields ("window_bindings").
+  std::optional<common::WindowBinding> window = std::nullopt;
 
   bool operator==(const ColumnConfig&) const = default;
 };

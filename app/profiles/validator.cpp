@@ -8,6 +8,7 @@
 #include "app/common/constants.hpp"
 #include "app/common/pixel_image.hpp"
 #include "app/common/utils.hpp"
+#include "app/profiles/window_bindings.hpp"
 
 namespace zendri::profiles {
 
@@ -441,6 +442,8 @@ void validate_record(const Json& p) {
       }
     }
   }
+
+  validate_window_members(p, max_cols);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "app/common/utils.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/header_input.hpp"
+#include "app/ui/window_mark.hpp"
 #include "app/common/constants.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/setting_spinbox.hpp"
@@ -374,6 +375,8 @@ void ConfigHeader::_reset_header_cell(HeaderCell& h, const profiles::ColumnConfi
   h.entry->setText(input_mode ? QString() : to_q(config.coordinates));
   h.entry->setCursorPosition(0);
   set_entry_look(h.entry, "normal");
+  const int column = h.entry->property(HEADER_COLUMN_PROPERTY).toInt();
+  show_window_mark(h.entry, input_mode ? std::nullopt : config.window, [this, column] { unbind_window(column); });
 
   const QString event = to_q(common::normalize_event_name(config.event));
   if (h.combo->model() != _event_options_model) {
@@ -611,7 +614,11 @@ void ConfigHeader::_focus_and_select_spinbox(SettingSpinBox* spinbox) {
 
 void ConfigHeader::clear_coordinate(int column) {
   edit_records({column}, get_column_label(column) + QStringLiteral("열 좌표 초기화"), [&] {
-    if (profiles::ColumnConfig* config = document_.column_configs().find(column)) config->coordinates.clear();
+    if (profiles::ColumnConfig* config = document_.column_configs().find(column)) {
+      config->coordinates.clear();
+      config->window.reset();
+    }
+    show_window_mark(coord_entry(column), std::nullopt, {});
     const bool input_mode = document_.views().column_modes.get(column).value_or("coord") == "input";
     if (QLineEdit* entry = coord_entry(column)) {
       entry->setEnabled(true);
@@ -623,6 +630,24 @@ void ConfigHeader::clear_coordinate(int column) {
     window_._end_capture_for(column);
     window_.update_status(get_column_label(column) + QStringLiteral("열 좌표 초기화됨"));
   });
+}
+
+void ConfigHeader::unbind_window(int column) {
+  const profiles::ColumnConfig* config = document_.column_configs().find(column);
+  if (config == nullptr || !config->window) return;
+  edit_records({column}, get_column_label(column) + QStringLiteral("열 창 고정 해제"), [&] {
+    document_.column_configs()[column].window.reset();
+    show_window_mark(coord_entry(column), std::nullopt, {});
+    window_.update_status(get_column_label(column) +
+                          QStringLiteral("열 위치의 창 고정을 풀었습니다. 이제 화면 좌표 그대로 씁니다."));
+  });
+}
+
+void ConfigHeader::show_window_binding(int column) {
+  const profiles::ColumnConfig* config = document_.column_configs().find(column);
+  const bool bound = config != nullptr && config->mode != "input" && config->window;
+  show_window_mark(coord_entry(column), bound ? config->window : std::nullopt,
+                   [this, column] { unbind_window(column); });
 }
 
 void ConfigHeader::toggle_mode(int column) {
@@ -639,6 +664,8 @@ void ConfigHeader::toggle_mode(int column) {
         set_entry_look(h->entry, "normal");
       }
       views.column_coordinates[column] = "";
+      document_.column_configs()[column].window.reset();
+      if (h != nullptr) show_window_mark(h->entry, std::nullopt, {});
       window_._end_capture_for(column);
       window_.update_status(label + QStringLiteral("열: 입력 모드로 변경"));
     } else {

@@ -90,6 +90,10 @@ class ConfigHeader : public QObject {
   // (config_header_screen.cpp), off forgets it; the retake button takes it again.
   void toggle_screen_check(int column);
   void retake_screen_check(int column);
+  // The column's position becomes a plain screen position (an undo step).
+  void unbind_window(int column);
+  // Shows the column's bound mark as the record has it.
+  void show_window_binding(int column);
 
   // --- Navigation -------------------------------------------------------------------
   void _move_event_combobox_focus(int column, int direction);

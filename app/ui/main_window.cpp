@@ -452,6 +452,9 @@ void SpreadsheetApp::_build_status_bar(QWidget* parent, QVBoxLayout* column) {
   status_label->setMinimumWidth(0);
   row->addWidget(dot);
   row->addWidget(status_label, 1);
+  // The bound positions' wait and the position preview, at the bar's right end
+  // (the toolbar keeps its one line on small screens).
+  row->addWidget(_build_window_tools(bar), 0, Qt::AlignVCenter);
   column->addWidget(bar);
 }
 

@@ -48,6 +48,7 @@
 #include "app/profiles/models.hpp"
 #include "app/ui/build_config.hpp"
 #include "app/ui/dialogs.hpp"
+#include "app/ui/position_overlay.hpp"
 
 class QAbstractScrollArea;
 class QComboBox;
@@ -125,6 +126,8 @@ struct WindowWidgets {
   QLineEdit* start_coord_entry = nullptr;
   QComboBox* start_event_combo = nullptr;
   QDoubleSpinBox* screen_wait_spin = nullptr;  // the profile's screen-check wait time
+  QDoubleSpinBox* window_wait_box = nullptr;  // the profile's wait for a bound window
+  QPushButton* preview_button = nullptr;      // "위치 보기"
   Panel* content_card = nullptr;
   Panel* sheet_container = nullptr;
   QLabel* status_label = nullptr;
@@ -321,6 +324,20 @@ class SpreadsheetApp : public QMainWindow {
   static QString _format_coordinate_display(const QString& stored);
 
   // ---------------------------------------------------------------------------
+  // Bound positions and the position preview (main_window_windows.cpp)
+  // The start coordinate becomes a plain screen position (an undo step).
+  void unbind_start_window();
+  // The wait box's value, committed as an undo step.
+  void on_window_wait_change(double seconds);
+  // "위치 보기": shows every position over the screens, or hides them.
+  void toggle_position_preview();
+  void hide_position_preview();
+  // The markers the preview shows now, and the status text naming positions
+  // outside every screen (empty when there is none).
+  std::vector<PositionMarker> position_markers(QStringList* off_screen = nullptr);
+  PositionOverlay* position_overlay() const { return overlay_; }
+
+  // ---------------------------------------------------------------------------
   // Runs (main_window_run.cpp, main_window_resume.cpp)
   void execute_automation();
   // "이어서 실행": the rest of a stopped run, from the interrupted row's first column.
@@ -502,6 +519,15 @@ class SpreadsheetApp : public QMainWindow {
   bool run_lock_shown_ = false;
   // Set while a run's worker thread is alive; the worker holds its own reference.
   std::shared_ptr<std::atomic<bool>> _worker_alive = std::make_shared<std::atomic<bool>>(false);
+
+  // Bound positions and the preview.
+  QWidget* _build_window_tools(QWidget* parent);
+  std::optional<common::WindowBinding> _binding_at(int x, int y);
+  void _show_start_window_mark();
+  // " - 클릭 없이 잡으려면 Scroll Lock 키" while the capture key is taken, else "".
+  QString _capture_key_hint() const;
+  QPointer<PositionOverlay> overlay_;
+  QTimer* overlay_esc_job_ = nullptr;
 
   // Coordinate capture.
   automation::CoordinateCapture _capture;

@@ -16,6 +16,7 @@
 #include "app/ui/main_window.hpp"
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/theme.hpp"
+#include "app/ui/window_mark.hpp"
 
 namespace zendri::ui {
 
@@ -63,11 +64,12 @@ void SpreadsheetApp::on_coord_entry_click(int column, QLineEdit* entry) {
   // 5.
   header_->reset_entry_looks();
   ConfigHeader::set_entry_look(entry, "capture");
-  // 6.-7.
+  // 6.-7. The preview layer would be the window under every point: it goes.
+  hide_position_preview();
   _cancel_capture_timer();
   wait_for_mouse_click(column);
-  update_status(QStringLiteral("좌표 입력 모드: %1열 - 원하는 위치를 왼쪽/오른쪽 클릭하세요 (ESC로 취소)")
-                    .arg(get_column_label(column)));
+  update_status(QStringLiteral("좌표 입력 모드: %1열 - 원하는 위치를 왼쪽/오른쪽 클릭하세요%2 (ESC로 취소)")
+                    .arg(get_column_label(column), _capture_key_hint()));
 }
 
 void SpreadsheetApp::on_start_coord_click() {
@@ -81,9 +83,16 @@ void SpreadsheetApp::on_start_coord_click() {
   start_coord_entry->setCursorPosition(0);
   start_coord_entry->setStyleSheet(_start_entry_style +
                                    QStringLiteral("QLineEdit { background: %1; }").arg(QLatin1String(Theme::CAPTURE_BG)));
+  hide_position_preview();
   _cancel_capture_timer();
   wait_for_mouse_click(automation::START_COORDINATE_TARGET);
-  update_status(QStringLiteral("첫 시작 좌표 입력 모드 - 원하는 위치를 왼쪽/오른쪽 클릭하세요 (ESC로 취소)"));
+  update_status(QStringLiteral("첫 시작 좌표 입력 모드 - 원하는 위치를 왼쪽/오른쪽 클릭하세요%1 (ESC로 취소)")
+                    .arg(_capture_key_hint()));
+}
+
+QString SpreadsheetApp::_capture_key_hint() const {
+  if (!_capture.key_taken()) return QString();
+  return QStringLiteral(" - 클릭 없이 잡으려면 %1 키").arg(QLatin1String(automation::CAPTURE_KEY_NAME));
 }
 
 void SpreadsheetApp::_cancel_capture_timer() {
@@ -125,22 +134,35 @@ void SpreadsheetApp::set_coord_from_click(int x, int y) {
   if (!_capture.active()) return;
   const int target = *_capture.coord_input_mode;
   const QString display = to_q(common::format_coordinate_display(x, y));
+  // The window under the point goes with the position.
+  const auto binding = _binding_at(x, y);
+  const QString bound_text =
+      binding ? QStringLiteral(" - 창에 고정: %1").arg(to_q(common::window_binding_name(*binding))) : QString();
+  const QString how = _capture.by_key() ? QStringLiteral(" (%1 키)").arg(QLatin1String(automation::CAPTURE_KEY_NAME))
+                                        : QString();
   if (target == automation::START_COORDINATE_TARGET) {
     QLineEdit* start_coord_entry = w_.start_coord_entry;
     start_coord_entry->setText(display);
     start_coord_entry->setCursorPosition(0);
     _push_step(std::make_unique<editor::StartActionStep>(document_, "시작 좌표", common::format_coordinate_stored(x, y),
-                                                          document_.start_event()));
+                                                          document_.start_event(), binding));
     start_coord_entry->setStyleSheet(_start_entry_style);
-    update_status(QStringLiteral("첫 시작 좌표 설정 완료: (%1)").arg(display));
+    _show_start_window_mark();
+    update_status(QStringLiteral("첫 시작 좌표 설정 완료: (%1)%2%3").arg(display, how, bound_text));
   } else if (QLineEdit* entry = header_->coord_entry(target)) {
     entry->setText(display);
     entry->setCursorPosition(0);  // show the start of the text in a narrow column
     const editor::RecordsCapture capture(document_, {target});
     document_.views().column_coordinates[target] = common::format_coordinate_stored(x, y);
+    document_.column_configs()[target].window = binding;
     _record_step(capture.finish(document_, (get_column_label(target) + QStringLiteral("열 좌표")).toStdString()));
     ConfigHeader::set_entry_look(entry, "normal");
-    update_status(QStringLiteral("좌표 입력 완료: %1열 = (x:%2, y:%3)").arg(get_column_label(target)).arg(x).arg(y));
+    header_->show_window_binding(target);
+    update_status(QStringLiteral("좌표 입력 완료: %1열 = (x:%2, y:%3)%4%5")
+                      .arg(get_column_label(target))
+                      .arg(x)
+                      .arg(y)
+                      .arg(how, bound_text));
   }
   _cancel_capture_timer();
   _capture.finish();
@@ -201,6 +223,7 @@ void SpreadsheetApp::clear_start_coordinate() {
   start_coord_entry->setEnabled(true);
   start_coord_entry->clear();
   start_coord_entry->setStyleSheet(_start_entry_style);
+  _show_start_window_mark();
   if (_capture.armed_for(automation::START_COORDINATE_TARGET)) {
     _cancel_capture_timer();
     _capture.finish();
@@ -221,6 +244,7 @@ void SpreadsheetApp::show_start_action() {
     combo->setCurrentIndex(index >= 0 ? index : 0);
   }
   _show_screen_wait();
+  _show_start_window_mark();
 }
 
 void SpreadsheetApp::on_start_event_change(const QString& text) {

@@ -101,7 +101,10 @@ void SpreadsheetApp::_launch_automation(const RowRequest* request) {
   // 11.
   auto settings = _build_automation_settings_snapshot();
   settings.screen_check_timeout = document_.screen_check_timeout();
+  settings.start_window = document_.start_window();
+  settings.window_wait_seconds = document_.window_wait_seconds();
   if (!automation_engine_) return;
+  hide_position_preview();  // the layer is not part of the screen a run acts on
   // 12. This run's rows wait; a run over the whole sheet drops the other marks.
   automation_running_ = true;
   run_paused_ = false;
@@ -189,6 +192,10 @@ void SpreadsheetApp::force_stop_automation() {
 }
 
 void SpreadsheetApp::on_escape_key() {
+  if (overlay_ != nullptr && overlay_->isVisible()) {
+    hide_position_preview();
+    return;
+  }
   if (_capture.active()) {
     cancel_coord_input_mode();
     return;

@@ -227,7 +227,7 @@ class TestConfigHeader : public QObject {
     input_->set_physical_down(vk::LBUTTON, true);  // the arming press, still down
     QTest::mousePress(w_->config_header().coord_entry(2), Qt::LeftButton);
     QVERIFY(w_->capture().armed_for(2));
-    QCOMPARE(status(), QStringLiteral("좌표 입력 모드: B열 - 원하는 위치를 왼쪽/오른쪽 클릭하세요 (ESC로 취소)"));
+    QCOMPARE(status(), QStringLiteral("좌표 입력 모드: B열 - 원하는 위치를 왼쪽/오른쪽 클릭하세요 - 클릭 없이 잡으려면 Scroll Lock 키 (ESC로 취소)"));
     QTest::qWait(60);
     QCOMPARE(pixel(w_->config_header().coord_entry(2), QPoint(6, 6)), zendri::ui::theme_color(Theme::CAPTURE_BG));
     QVERIFY(w_->capture().armed_for(2));  // still held: nothing captured
@@ -246,7 +246,7 @@ class TestConfigHeader : public QObject {
     // The start coordinate.
     input_->set_cursor_pos_reading(zendri::platform::ScreenPoint{7, 8});
     QTest::mousePress(w_->widgets().start_coord_entry, Qt::LeftButton);
-    QCOMPARE(status(), QStringLiteral("첫 시작 좌표 입력 모드 - 원하는 위치를 왼쪽/오른쪽 클릭하세요 (ESC로 취소)"));
+    QCOMPARE(status(), QStringLiteral("첫 시작 좌표 입력 모드 - 원하는 위치를 왼쪽/오른쪽 클릭하세요 - 클릭 없이 잡으려면 Scroll Lock 키 (ESC로 취소)"));
     QTest::qWait(30);
     input_->set_physical_down(vk::LBUTTON, true);
     QTRY_VERIFY(!w_->capture().active());

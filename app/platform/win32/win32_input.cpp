@@ -14,6 +14,7 @@
 
 #include "app/platform/clipboard.hpp"
 #include "app/platform/input_backend.hpp"
+#include "app/platform/win32/win32_windows.hpp"
 
 namespace zendri::platform {
 
@@ -46,6 +47,14 @@ class Win32Input : public InputBackend {
     return static_cast<uint16_t>(GetAsyncKeyState(virtual_key));
   }
 
+  // A hot key of this thread: the system keeps the key from the window with the
+  // focus; GetAsyncKeyState still sees it pressed.
+  bool grab_key(uint8_t virtual_key, bool grab) override {
+    constexpr int HOT_KEY_ID = 0x5A01;
+    if (grab) return RegisterHotKey(nullptr, HOT_KEY_ID, MOD_NOREPEAT, virtual_key) != 0;
+    return UnregisterHotKey(nullptr, HOT_KEY_ID) != 0;
+  }
+
   WindowHandle focused_window() override {
     return static_cast<WindowHandle>(reinterpret_cast<uintptr_t>(GetForegroundWindow()));
   }
@@ -58,6 +67,11 @@ class Win32Input : public InputBackend {
     if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
     return SetForegroundWindow(hwnd) != 0;
   }
+
+  WindowSystem* windows() override { return windows_.get(); }
+
+ private:
+  std::unique_ptr<WindowSystem> windows_ = make_win32_window_system();
 };
 
 // UTF-8 to a NUL-terminated UTF-16 string.

@@ -12,6 +12,7 @@
 
 #include "app/platform/clipboard.hpp"
 #include "app/platform/input_backend.hpp"
+#include "app/platform/x11/x11_display.hpp"
 
 namespace zendri::platform {
 
@@ -38,6 +39,7 @@ KeySym keysym_for(uint8_t virtual_key) {
     case vk::KEY_C: return XK_c;
     case vk::KEY_V: return XK_v;
     case vk::PAUSE: return XK_Pause;
+    case vk::SCROLL: return XK_Scroll_Lock;
     default: return NoSymbol;
   }
 }
@@ -70,6 +72,8 @@ class ThreadDisplay {
   // that a press reaches us whichever window has the focus, even when the keyboard
   // sends the release at the same moment as the press.
   bool pause_grabbed = false;
+  // A key taken through grab_key (0: none).
+  KeyCode grabbed_key = 0;
 
  private:
   Display* display_ = nullptr;
@@ -92,6 +96,10 @@ bool take_key_presses(Display* d, KeyCode code) {
   }
   return pressed;
 }
+
+}  // namespace
+
+Display* x11_thread_display() { return thread_display(); }
 
 // A window property holding one window id (type WINDOW), or 0.
 Window window_property(Display* d, Window w, const char* name) {
@@ -117,23 +125,12 @@ bool has_window_manager(Display* d) {
   return check != 0 && window_property(d, check, "_NET_SUPPORTING_WM_CHECK") == check;
 }
 
-// The child of the root window that holds `w` (the top-level window), or 0.
-Window top_level_of(Display* d, Window w) {
-  const Window root = DefaultRootWindow(d);
-  while (w != 0 && w != root) {
-    Window root_return = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int n = 0;
-    if (!XQueryTree(d, w, &root_return, &parent, &children, &n)) return 0;
-    if (children != nullptr) XFree(children);
-    if (parent == root) return w;
-    w = parent;
-  }
-  return 0;
-}
+namespace {
 
 class X11Input : public InputBackend {
  public:
+  WindowSystem* windows() override { return windows_.get(); }
+
   bool set_cursor_pos(int32_t x, int32_t y) override {
     Display* d = thread_display();
     if (d == nullptr) return false;
@@ -204,6 +201,9 @@ class X11Input : public InputBackend {
     const KeyCode code = XKeysymToKeycode(d, sym);
     if (code == 0) return 0;
     uint16_t state = 0;
+    if (thread_connection().grabbed_key == code && virtual_key != vk::PAUSE) {
+      if (take_key_presses(d, code)) state |= KEY_STATE_PRESSED_SINCE;
+    }
     if (virtual_key == vk::PAUSE) {
       ThreadDisplay& connection = thread_connection();
       if (!connection.pause_grabbed) {
@@ -219,54 +219,34 @@ class X11Input : public InputBackend {
     return state;
   }
 
-  // With a window manager its active window (a client window, as the program that
-  // owns it knows it). Without one the top-level window holding the input focus;
-  // when the focus follows the pointer (PointerRoot), the one under the pointer.
-  WindowHandle focused_window() override {
+  // The key is grabbed on the root window with any modifiers, so it reaches this
+  // connection instead of the window with the focus.
+  bool grab_key(uint8_t virtual_key, bool grab) override {
     Display* d = thread_display();
-    if (d == nullptr) return 0;
-    if (has_window_manager(d)) return window_property(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW");
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(d, &focus, &revert);
-    if (focus == None) return 0;
-    if (focus == PointerRoot) {
-      Window root_return = 0, child = 0;
-      int rx = 0, ry = 0, wx = 0, wy = 0;
-      unsigned int mask = 0;
-      if (!XQueryPointer(d, DefaultRootWindow(d), &root_return, &child, &rx, &ry, &wx, &wy, &mask)) return 0;
-      return child;  // a child of the root, or 0 over the bare desktop
-    }
-    return top_level_of(d, focus);
-  }
-
-  // With a window manager, asks it to activate the window (as a pager does, which
-  // window managers honour); without one, raises the window and sets the input
-  // focus on it.
-  bool focus_window(WindowHandle window) override {
-    Display* d = thread_display();
-    if (d == nullptr || window == 0) return false;
-    const Window w = static_cast<Window>(window);
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(d, w, &attributes)) return false;
-    if (has_window_manager(d)) {
-      XEvent event{};
-      event.xclient.type = ClientMessage;
-      event.xclient.window = w;
-      event.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
-      event.xclient.format = 32;
-      event.xclient.data.l[0] = 2;  // the request comes from a pager
-      event.xclient.data.l[1] = CurrentTime;
-      XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    if (d == nullptr) return false;
+    const KeySym sym = keysym_for(virtual_key);
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+    if (code == 0) return false;
+    ThreadDisplay& connection = thread_connection();
+    if (grab) {
+      XGrabKey(d, code, AnyModifier, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync);
+      connection.grabbed_key = code;
       XSync(d, False);
-      return true;
+      take_key_presses(d, code);  // nothing from before the grab counts
+    } else {
+      XUngrabKey(d, code, AnyModifier, DefaultRootWindow(d));
+      if (connection.grabbed_key == code) connection.grabbed_key = 0;
+      XSync(d, False);
     }
-    if (attributes.map_state != IsViewable) return false;
-    XRaiseWindow(d, w);
-    XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
-    XSync(d, False);
     return true;
   }
+
+  // The window system's answers (app/platform/x11/x11_windows.cpp).
+  WindowHandle focused_window() override { return windows_->focused_window(); }
+  bool focus_window(WindowHandle window) override { return windows_->raise_window(window); }
+
+ private:
+  std::unique_ptr<WindowSystem> windows_ = make_x11_window_system();
 };
 
 }  // namespace

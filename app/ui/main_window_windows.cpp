@@ -1,0 +1,186 @@
+// Bound positions: the window noted with every capture, the start coordinate's
+// mark and its unbinding, the profile's wait for a missing or covered window, and
+// the position preview ("위치 보기") over every screen.
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "app/automation/window_target.hpp"
+#include "app/common/utils.hpp"
+#include "app/editor/document_steps.hpp"
+#include "app/platform/window_system.hpp"
+#include "app/ui/main_window.hpp"
+#include "app/ui/theme.hpp"
+#include "app/ui/widgets.hpp"
+#include "app/ui/window_mark.hpp"
+
+namespace zendri::ui {
+
+namespace {
+QString to_q(const std::string& text) { return QString::fromStdString(text); }
+constexpr int OVERLAY_ESC_POLL_MS = 50;
+}  // namespace
+
+QWidget* SpreadsheetApp::_build_window_tools(QWidget* parent) {
+  auto* group = new QWidget(parent);
+  group->setObjectName(QStringLiteral("window_tools"));
+  auto* row = new QHBoxLayout(group);
+  row->setContentsMargins(6, 0, 4, 0);
+  row->setSpacing(0);
+  auto* label = make_label(group, QStringLiteral("창 대기"), 8, false, Theme::TEXT_MUTED);
+  label->setToolTip(QStringLiteral("창에 고정된 위치의 창이 없거나 가려져 있을 때 기다리는 시간입니다.\n"
+                                   "그 뒤에는 그 행을 오류로 넘깁니다."));
+  row->addWidget(label, 0, Qt::AlignVCenter);
+  row->addSpacing(6);
+  auto* wait = w_.window_wait_box = new QDoubleSpinBox(group);
+  wait->setObjectName(QStringLiteral("window_wait"));
+  wait->setFont(ui_font(8));
+  wait->setRange(0.0, common::MAX_WINDOW_WAIT_SECONDS);
+  wait->setDecimals(1);
+  wait->setSingleStep(1.0);
+  wait->setSuffix(QStringLiteral("초"));
+  wait->setValue(document_.window_wait_seconds());
+  wait->setToolTip(label->toolTip());
+  wait->setKeyboardTracking(false);
+  connect(wait, &QDoubleSpinBox::valueChanged, this, &SpreadsheetApp::on_window_wait_change);
+  row->addWidget(wait, 0, Qt::AlignVCenter);
+  row->addSpacing(8);
+  auto* preview = w_.preview_button = new QPushButton(QStringLiteral("위치 보기"), group);
+  preview->setObjectName(QStringLiteral("position_preview"));
+  preview->setProperty(ROLE_PROPERTY, QLatin1String(ROLE_TOOL));
+  preview->setFont(ui_font(8));
+  preview->setCheckable(true);
+  preview->setToolTip(QStringLiteral("모든 열의 위치와 첫 시작 좌표를 화면 위에 표시합니다.\n"
+                                     "다시 누르거나 ESC를 누르면 닫힙니다."));
+  connect(preview, &QPushButton::clicked, this, &SpreadsheetApp::toggle_position_preview);
+  row->addWidget(preview, 0, Qt::AlignVCenter);
+  return group;
+}
+
+std::optional<common::WindowBinding> SpreadsheetApp::_binding_at(int x, int y) {
+  if (!automation_engine_) return std::nullopt;
+  platform::WindowSystem* windows = automation_engine_->controller().backend().windows();
+  if (windows == nullptr) return std::nullopt;
+  // A position on one of our own windows stays a plain screen position.
+  const auto own = _own_windows();
+  const platform::WindowHandle at = windows->window_at({x, y});
+  if (at == 0 || std::find(own.begin(), own.end(), at) != own.end()) return std::nullopt;
+  return automation::binding_at(*windows, {x, y});
+}
+
+void SpreadsheetApp::_show_start_window_mark() {
+  show_window_mark(w_.start_coord_entry, document_.start_window(), [this] { unbind_start_window(); });
+  if (!document_.start_window() && w_.start_coord_entry != nullptr) w_.start_coord_entry->setToolTip(QString());
+  if (QDoubleSpinBox* wait = w_.window_wait_box; wait != nullptr && wait->value() != document_.window_wait_seconds()) {
+    const QSignalBlocker quiet(wait);
+    wait->setValue(document_.window_wait_seconds());
+  }
+}
+
+void SpreadsheetApp::unbind_start_window() {
+  if (!document_.start_window()) return;
+  _push_step(std::make_unique<editor::StartActionStep>(document_, "시작 좌표 창 고정 해제", document_.start_coordinate(),
+                                                        document_.start_event(), std::nullopt));
+  _show_start_window_mark();
+  update_status(QStringLiteral("첫 시작 좌표의 창 고정을 풀었습니다. 이제 화면 좌표 그대로 씁니다."));
+}
+
+void SpreadsheetApp::on_window_wait_change(double seconds) {
+  if (seconds == document_.window_wait_seconds()) return;
+  _push_step(std::make_unique<editor::WindowWaitStep>(document_, "창 대기 시간", seconds));
+  update_status(QStringLiteral("대상 창 대기 시간: %1초").arg(to_q(common::format_real(seconds))));
+}
+
+std::vector<PositionMarker> SpreadsheetApp::position_markers(QStringList* off_screen) {
+  std::vector<PositionMarker> markers;
+  platform::WindowSystem* windows =
+      automation_engine_ ? automation_engine_->controller().backend().windows() : nullptr;
+  std::vector<platform::ScreenRect> screens;
+  if (windows != nullptr) screens = windows->screens();
+  const auto add = [&](const QString& name, const QString& event, const std::string& stored,
+                       const std::optional<common::WindowBinding>& binding) {
+    const auto xy = common::parse_coordinate_pair(stored);
+    if (!xy) return;
+    PositionMarker m;
+    m.label = event.isEmpty() ? name : name + QLatin1Char(' ') + event;
+    m.point = QPoint(xy->first, xy->second);
+    if (binding && windows != nullptr) {
+      m.bound = true;
+      const auto target = automation::locate_window_target(*windows, *binding, 0, false);
+      if (target.window != 0 && target.state != automation::WindowTarget::State::Missing) {
+        m.point = QPoint(target.point.first, target.point.second);
+      } else {
+        m.missing = true;
+        m.label += QStringLiteral(" (창 없음)");
+      }
+    }
+    const platform::ScreenPoint p{m.point.x(), m.point.y()};
+    const bool shown = screens.empty() || std::any_of(screens.begin(), screens.end(),
+                                                      [&](const platform::ScreenRect& s) { return s.contains(p); });
+    if (!shown) {
+      if (off_screen != nullptr) off_screen->append(QStringLiteral("%1 (%2, %3)").arg(name).arg(p.first).arg(p.second));
+      return;
+    }
+    markers.push_back(std::move(m));
+  };
+  if (!document_.start_coordinate().empty()) {
+    add(QStringLiteral("시작"), to_q(common::normalize_event_name(document_.start_event())),
+        document_.start_coordinate(), document_.start_window());
+  }
+  for (int col = 1; col <= document_.max_cols(); ++col) {
+    const profiles::ColumnConfig* config = document_.column_configs().find(col);
+    if (config == nullptr || config->mode == "input" || config->coordinates.empty()) continue;
+    add(get_column_label(col), to_q(common::normalize_event_name(config->event)), config->coordinates, config->window);
+  }
+  return markers;
+}
+
+void SpreadsheetApp::toggle_position_preview() {
+  if (overlay_ != nullptr && overlay_->isVisible()) {
+    hide_position_preview();
+    return;
+  }
+  QStringList off_screen;
+  auto markers = position_markers(&off_screen);
+  const auto count = markers.size();
+  if (overlay_ == nullptr) {
+    overlay_ = new PositionOverlay();  // a window of its own, ended with ours
+    connect(this, &QObject::destroyed, overlay_.data(), &QObject::deleteLater);
+  }
+  overlay_->show_markers(std::move(markers));
+  if (w_.preview_button != nullptr) w_.preview_button->setChecked(true);
+  // ESC closes it whichever program has the focus.
+  if (overlay_esc_job_ == nullptr) {
+    overlay_esc_job_ = new QTimer(this);
+    overlay_esc_job_->setInterval(OVERLAY_ESC_POLL_MS);
+    connect(overlay_esc_job_, &QTimer::timeout, this, [this] {
+      if (!automation_engine_) return;
+      try {
+        if (automation_engine_->controller().backend().get_async_key_state(platform::vk::ESCAPE) &
+            platform::KEY_STATE_DOWN) {
+          hide_position_preview();
+        }
+      } catch (...) {
+        // No key state: the button still closes it.
+      }
+    });
+  }
+  overlay_esc_job_->start();
+  QString text = QStringLiteral("위치 보기: %1개 표시 (다시 누르거나 ESC로 닫기)").arg(count);
+  if (!off_screen.isEmpty()) text += QStringLiteral(" - 화면 밖: ") + off_screen.join(QStringLiteral(", "));
+  update_status(text);
+}
+
+void SpreadsheetApp::hide_position_preview() {
+  if (overlay_esc_job_ != nullptr) overlay_esc_job_->stop();
+  if (overlay_ != nullptr) overlay_->hide();
+  if (w_.preview_button != nullptr) w_.preview_button->setChecked(false);
+}
+
+}  // namespace zendri::ui

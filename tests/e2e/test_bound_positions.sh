@@ -1,0 +1,219 @@
+#!/usr/bin/env bash
+# Positions bound to their window, with a window manager (openbox) as on a desktop
+# and a third-party form (python3-tk). The profile's four columns paste the row's
+# three cells into the form's fields and click its save button, every position
+# bound to the form as captured at its first place. Then, one run each:
+#   1. the form moved 300 px right and 200 px down: every record saved exactly;
+#   2. the form minimised: restored, every record saved exactly;
+#   3. a window kept above the others covers the form: the first three rows fail
+#      with "대상 창이 가려져 있습니다", nothing reaches the covering window, the run
+#      pauses; the cover closes, the pause button goes on, the last two rows are
+#      saved exactly.
+# Usage: test_bound_positions.sh /path/to/zendri   (needs DISPLAY, xdotool,
+# python3 with tkinter, openbox, x11-utils)
+set -euo pipefail
+zendri="$1"
+for tool in xdotool xprop xwininfo python3 openbox; do
+  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
+done
+[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+shots=${ZENDRI_E2E_SHOTS:-}
+rows=5
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$work" 2>/dev/null || true
+}
+trap cleanup EXIT
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+unset LOCALAPPDATA APPDATA
+data="$XDG_DATA_HOME/Zendri/Zendri데이터"
+log="$data/logs/app.log"
+mkdir -p "$data"
+shot() { [ -n "$shots" ] && { mkdir -p "$shots"; import -window root "$shots/$1.png" 2>/dev/null || true; }; return 0; }
+fail() { echo "FAIL: $*" >&2; shot failure; [ -f "$log" ] && tail -n 40 "$log" >&2; [ -f "$work/records.txt" ] && cat "$work/records.txt" >&2; exit 1; }
+
+wait_window() {
+  local name="$1" bound="${2:-20}" id=""
+  local deadline=$((SECONDS + bound))
+  while [ $SECONDS -lt $deadline ]; do
+    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+answer_box() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || true
+  sleep 0.2
+  xdotool key Return
+  local deadline=$((SECONDS + 5))
+  while [ $SECONDS -lt $deadline ] && xdotool getwindowname "$1" >/dev/null 2>&1; do sleep 0.05; done
+}
+lines() { wc -l <"$log"; }
+wait_log_after() {  # lines to skip, pattern (extended), bound in seconds
+  local deadline=$((SECONDS + $3))
+  while [ $SECONDS -lt $deadline ]; do
+    tail -n +"$(($1 + 1))" "$log" 2>/dev/null | grep -qE -- "$2" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+count_log_after() { tail -n +"$(($1 + 1))" "$log" | grep -cE -- "$2" || true; }
+origin_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
+
+# --- a desktop with a window manager ---------------------------------------------
+if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.05
+  done
+fi
+read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+
+# --- the form, where a move of 300 x 200 still keeps it on the screen --------------
+form_x=$((screen_w - 180 - 300 - 40)); form_y=$((screen_h - 255 - 200 - 300))
+python3 "$here/record_form.py" "$work/records.txt" "$work/form.sh" "$form_x" "$form_y" >"$work/form.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 200); do [ -f "$work/form.sh" ] && break; sleep 0.05; done
+[ -f "$work/form.sh" ] || fail "the form did not open"
+# shellcheck disable=SC1091
+source "$work/form.sh"
+form=$(wait_window "RecordForm" 10) || fail "no form window"
+read -r cx cy < <(origin_of "$form")
+# The program as the window system names it: the executable of _NET_WM_PID, if set.
+program=""
+pid=$(xprop -id "$form" _NET_WM_PID 2>/dev/null | awk '/= / {print $3}')
+if [ -n "$pid" ] && [ -e "/proc/$pid/exe" ]; then program=$(basename "$(readlink "/proc/$pid/exe")"); fi
+
+# --- the profile: four bound columns, five rows -------------------------------------
+python3 - "$data/event_profiles.json" "$rows" "$program" "$cx" "$cy" \
+  "$FIELD1_X,$FIELD1_Y" "$FIELD2_X,$FIELD2_Y" "$FIELD3_X,$FIELD3_Y" "$SAVE_X,$SAVE_Y" <<'PY'
+import json, sys
+path, rows, program, cx, cy = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
+points = [tuple(map(int, p.split(","))) for p in sys.argv[6:10]]
+paste = "(셀)복사/붙여넣기"
+cols = 4
+bind = lambda x, y: {"program": program, "class": "Tk", "title": "RecordForm", "offset_x": x - cx, "offset_y": y - cy}
+record = {
+    "max_rows": rows + 1, "max_cols": cols,
+    "coordinates": {str(c + 1): f"{x},{y}" for c, (x, y) in enumerate(points)},
+    "events": {"1": paste, "2": paste, "3": paste, "4": "클릭"},
+    "delays": {"1": 0.1, "2": 0.1, "3": 0.1, "4": 0.3},
+    "modes": {str(c): "coord" for c in range(1, cols + 1)},
+    "sheet_data": {str(r + 1): {"1": f"고객{r}", "2": f"010-{r:04d}", "3": f"메모 {r}", "4": "-"} for r in range(1, rows + 1)},
+    "start_coordinate": "", "start_event": "",
+    "window_bindings": {str(c + 1): bind(x, y) for c, (x, y) in enumerate(points)},
+    "window_wait_seconds": 1.5,
+}
+json.dump({"창고정": record}, open(path, "w", encoding="utf-8"), ensure_ascii=False)
+PY
+
+# --- Zendri -----------------------------------------------------------------------
+"$zendri" >"$work/zendri.log" 2>&1 &
+pids+=($!)
+win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
+xdotool windowmove "$win" 0 0
+sleep 1
+read -r ox oy < <(origin_of "$win")
+at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
+click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
+START=(1248 68); PAUSE=(1248 194); PROFILE_FIRST=(1200 441)
+
+at "${PROFILE_FIRST[@]}"; xdotool click --repeat 2 --delay 80 1
+box=$(wait_window "완료" 10) || { shot profile; fail "the profile did not load"; }
+answer_box "$box"
+
+expected_rows() {  # first last
+  python3 -c "import sys; print('\n'.join(f'고객{r}|010-{r:04d}|메모 {r}' for r in range(int(sys.argv[1]), int(sys.argv[2]) + 1)))" "$1" "$2"
+}
+start_run() {
+  click "${START[@]}"
+  local b
+  b=$(wait_window "확인" 10) || fail "no confirmation question"
+  answer_box "$b"
+}
+finish_run() {
+  local b
+  b=$(wait_window "완료" "${1:-60}") || fail "the run did not finish"
+  shot "done-$2"
+  answer_box "$b"
+}
+check_records() {  # what, first, last
+  local got expected
+  got=$(cat "$work/records.txt" 2>/dev/null || true)
+  expected=$(expected_rows "$2" "$3")
+  if [ "$got" != "$expected" ]; then
+    diff <(printf '%s\n' "$expected") <(printf '%s\n' "$got") >&2 || true
+    fail "$1: the form did not save the expected records"
+  fi
+  : >"$work/records.txt"
+  echo "$1: records $2-$3 saved exactly"
+}
+
+# 1. Moved.
+xdotool windowmove "$form" $((form_x + 300)) $((form_y + 200))
+sleep 0.5
+start_run
+finish_run 60 moved
+check_records "moved" 1 "$rows"
+
+# 2. Minimised.
+xdotool windowminimize "$form"
+sleep 0.5
+start_run
+finish_run 60 minimised
+check_records "minimised" 1 "$rows"
+
+# 3. Covered by a window that stays above the others; it notes any key or click.
+python3 - "$work/cover.txt" "$work/cover.ready" <<'PY' &
+import sys, tkinter as tk
+log, ready = sys.argv[1], sys.argv[2]
+root = tk.Tk()
+root.title("Cover")
+root.attributes("-topmost", True)
+root.geometry("400x400+0+0")
+def note(what):
+    with open(log, "a", encoding="utf-8") as out:
+        out.write(what + "\n")
+entry = tk.Entry(root)
+entry.place(x=10, y=10, width=380, height=380)
+root.bind_all("<Key>", lambda e: note("key " + e.keysym))
+root.bind_all("<Button>", lambda e: note("button"))
+def placed():
+    open(ready, "w").close()
+root.after(300, placed)
+root.mainloop()
+PY
+pids+=($!)
+for _ in $(seq 1 100); do [ -f "$work/cover.ready" ] && break; sleep 0.05; done
+cover=$(wait_window "Cover" 10) || fail "no cover window"
+read -r fx fy < <(origin_of "$form")
+xdotool windowmove "$cover" $((fx - 20)) $((fy - 20))
+sleep 0.5
+n=$(lines)
+start_run
+wait_log_after "$n" "일시정지합니다" 60 || fail "the run did not pause after three covered rows"
+wait_log_after "$n" "일시정지$" 10 || true
+shot covered
+failed=$(count_log_after "$n" "오류: 대상 창이 가려져 있습니다: RecordForm")
+[ "$failed" -eq 3 ] || fail "expected three rows failed on the covered window, saw $failed"
+[ ! -s "$work/records.txt" ] || fail "a covered row reached the form"
+[ ! -s "$work/cover.txt" ] || { cat "$work/cover.txt" >&2; fail "input reached the covering window"; }
+echo "covered: three rows failed with the error, nothing typed into the cover, the run paused"
+xdotool windowclose "$cover" 2>/dev/null || xdotool windowunmap "$cover"
+sleep 0.5
+p=$(lines)
+click "${PAUSE[@]}"
+wait_log_after "$p" "다시 시작" 15 || fail "the pause button did not go on"
+finish_run 60 uncovered
+check_records "uncovered" 4 "$rows"
+[ ! -s "$work/cover.txt" ] || { cat "$work/cover.txt" >&2; fail "input reached the covering window"; }
+echo "PASS"
