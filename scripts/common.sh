@@ -104,10 +104,16 @@ deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $security $co
       apt-get "${opts[@]}" -q update >/dev/null || true
       if ! apt-get "${opts[@]}" -q --download-only source "$package=$version" >/dev/null 2>&1; then
         # The host's revision has been superseded on the mirrors (a newer security
-        # fix of the same package): the newest source there is.
-        apt-get "${opts[@]}" -q --download-only source "$package" >/dev/null ||
-          { echo "apt-get source $package=$version failed" >&2; exit 1; }
-        got=$(ls ./"${package}"_*.dsc | head -n1 | sed -E "s|.*/${package}_(.*)\.dsc|\1|")
+        # fix of the same package): the newest source that can be fetched.
+        got=""
+        for candidate in $(apt-cache "${opts[@]}" showsrc "$package" 2>/dev/null |
+                           sed -n 's/^Version: //p' | sort -u -V -r); do
+          if apt-get "${opts[@]}" -q --download-only source "$package=$candidate" >/dev/null 2>&1; then
+            got="$candidate"
+            break
+          fi
+        done
+        [ -n "$got" ] || { echo "apt-get source $package=$version failed" >&2; exit 1; }
         echo "note: $package $version is no longer on the mirror; using $got" >&2
       fi
     fi
