@@ -260,8 +260,9 @@ class TestRunFeedback : public QObject {
     QCOMPARE(log_lines(*window_).size(), 1);
     QVERIFY(window_->automation_running());
     QCOMPARE(window_->run_control().progress()->text(), QStringLiteral("1/2"));
-    // Draining does not write the line to the log again.
-    QCOMPARE(QString::fromStdString(log_text.str()), QStringLiteral("작업 줄\n"));
+    // Draining does not write the line to the log again; the status, shown while
+    // no run went on yet (the running state came after it), is logged once.
+    QCOMPARE(QString::fromStdString(log_text.str()), QStringLiteral("작업 줄\n상태: 작업 상태\n"));
   }
 
   void closing_stops_the_drain_and_lets_go_of_the_logger() {
