@@ -135,8 +135,8 @@ step() {  # status pattern, what the step is, command...
   wait_log_after "$mark" "상태: $pattern" 20 || fail "$what: the status never said \"$pattern\""
 }
 # Waits (bounded) until a window has the given position (and size).
-wait_geometry() {  # id x y [w h]
-  local deadline=$((SECONDS + 20)) X Y WIDTH HEIGHT
+wait_geometry() {  # id x y [w h [bound in seconds]]
+  local deadline=$((SECONDS + ${6:-20})) X Y WIDTH HEIGHT
   while [ $SECONDS -lt $deadline ]; do
     eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)" || true
     if [ "${X:-}" = "$2" ] && [ "${Y:-}" = "$3" ] &&
@@ -166,10 +166,15 @@ done
 [ -n "$pad" ] || fail "$target_name did not open"
 # Tall enough for every row without scrolling; the captured position lies below
 # the last line, so each click there puts the text cursor at the end.
-xdotool windowmove "$pad" 1000 180
-xdotool windowsize "$pad" 590 800
-wait_geometry "$pad" 1000 180 590 800 || fail "$target_name did not take its place and size"
 pad_x=1200; pad_y=900
+# Asked again until it holds: an editor may restore a size of its own once shown.
+placed=0
+for _ in $(seq 1 20); do
+  xdotool windowmove "$pad" 1000 180
+  xdotool windowsize "$pad" 590 800
+  if wait_geometry "$pad" 1000 180 590 800 1; then placed=1; break; fi
+done
+[ "$placed" -eq 1 ] || fail "$target_name did not take its place and size"
 
 # --- Zendri ---------------------------------------------------------------------
 if [ -n "$wine_dist" ]; then
@@ -189,9 +194,10 @@ at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
 click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
 
 # Layout of the window at its start size (1400x850): the header cell of column A
-# starts 62 px from the left, every column is 120 px wide.
-A_COORD=(140 81); A_EVENT=(122 108); A_DELAY=(104 166)
-B_MODE=(203 81); B_EVENT=(242 108); B_DELAY=(224 166)
+# starts 62 px from the left, every column is 120 px wide; a delay entry sits
+# right of its column's screen-check toggle.
+A_COORD=(140 81); A_EVENT=(122 108); A_DELAY=(140 166)
+B_MODE=(203 81); B_EVENT=(242 108); B_DELAY=(262 166)
 GRID_A1=(122 251); START=(1248 68)
 
 # 1. 20 rows of two columns through the clipboard and Ctrl+V on the grid.
@@ -219,7 +225,8 @@ for _ in $(seq 1 15); do
   if wait_log_after "$mark" "상태: 현재 셀이 비어 있어" 2; then ready=1; break; fi
 done
 [ "$ready" -eq 1 ] || fail "Zendri's grid never answered a click and Ctrl+A"
-click "${GRID_A1[@]}"
+# A1 is the current cell now (another click so soon would be a double click,
+# which opens the cell's editor).
 step "20행 × 2열을 붙여넣었습니다" "pasting the rows" xdotool key ctrl+v
 
 # 2. Column A: cell copy-paste at a position captured by a real click on the editor.

@@ -71,8 +71,8 @@ at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
 click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
 
 # Layout at the start size (1400x850).
-A_COORD=(140 81); A_EVENT=(122 108); A_DELAY=(104 166)
-B_MODE=(203 81); B_EVENT=(242 108); B_DELAY=(224 166)
+A_COORD=(140 81); A_EVENT=(122 108); A_DELAY=(140 166)
+B_MODE=(203 81); B_EVENT=(242 108); B_DELAY=(262 166)
 GRID_A1=(122 251); START=(1248 68); RESUME=(1161 108)
 
 rows=()

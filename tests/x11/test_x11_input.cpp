@@ -13,6 +13,7 @@
 #include <cstring>
 #include <thread>
 
+#include "x11/wm_check.hpp"
 #include "app/automation/clock.hpp"
 #include "app/automation/input_controller.hpp"
 #include "app/platform/input_backend.hpp"
@@ -183,18 +184,7 @@ struct TwoWindows {
   Window w[2] = {0, 0};
 };
 
-// A window manager names itself on the root window (_NET_SUPPORTING_WM_CHECK).
-bool window_manager_running(Display* d) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long n = 0, after = 0;
-  unsigned char* data = nullptr;
-  XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                     XA_WINDOW, &type, &format, &n, &after, &data);
-  const bool named = data != nullptr && n == 1;
-  if (data != nullptr) XFree(data);
-  return named;
-}
+using zendri::testing::window_manager_running;
 
 // Asks until `want` holds, up to a second (a window manager acts a moment later).
 template <typename F>

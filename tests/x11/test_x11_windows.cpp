@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "x11/wm_check.hpp"
 #include "app/automation/window_target.hpp"
 #include "app/platform/input_backend.hpp"
 #include "app/platform/window_system.hpp"
@@ -33,17 +34,7 @@ bool eventually(F want, int ms = 2000) {
   return true;
 }
 
-bool window_manager_running(Display* d) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long n = 0, after = 0;
-  unsigned char* data = nullptr;
-  XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                     XA_WINDOW, &type, &format, &n, &after, &data);
-  const bool named = data != nullptr && n == 1;
-  if (data != nullptr) XFree(data);
-  return named;
-}
+using zendri::testing::window_manager_running;
 
 class X11Windows : public ::testing::Test {
  protected:
