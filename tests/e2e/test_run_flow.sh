@@ -140,7 +140,7 @@ wait_geometry() {  # id x y [w h [bound in seconds]]
   while [ $SECONDS -lt $deadline ]; do
     eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)" || true
     if [ "${X:-}" = "$2" ] && [ "${Y:-}" = "$3" ] &&
-       { [ $# -lt 5 ] || { [ "${WIDTH:-}" = "$4" ] && [ "${HEIGHT:-}" = "$5" ]; }; }; then
+       { [ -z "${4:-}" ] || { [ "${WIDTH:-}" = "$4" ] && [ "${HEIGHT:-}" = "$5" ]; }; }; then
       return 0
     fi
     sleep 0.05
@@ -184,8 +184,13 @@ else
 fi
 pids+=($!)
 win=$(wait_window "Zendri" 60) || fail "Zendri did not open"
-xdotool windowmove "$win" 0 0
-wait_geometry "$win" 0 0 || fail "Zendri's window did not move to 0,0"
+# Asked again until it holds: the window may still be placing itself once shown.
+moved=0
+for _ in $(seq 1 20); do
+  xdotool windowmove "$win" 0 0
+  if wait_geometry "$win" 0 0 "" "" 1; then moved=1; break; fi
+done
+[ "$moved" -eq 1 ] || fail "Zendri's window did not move to 0,0"
 # The editor stays on top of Zendri's right column below the run buttons, clear of
 # everything used here.
 xdotool windowraise "$pad"
