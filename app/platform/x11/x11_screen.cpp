@@ -5,42 +5,13 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <mutex>
 
 #include "app/platform/screen_pixels.hpp"
+#include "app/platform/x11/x11_display.hpp"
 
 namespace zendri::platform {
 
 namespace {
-
-int ignore_x_error(Display*, XErrorEvent*) { return 0; }
-
-class ThreadScreenDisplay {
- public:
-  ~ThreadScreenDisplay() {
-    if (display_ != nullptr) XCloseDisplay(display_);
-  }
-  Display* get() {
-    if (display_ == nullptr && !tried_) {
-      tried_ = true;
-      static std::once_flag threads_once;
-      std::call_once(threads_once, [] { XInitThreads(); });
-      display_ = XOpenDisplay(nullptr);
-      // A failing request only costs this grab, never the process.
-      if (display_ != nullptr) XSetErrorHandler(ignore_x_error);
-    }
-    return display_;
-  }
-
- private:
-  Display* display_ = nullptr;
-  bool tried_ = false;
-};
-
-Display* screen_display() {
-  thread_local ThreadScreenDisplay td;
-  return td.get();
-}
 
 // The bits of a colour channel under `mask`, scaled to 0..255.
 uint32_t channel(unsigned long pixel, unsigned long mask) {
@@ -56,7 +27,7 @@ class X11Screen : public ScreenReader {
  public:
   std::optional<common::PixelImage> grab(int32_t x, int32_t y, int32_t width, int32_t height) override {
     if (width < 1 || height < 1) return std::nullopt;
-    Display* d = screen_display();
+    Display* d = x11_thread_display();
     if (d == nullptr) return std::nullopt;
     const Window root = DefaultRootWindow(d);
     const int screen_w = DisplayWidth(d, DefaultScreen(d));
