@@ -3,11 +3,14 @@
 //   comparison with a stored patch (median over many).
 // - ready_run_ratio: a run with the check on and every column delay 0 against
 //   tests/e2e/slow_form.py, a Tk form that is busy for a random 0.3-2 s after each
-//   save. The run's time, from its first action until the form is ready after the
-//   last save, over what a run could not do better than: the target's own busy
-//   times plus the run's own actions (the same run against the form with no busy
-//   time). Every row must reach the form exactly, or the program fails.
-//   ready_run_ratio_raw is the same time over the busy times alone.
+//   save. The run's waiting time over the form's own busy times: the run's time
+//   (from its first action until the form is ready after the last save) less what
+//   its actions take by themselves (the same run against the form with no busy
+//   time, so the input's fixed pauses), over the sum of the busy times. 1.0 is a
+//   run that acts the moment the form is ready; each row's wait beyond that adds.
+//   Every row must reach the form exactly, or the program fails.
+//   ready_run_ratio_raw is the run's whole time over the busy times alone: with
+//   four actions a row, the input's fixed pauses (about 1 s a row) are in it.
 // Text reaches the form through xclip (the core has no clipboard of its own on X11).
 #include <chrono>
 #include <cstdio>
@@ -27,6 +30,9 @@
 #include "app/platform/screen_pixels.hpp"
 #include "bench/figures.hpp"
 
+// After the program's own headers: Xlib's macros (None, Status) would reach them.
+#include <X11/Xlib.h>
+
 using namespace zendri;
 using automation::PlanEntry;
 using Steady = std::chrono::steady_clock;
@@ -35,13 +41,33 @@ namespace {
 
 class XclipClipboard : public platform::Clipboard {
  public:
+  XclipClipboard() : display_(XOpenDisplay(nullptr)) {}
+  ~XclipClipboard() override {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  XclipClipboard(const XclipClipboard&) = delete;
+  XclipClipboard& operator=(const XclipClipboard&) = delete;
+
   std::optional<std::string> set_text(std::string_view text) override {
+    if (display_ == nullptr) return "X 디스플레이가 없습니다";
+    const Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);
+    const Window before = XGetSelectionOwner(display_, clipboard);
     FILE* pipe = popen("xclip -selection clipboard -i 2>/dev/null", "w");
     if (pipe == nullptr) return "xclip을 실행할 수 없습니다";
     std::fwrite(text.data(), 1, text.size(), pipe);
     if (pclose(pipe) != 0) return "xclip 실패";
-    return std::nullopt;
+    // xclip takes the clipboard only once it has gone to the background: the text
+    // is there when the owner has changed.
+    for (int i = 0; i < 400; ++i) {
+      const Window owner = XGetSelectionOwner(display_, clipboard);
+      if (owner != None && owner != before) return std::nullopt;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return "xclip이 클립보드를 가져가지 않았습니다";
   }
+
+ private:
+  Display* display_;
 };
 
 std::string read_text(const std::string& path) {
@@ -198,7 +224,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "bench_screen_check: %d rows, run %.2f s, busy %.2f s, actions alone %.2f s\n", rows,
                  slow.seconds, slow.busy, quick.seconds);
-    bench::print_figure("ready_run_ratio", slow.seconds / (slow.busy + quick.seconds), 3);
+    bench::print_figure("ready_run_ratio", (slow.seconds - quick.seconds) / slow.busy, 3);
     bench::print_figure("ready_run_ratio_raw", slow.seconds / slow.busy, 3);
     return 0;
   });

@@ -163,6 +163,12 @@ void SpreadsheetApp::set_coord_from_click(int x, int y) {
                       .arg(x)
                       .arg(y)
                       .arg(how, bound_text));
+    // A screen check remembers the spot around the old position: the column now
+    // waits for what its new position looks like.
+    if (const profiles::ColumnConfig* config = document_.column_configs().find(target);
+        config != nullptr && !config->screen_patch.empty()) {
+      header_->retake_screen_check(target);
+    }
   }
   _cancel_capture_timer();
   _capture.finish();

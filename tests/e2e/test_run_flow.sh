@@ -3,7 +3,8 @@
 # grid, set column A to paste each cell into a text editor at a position captured
 # by a real click, column B to press Enter, run, and compare what the editor
 # received; then run again and stop half-way with a real ESC key press, with no
-# key left down afterwards.
+# key left down afterwards; then move the editor and run once more: the captured
+# position is bound to the editor's window and follows it, every row exact.
 # Usage:
 #   test_run_flow.sh /path/to/zendri   the Linux program against Mousepad
 #                                      (needs DISPLAY, xdotool, xclip, mousepad)
@@ -248,7 +249,7 @@ capture_press() {
   sleep 0.1
   xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
 }
-step "좌표 입력 완료: A열 = (x:$pad_x, y:$pad_y)" "the captured press" capture_press
+step "좌표 입력 완료: A열 = (x:$pad_x, y:$pad_y) - 창에 고정" "the captured press (bound to the editor)" capture_press
 # Column B: Enter, in input mode.
 step "B열: 입력 모드로 변경" "column B's mode" click "${B_MODE[@]}"
 step "B열 이벤트: Enter" "column B's event" pick_event "${B_EVENT[@]}" 8
@@ -300,4 +301,30 @@ for r in "${rows[@]:0:$done_rows}"; do prefix+="$r"$'\n'; done
 [ "${got:0:${#prefix}}" = "$prefix" ] || fail "$target_name lost rows before the stop"
 printf 'second run: stopped after %s rows; ESC to box %.0f ms; no key down\n' "$done_rows" \
   "$(echo "($shown - $pressed) * 1000" | bc -l 2>/dev/null || echo 0)"
+
+# 5. The editor 300 px left and 100 px up, over Zendri's window: the run finds it
+#    by its program and class, brings it to the front and clicks at its new place.
+xdotool key ctrl+a Delete
+sleep 0.2
+placed=0
+for _ in $(seq 1 20); do
+  xdotool windowmove "$pad" 700 80
+  if wait_geometry "$pad" 700 80 590 800 1; then placed=1; break; fi
+done
+[ "$placed" -eq 1 ] || fail "$target_name did not move to 700,80"
+pad_x=$((pad_x - 300)); pad_y=$((pad_y - 100))
+lines_before=$(wc -l <"$log")
+click "${START[@]}"
+box=$(wait_window "확인" 10) || fail "no confirmation question (third run)"
+answer_box "$box"
+box=$(wait_window "완료" 120) || fail "the run after the move did not finish"
+answer_box "$box"
+got=$(pad_text; echo x); got=${got%x}
+if [ "$got" != "$expected" ]; then
+  diff <(printf '%s' "$expected") <(printf '%s' "$got") >&2 || true
+  fail "$target_name did not receive the rows exactly at its new place"
+fi
+tail -n +"$((lines_before + 1))" "$log" | grep -q "완료: 성공 20, 오류 0" ||
+  fail "the run after the move has no completion line"
+echo "third run: $target_name moved 300 px left and 100 px up, all 20 rows exact"
 echo "PASS"

@@ -26,6 +26,7 @@ class TestScreenCheck : public QObject {
   std::shared_ptr<ScriptedDialogs> dialogs_;
   std::unique_ptr<SpreadsheetApp> w_;
   std::unique_ptr<FakeScreen> screen_;
+  FakeInput* input_ = nullptr;
 
   QString status() const { return w_->widgets().status_label->text(); }
   zendri::profiles::ColumnConfig record(int column) const { return w_->document().column(column); }
@@ -37,6 +38,7 @@ class TestScreenCheck : public QObject {
 
  private slots:
   void init() {
+    input_ = nullptr;
     // The screen: white, a blue block around (1500, 900), far from the window.
     screen_ = std::make_unique<FakeScreen>(1920, 1080, 0xFFFFFF);
     screen_->fill(1490, 890, 20, 20, 0x2040A0);
@@ -44,7 +46,11 @@ class TestScreenCheck : public QObject {
     dialogs_ = std::make_shared<ScriptedDialogs>();
     WindowOptions options;
     options.dialogs = dialogs_;
-    options.make_backend = [] { return std::make_unique<FakeInput>(); };
+    options.make_backend = [this] {
+      auto fake = std::make_unique<FakeInput>();
+      input_ = fake.get();
+      return fake;
+    };
     w_ = std::make_unique<SpreadsheetApp>(std::move(options));
     w_->move(0, 0);
     w_->resize(1200, 800);
@@ -93,6 +99,31 @@ class TestScreenCheck : public QObject {
     QTest::mouseClick(header.screen_button(2), Qt::LeftButton);
     QVERIFY(record(2).screen_patch.empty());
     QVERIFY(status().contains(QStringLiteral("화면 확인 끔")));
+  }
+
+  void a_new_position_takes_its_own_spot() {
+    auto& header = w_->config_header();
+    w_->document().column_configs()[2].coordinates = "1500,900";
+    header.show_column(2);
+    QTest::mouseClick(header.screen_button(2), Qt::LeftButton);
+    QTRY_COMPARE(patch_centre(2), 0x2040A0u);
+    // The column is captured again elsewhere (a green spot): the check waits for
+    // what the new position shows, not for the old spot.
+    screen_->fill(1690, 690, 20, 20, 0x00A000);
+    w_->on_coord_entry_click(2, header.coord_entry(2));
+    QVERIFY(w_->capture().armed_for(2));
+    input_->set_cursor_pos_reading(zendri::platform::ScreenPoint{1700, 700});
+    input_->set_physical_down(zendri::platform::vk::SCROLL, true);
+    QTRY_VERIFY(!w_->capture().active());
+    input_->set_physical_down(zendri::platform::vk::SCROLL, false);
+    QCOMPARE(record(2).coordinates, std::string("1700,700"));
+    QTRY_COMPARE(patch_centre(2), 0x00A000u);
+    QVERIFY(status().contains(QStringLiteral("B열 화면 확인")));
+    // Undo: the old patch, then the old position with it.
+    w_->undo_last_edit();
+    QCOMPARE(patch_centre(2), 0x2040A0u);
+    w_->undo_last_edit();
+    QCOMPARE(record(2).coordinates, std::string("1500,900"));
   }
 
   void needs_a_position_and_a_readable_screen() {
