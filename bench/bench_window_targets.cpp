@@ -11,6 +11,7 @@
 #include <X11/Xatom.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -19,6 +20,7 @@
 #include "app/automation/clock.hpp"
 #include "app/automation/engine.hpp"
 #include "app/automation/window_target.hpp"
+#include "app/platform/x11/x11_display.hpp"
 #include "app/platform/fake_input.hpp"
 #include "bench/figures.hpp"
 
@@ -52,6 +54,37 @@ struct Desk {
     }
     XSync(d, False);
   }
+  // Every window on the screen, and managed when a window manager runs (it lists
+  // them in _NET_CLIENT_LIST); false after `seconds`.
+  bool wait_shown(double seconds) {
+    const Atom list_atom = XInternAtom(d, "_NET_CLIENT_LIST", False);
+    const auto until = Steady::now() + std::chrono::duration<double>(seconds);
+    while (Steady::now() < until) {
+      bool all = true;
+      for (Window w : windows) {
+        XWindowAttributes a{};
+        all = all && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+      }
+      if (platform::has_window_manager(d)) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(d, DefaultRootWindow(d), list_atom, 0, 4096, False, XA_WINDOW, &type, &format, &items,
+                           &after, &data);
+        size_t listed = 0;
+        if (data != nullptr && format == 32) {
+          const auto* ids = reinterpret_cast<const unsigned long*>(data);
+          for (Window w : windows) listed += std::find(ids, ids + items, w) != ids + items ? 1 : 0;
+        }
+        if (data != nullptr) XFree(data);
+        all = all && listed == windows.size();
+      }
+      if (all) return true;
+      usleep(10000);
+    }
+    return false;
+  }
   ~Desk() {
     if (d != nullptr) XCloseDisplay(d);
   }
@@ -61,6 +94,10 @@ std::vector<double> lookups(int samples) {
   std::vector<double> out;
   Desk desk;
   if (desk.d == nullptr) return out;
+  if (!desk.wait_shown(10)) {
+    std::fprintf(stderr, "window_lookup_ms: the 50 windows did not all show\n");
+    return out;
+  }
   auto backend = platform::make_default_backend();
   platform::WindowSystem* windows = backend ? backend->windows() : nullptr;
   if (windows == nullptr) return out;
@@ -68,7 +105,22 @@ std::vector<double> lookups(int samples) {
   if (!target) return out;
   const common::WindowBinding binding{target->program, target->window_class, target->title, 30, 40};
   platform::WindowHandle found = 0;
-  for (int i = 0; i < samples + 20; ++i) {
+  // A window manager takes a moment to frame, place and stack 50 new windows (the
+  // target is raised by the first look-ups): measured from when the desktop has
+  // settled, that is after 20 look-ups in a row found the target ready.
+  const auto settle_until = Steady::now() + std::chrono::seconds(10);
+  for (int ready_in_a_row = 0; ready_in_a_row < 20;) {
+    if (Steady::now() > settle_until) {
+      std::fprintf(stderr, "window_lookup_ms: the desktop never settled\n");
+      return {};
+    }
+    const auto result = automation::locate_window_target(*windows, binding, found);
+    found = result.window;
+    const bool ready = result.state == automation::WindowTarget::State::Ready && found == desk.windows[25];
+    ready_in_a_row = ready ? ready_in_a_row + 1 : 0;
+    if (!ready) usleep(1000);
+  }
+  for (int i = 0; i < samples; ++i) {
     const auto start = Steady::now();
     const auto result = automation::locate_window_target(*windows, binding, found);
     const double ms = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
@@ -77,7 +129,7 @@ std::vector<double> lookups(int samples) {
       std::fprintf(stderr, "look-up %d: state %d, window 0x%llx\n", i, static_cast<int>(result.state),
                    static_cast<unsigned long long>(found));
     }
-    if (i >= 20) out.push_back(ms);  // the first ones raise the window
+    out.push_back(ms);
   }
   return out;
 }

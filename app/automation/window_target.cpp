@@ -73,8 +73,8 @@ WindowTarget locate_window_target(platform::WindowSystem& windows, const common:
     target.state = WindowTarget::State::OffScreen;
     return target;
   }
-  target.state = windows.belongs_to(windows.window_at(target.point), target.window) ? WindowTarget::State::Ready
-                                                                                     : WindowTarget::State::Covered;
+  target.state =
+      windows.shows_at(target.point, target.window) ? WindowTarget::State::Ready : WindowTarget::State::Covered;
   return target;
 }
 

@@ -57,6 +57,10 @@ class WindowSystem {
 
   // True when `at` is `window` itself or one of its popups (owned, at any depth).
   bool belongs_to(WindowHandle at, WindowHandle window);
+  // True when the window visible at `p` is `window` or one of its popups. The
+  // same answer as belongs_to(window_at(p), window); a platform may know it with
+  // fewer questions to the window system.
+  virtual bool shows_at(ScreenPoint p, WindowHandle window) { return belongs_to(window_at(p), window); }
 };
 
 }  // namespace zendri::platform

@@ -156,6 +156,24 @@ class X11Windows : public WindowSystem {
     return 0;
   }
 
+  // The frontmost root child at the point comes in one request: when it is the
+  // window's own top-level window (its frame, under a window manager) the window
+  // shows there. Anything else (a popup of the window, a window kept above, an
+  // input-only window) gets the full answer from window_at.
+  bool shows_at(ScreenPoint p, WindowHandle window) override {
+    Display* d = x11_thread_display();
+    if (d == nullptr || window == 0) return false;
+    const Window root = DefaultRootWindow(d);
+    int x = 0, y = 0;
+    Window child = 0;
+    if (XTranslateCoordinates(d, root, root, p.first, p.second, &x, &y, &child) && child != 0 &&
+        child == top_level_of(d, static_cast<Window>(window))) {
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(d, child, &a) && a.map_state == IsViewable && a.c_class != InputOnly) return true;
+    }
+    return belongs_to(window_at(p), window);
+  }
+
   std::optional<WindowInfo> window_info(WindowHandle window) override {
     Display* d = x11_thread_display();
     if (d == nullptr || window == 0) return std::nullopt;
