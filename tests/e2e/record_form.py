@@ -6,8 +6,12 @@ the fields and puts the caret back into the first one, as forms that save one
 record at a time do. Once the form is on screen it writes the screen positions of
 its fields and its button to POSITIONS as shell assignments (FIELD1_X=...).
 
+With RECORD_FORM_EVENTS set, every key and mouse button the form receives is
+noted in that file ("key Scroll_Lock", "button 1").
+
 Usage: record_form.py RECORDS POSITIONS X Y
 """
+import os
 import sys
 import tkinter as tk
 
@@ -35,6 +39,14 @@ button = tk.Button(root, text="save", command=save)
 button.place(x=10, y=150, width=160, height=50)
 fields[0].focus_set()
 
+events = os.environ.get("RECORD_FORM_EVENTS")
+if events:
+    def note(what):
+        with open(events, "a", encoding="utf-8") as out:
+            out.write(what + "\n")
+    root.bind_all("<Key>", lambda e: note("key " + e.keysym), add="+")
+    root.bind_all("<Button>", lambda e: note(f"button {e.num}"), add="+")
+
 
 def report():
     root.update_idletasks()
@@ -47,7 +59,6 @@ def report():
     lines.append(f"SAVE_X={bx}\nSAVE_Y={by}")
     with open(positions + ".part", "w") as out:
         out.write("\n".join(lines) + "\n")
-    import os
     os.replace(positions + ".part", positions)
 
 

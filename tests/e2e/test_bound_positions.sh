@@ -2,7 +2,9 @@
 # Positions bound to their window, with a window manager (openbox) as on a desktop
 # and a third-party form (python3-tk). The profile's four columns paste the row's
 # three cells into the form's fields and click its save button, every position
-# bound to the form as captured at its first place. Then, one run each:
+# bound to the form as captured at its first place. The save button's position is
+# captured again with the capture key (Scroll Lock) while the form has the focus:
+# no click and no key reaches the form. Then, one run each:
 #   1. the form moved 300 px right and 200 px down: every record saved exactly;
 #   2. the form minimised: restored, every record saved exactly;
 #   3. a window kept above the others covers the form: the first three rows fail
@@ -80,7 +82,7 @@ read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); 
 
 # --- the form, where a move of 300 x 200 still keeps it on the screen --------------
 form_x=$((screen_w - 180 - 300 - 40)); form_y=$((screen_h - 255 - 200 - 300))
-python3 "$here/record_form.py" "$work/records.txt" "$work/form.sh" "$form_x" "$form_y" >"$work/form.log" 2>&1 &
+RECORD_FORM_EVENTS="$work/form-events.txt" python3 "$here/record_form.py" "$work/records.txt" "$work/form.sh" "$form_x" "$form_y" >"$work/form.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 1 200); do [ -f "$work/form.sh" ] && break; sleep 0.05; done
 [ -f "$work/form.sh" ] || fail "the form did not open"
@@ -125,7 +127,7 @@ sleep 1
 read -r ox oy < <(origin_of "$win")
 at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
 click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
-START=(1248 68); PAUSE=(1248 194); PROFILE_FIRST=(1200 441)
+START=(1248 68); PAUSE=(1248 194); PROFILE_FIRST=(1200 441); D_COORD=(500 81)
 
 at "${PROFILE_FIRST[@]}"; xdotool click --repeat 2 --delay 80 1
 box=$(wait_window "완료" 10) || { shot profile; fail "the profile did not load"; }
@@ -157,6 +159,31 @@ check_records() {  # what, first, last
   : >"$work/records.txt"
   echo "$1: records $2-$3 saved exactly"
 }
+
+# 0. The capture key: column D armed, the form in front with the focus, the pointer
+#    on its save button, Scroll Lock. The position is taken and bound; the form
+#    gets neither the key nor a click (a click would have saved an empty record).
+n=$(lines)
+click "${D_COORD[@]}"
+wait_log_after "$n" "상태: 좌표 입력 모드: D열" 10 || fail "column D's capture did not arm"
+xdotool windowactivate --sync "$form" 2>/dev/null || true
+sleep 0.3
+: >"$work/form-events.txt"
+xdotool mousemove "$SAVE_X" "$SAVE_Y"
+sleep 0.2
+n=$(lines)
+xdotool key Scroll_Lock
+wait_log_after "$n" "상태: 좌표 입력 완료: D열 = \(x:$SAVE_X, y:$SAVE_Y\) \(Scroll Lock 키\) - 창에 고정: RecordForm" 10 ||
+  fail "the capture key did not capture the save button's position"
+sleep 0.5
+[ ! -s "$work/form-events.txt" ] || { cat "$work/form-events.txt" >&2; fail "the form received the capture"; }
+[ ! -s "$work/records.txt" ] || fail "the capture saved a record"
+# The form does get keys from here on: the same key now reaches it.
+xdotool key Scroll_Lock
+sleep 0.3
+grep -q "key Scroll_Lock" "$work/form-events.txt" || fail "the form notes no keys, so the check above proves nothing"
+: >"$work/form-events.txt"
+echo "capture key: the save button's position captured and bound, nothing reached the form"
 
 # 1. Moved.
 xdotool windowmove "$form" $((form_x + 300)) $((form_y + 200))
