@@ -153,6 +153,7 @@ class ConfigHeader : public QObject {
   const HeaderCell* cell_of(int column) const;
   void _add_screen_check_widgets(HeaderCell& cell, int col, QWidget* row, QHBoxLayout* box, int toggle_width);
   void _show_screen_check(const HeaderCell& cell, const profiles::ColumnConfig& config);
+  void _show_screen_check_of(int column);
   // Takes the patch for `column` and keeps it as one undo step named `label`.
   void _take_screen_patch(int column, const QString& label);
   // Runs `change` on the records of `columns` (every column when empty) and keeps

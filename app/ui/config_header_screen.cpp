@@ -68,6 +68,13 @@ void ConfigHeader::_show_screen_check(const HeaderCell& h, const profiles::Colum
   if (h.cell) h.cell->setToolTip(on ? tip : QString());
 }
 
+// Only the check's own widgets: the coordinate entry keeps the text it shows.
+void ConfigHeader::_show_screen_check_of(int column) {
+  const HeaderCell* h = cell_of(column);
+  const profiles::ColumnConfig* config = document_.column_configs().find(column);
+  if (h != nullptr && config != nullptr) _show_screen_check(*h, *config);
+}
+
 QPushButton* ConfigHeader::screen_button(int column) const {
   const HeaderCell* h = cell_of(column);
   return h != nullptr ? h->screen : nullptr;
@@ -84,7 +91,7 @@ void ConfigHeader::toggle_screen_check(int column) {
   if (config != nullptr && !config->screen_patch.empty()) {
     edit_records({column}, label + QStringLiteral("열 화면 확인 끄기"), [&] {
       document_.column_configs()[column].screen_patch.clear();
-      show_column(column);
+      _show_screen_check_of(column);
     });
     window_.update_status(label + QStringLiteral("열 화면 확인 끔"));
     return;
@@ -125,7 +132,7 @@ void ConfigHeader::_take_screen_patch(int column, const QString& label) {
                       const std::string text = common::encode_patch_text(*patch);
                       header.edit_records({column}, label, [&] {
                         header.document_.column_configs()[column].screen_patch = text;
-                        header.show_column(column);
+                        header._show_screen_check_of(column);
                       });
                       header.window_.update_status(col + QStringLiteral("열 화면 확인: 지금 좌표 주변 화면을 기억했습니다"));
                     });
