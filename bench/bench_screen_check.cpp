@@ -52,7 +52,7 @@ class XclipClipboard : public platform::Clipboard {
     if (display_ == nullptr) return "X 디스플레이가 없습니다";
     const Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);
     const Window before = XGetSelectionOwner(display_, clipboard);
-    FILE* pipe = popen("xclip -selection clipboard -i 2>/dev/null", "w");
+    FILE* pipe = popen("xclip -selection clipboard -i >/dev/null 2>&1", "w");
     if (pipe == nullptr) return "xclip을 실행할 수 없습니다";
     std::fwrite(text.data(), 1, text.size(), pipe);
     if (pclose(pipe) != 0) return "xclip 실패";
