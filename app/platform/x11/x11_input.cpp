@@ -2,7 +2,6 @@
 // XQueryPointer for the physical state. Every thread gets its own connection to
 // the display, and every event is synchronised with the server before the call
 // returns, so the event has really been sent.
-#include <chrono>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -120,20 +119,10 @@ Window window_property(Display* d, Window w, const char* name) {
 }
 
 // A window manager that follows the desktop conventions (EWMH) is running: its
-// check window names itself. One may start or end at any time: the answer is kept
-// for a quarter of a second, so the several questions of one look-up ask once.
+// check window names itself. Asked every time, since one may start or end.
 bool has_window_manager(Display* d) {
-  struct Answer {
-    Display* display = nullptr;
-    std::chrono::steady_clock::time_point at;
-    bool running = false;
-  };
-  thread_local Answer last;
-  const auto now = std::chrono::steady_clock::now();
-  if (last.display == d && now - last.at < std::chrono::milliseconds(250)) return last.running;
   const Window check = window_property(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK");
-  last = {d, now, check != 0 && window_property(d, check, "_NET_SUPPORTING_WM_CHECK") == check};
-  return last.running;
+  return check != 0 && window_property(d, check, "_NET_SUPPORTING_WM_CHECK") == check;
 }
 
 namespace {
