@@ -23,33 +23,15 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 shots=${ZENDRI_E2E_SHOTS:-}
 rows=5
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$work" 2>/dev/null || true
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 unset LOCALAPPDATA APPDATA
 data="$XDG_DATA_HOME/Zendri/Zendri데이터"
 log="$data/logs/app.log"
 mkdir -p "$data"
-shot() { [ -n "$shots" ] && { mkdir -p "$shots"; import -window root "$shots/$1.png" 2>/dev/null || true; }; return 0; }
 fail() { echo "FAIL: $*" >&2; shot failure; [ -f "$log" ] && tail -n 40 "$log" >&2; [ -f "$work/records.txt" ] && cat "$work/records.txt" >&2; exit 1; }
 
-wait_window() {
-  local name="$1" bound="${2:-20}" id=""
-  local deadline=$((SECONDS + bound))
-  while [ $SECONDS -lt $deadline ]; do
-    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
 answer_box() {
   xdotool windowactivate --sync "$1" 2>/dev/null || true
   sleep 0.2
@@ -57,16 +39,6 @@ answer_box() {
   local deadline=$((SECONDS + 5))
   while [ $SECONDS -lt $deadline ] && xdotool getwindowname "$1" >/dev/null 2>&1; do sleep 0.05; done
 }
-lines() { wc -l <"$log"; }
-wait_log_after() {  # lines to skip, pattern (extended), bound in seconds
-  local deadline=$((SECONDS + $3))
-  while [ $SECONDS -lt $deadline ]; do
-    tail -n +"$(($1 + 1))" "$log" 2>/dev/null | grep -qE -- "$2" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-count_log_after() { tail -n +"$(($1 + 1))" "$log" | grep -cE -- "$2" || true; }
 origin_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
 
 # --- a desktop with a window manager ---------------------------------------------
@@ -163,7 +135,7 @@ check_records() {  # what, first, last
 # 0. The capture key: column D armed, the form in front with the focus, the pointer
 #    on its save button, Scroll Lock. The position is taken and bound; the form
 #    gets neither the key nor a click (a click would have saved an empty record).
-n=$(lines)
+n=$(log_lines)
 click "${D_COORD[@]}"
 wait_log_after "$n" "상태: 좌표 입력 모드: D열" 10 || fail "column D's capture did not arm"
 xdotool windowactivate --sync "$form" 2>/dev/null || true
@@ -171,7 +143,7 @@ sleep 0.3
 : >"$work/form-events.txt"
 xdotool mousemove "$SAVE_X" "$SAVE_Y"
 sleep 0.2
-n=$(lines)
+n=$(log_lines)
 xdotool key Scroll_Lock
 wait_log_after "$n" "상태: 좌표 입력 완료: D열 = \(x:$SAVE_X, y:$SAVE_Y\) \(Scroll Lock 키\) - 창에 고정: RecordForm" 10 ||
   fail "the capture key did not capture the save button's position"
@@ -225,7 +197,7 @@ cover=$(wait_window "Cover" 10) || fail "no cover window"
 read -r fx fy < <(origin_of "$form")
 xdotool windowmove "$cover" $((fx - 20)) $((fy - 20))
 sleep 0.5
-n=$(lines)
+n=$(log_lines)
 start_run
 wait_log_after "$n" "일시정지합니다" 60 || fail "the run did not pause after three covered rows"
 wait_log_after "$n" "일시정지$" 10 || true
@@ -237,7 +209,7 @@ failed=$(count_log_after "$n" "오류: 대상 창이 가려져 있습니다: Rec
 echo "covered: three rows failed with the error, nothing typed into the cover, the run paused"
 xdotool windowclose "$cover" 2>/dev/null || xdotool windowunmap "$cover"
 sleep 0.5
-p=$(lines)
+p=$(log_lines)
 click "${PAUSE[@]}"
 wait_log_after "$p" "다시 시작" 15 || fail "the pause button did not go on"
 finish_run 60 uncovered

@@ -32,22 +32,7 @@ done
 # A Korean Windows under Wine (code page 949).
 wine() { env LANG=ko_KR.UTF-8 LC_ALL=ko_KR.UTF-8 "$wine_loader" "$@"; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  # A program that answers the signal with a question of its own is ended hard.
-  for _ in $(seq 1 30); do
-    local alive=0
-    for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
-    [ "$alive" -eq 0 ] && break
-    sleep 0.1
-  done
-  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$work" 2>/dev/null || true
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 if [ -n "$wine_dist" ]; then
   log="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Zendri/Zendri데이터/logs/app.log"
 else
@@ -73,17 +58,6 @@ fail() {
   exit 1
 }
 
-# Waits (bounded) for a window whose name is exactly $1; prints its id.
-wait_window() {
-  local name="$1" bound="${2:-20}" id=""
-  local deadline=$((SECONDS + bound))
-  while [ $SECONDS -lt $deadline ]; do
-    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
 # Presses Return in a message box: keyboard focus follows the pointer here.
 answer_box() {
   local id="$1"
@@ -117,15 +91,6 @@ pad_text() {
   sleep 0.3
   xclip -o -selection clipboard 2>/dev/null || true
 }
-wait_log_after() {  # lines to skip, pattern, bound in seconds
-  local deadline=$((SECONDS + $3))
-  while [ $SECONDS -lt $deadline ]; do
-    tail -n +"$(($1 + 1))" "$log" 2>/dev/null | grep -q -- "$2" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-log_lines() { if [ -f "$log" ]; then wc -l <"$log"; else echo 0; fi; }
 # Does one step of the set-up and waits (bounded) for the status text it shows,
 # which the program also writes to its log ("상태: ...").
 step() {  # status pattern, what the step is, command...
@@ -133,7 +98,7 @@ step() {  # status pattern, what the step is, command...
   shift 2
   mark=$(log_lines)
   "$@"
-  wait_log_after "$mark" "상태: $pattern" 20 || fail "$what: the status never said \"$pattern\""
+  wait_log_text_after "$mark" "상태: $pattern" 20 || fail "$what: the status never said \"$pattern\""
 }
 # Waits (bounded) until a window has the given position (and size).
 wait_geometry() {  # id x y [w h [bound in seconds]]
@@ -228,7 +193,7 @@ for _ in $(seq 1 15); do
   mark=$(log_lines)
   click "${GRID_A1[@]}"
   xdotool key ctrl+a
-  if wait_log_after "$mark" "상태: 현재 셀이 비어 있어" 2; then ready=1; break; fi
+  if wait_log_text_after "$mark" "상태: 현재 셀이 비어 있어" 2; then ready=1; break; fi
 done
 [ "$ready" -eq 1 ] || fail "Zendri's grid never answered a click and Ctrl+A"
 # A1 is the current cell now (another click so soon would be a double click,
@@ -282,7 +247,7 @@ lines_before=$(wc -l <"$log")
 click "${START[@]}"
 box=$(wait_window "확인" 10) || fail "no confirmation question (second run)"
 answer_box "$box"
-wait_log_after "$lines_before" "행 6 완료" 60 || fail "the second run did not get half-way"
+wait_log_text_after "$lines_before" "행 6 완료" 60 || fail "the second run did not get half-way"
 pressed=$(date +%s.%N)
 # A real press is held for a moment; the run samples the key every 10 ms.
 xdotool keydown Escape; sleep 0.1; xdotool keyup Escape

@@ -12,42 +12,17 @@ for tool in xdotool xclip mousepad; do
 done
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$work" 2>/dev/null || true
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 unset LOCALAPPDATA APPDATA
 log="$XDG_DATA_HOME/Zendri/Zendri데이터/logs/app.log"
 fail() { echo "FAIL: $*" >&2; [ -f "$log" ] && tail -n 30 "$log" >&2; exit 1; }
 
-wait_window() {
-  local name="$1" bound="${2:-20}" id=""
-  local deadline=$((SECONDS + bound))
-  while [ $SECONDS -lt $deadline ]; do
-    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
 answer_box() {
   xdotool mousemove --window "$1" 20 20
   sleep 0.2
   xdotool key Return
-}
-wait_log_after() {  # lines to skip, pattern, bound in seconds
-  local deadline=$((SECONDS + $3))
-  while [ $SECONDS -lt $deadline ]; do
-    tail -n +"$(($1 + 1))" "$log" 2>/dev/null | grep -q -- "$2" && return 0
-    sleep 0.05
-  done
-  return 1
 }
 
 # --- the target program -------------------------------------------------------
@@ -107,20 +82,20 @@ lines_before=$(wc -l <"$log")
 click "${START[@]}"
 box=$(wait_window "확인" 10) || fail "no confirmation question"
 answer_box "$box"
-wait_log_after "$lines_before" "행 2 완료" 60 || fail "the run did not reach row 2"
+wait_log_text_after "$lines_before" "행 2 완료" 60 || fail "the run did not reach row 2"
 xdotool key Pause
-wait_log_after "$lines_before" "일시정지" 5 || fail "the Pause key did not pause the run"
+wait_log_text_after "$lines_before" "일시정지" 5 || fail "the Pause key did not pause the run"
 paused_at=$(wc -l <"$log")
 sleep 1.5
 if tail -n +"$((paused_at + 1))" "$log" | grep -q -e "키 Enter" -e "붙여넣기 '"; then
   fail "input was sent while paused"
 fi
 xdotool key Pause
-wait_log_after "$paused_at" "다시 시작" 8 || fail "the second Pause did not resume the run"
+wait_log_text_after "$paused_at" "다시 시작" 8 || fail "the second Pause did not resume the run"
 echo "paused by a Pause tap, nothing sent for 1.5 s, resumed by another tap"
 
 # 2. ESC in the wait after row 6's Enter.
-wait_log_after "$lines_before" "B6: 키 Enter" 60 || fail "the run did not reach row 6"
+wait_log_text_after "$lines_before" "B6: 키 Enter" 60 || fail "the run did not reach row 6"
 xdotool keydown Escape; sleep 0.1; xdotool keyup Escape
 box=$(wait_window "중단됨" 5) || fail "no 중단됨 box after ESC"
 answer_box "$box"

@@ -22,14 +22,7 @@ rows=${ZENDRI_FORM_ROWS:-20}
 trials=${ZENDRI_FORM_TRIALS:-22}
 shots=${ZENDRI_E2E_SHOTS:-}
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$work" 2>/dev/null || true
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 unset LOCALAPPDATA APPDATA
@@ -37,33 +30,13 @@ data="$XDG_DATA_HOME/Zendri/Zendri데이터"
 log="$data/logs/app.log"
 mkdir -p "$data"
 fail() { echo "FAIL: $*" >&2; [ -n "$shots" ] && [ -f "$log" ] && { mkdir -p "$shots"; cp "$log" "$shots/app.log"; }; [ -f "$log" ] && tail -n 40 "$log" >&2; [ -f "$work/records.txt" ] && cat "$work/records.txt" >&2; exit 1; }
-shot() { [ -n "$shots" ] && { mkdir -p "$shots"; import -window root "$shots/$1.png" 2>/dev/null || true; }; return 0; }
 
-wait_window() {
-  local name="$1" bound="${2:-20}" id=""
-  local deadline=$((SECONDS + bound))
-  while [ $SECONDS -lt $deadline ]; do
-    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
 answer_box() {  # the default answer of a box: yes, or going on from the resume point
   xdotool windowactivate --sync "$1" 2>/dev/null || true
   sleep 0.2
   xdotool key Return
   local deadline=$((SECONDS + 5))
   while [ $SECONDS -lt $deadline ] && xdotool getwindowname "$1" >/dev/null 2>&1; do sleep 0.05; done
-}
-lines() { wc -l <"$log"; }
-wait_log_after() {  # lines to skip, pattern (extended), bound in seconds
-  local deadline=$((SECONDS + $3))
-  while [ $SECONDS -lt $deadline ]; do
-    tail -n +"$(($1 + 1))" "$log" 2>/dev/null | grep -qE -- "$2" && return 0
-    sleep 0.02
-  done
-  return 1
 }
 
 # --- a desktop with a window manager ---------------------------------------------
@@ -135,7 +108,7 @@ print('\n'.join('\t'.join([f'고객{r}','-',f'010-{r:04d}','-',f'메모 {r}','-'
 
 # The user works in the form, then starts the run from Zendri.
 click "$FIELD1_X" "$FIELD1_Y"
-lines_before=$(lines)
+lines_before=$(log_lines)
 click "${START[@]}"
 box=$(wait_window "확인" 10) || fail "no confirmation question"
 answer_box "$box"
@@ -144,7 +117,7 @@ shot start
 finished=0
 stops=0
 for trial in $(seq 1 "$trials"); do
-  n=$(lines)
+  n=$(log_lines)
   case $((trial % 3)) in
     0) wait_log_after "$n" "F[0-9]+: 클릭" 30 || break ;;          # right after a save click
     1) wait_log_after "$n" "A[0-9]+: 붙여넣기 '" 30 || break ;;  # right after a field was filled
@@ -154,12 +127,12 @@ for trial in $(seq 1 "$trials"); do
   if [ "$trial" -eq 10 ]; then
     # Pause with the button right after a save click: the keyboard focus comes to
     # Zendri; "계속" by the button too, and the next action pastes where the focus is.
-    wait_log_after "$(lines)" "F[0-9]+: 클릭" 30 || fail "no save click to pause after"
+    wait_log_after "$(log_lines)" "F[0-9]+: 클릭" 30 || fail "no save click to pause after"
     click "${PAUSE[@]}"
     wait_log_after "$n" "일시정지" 10 || fail "the pause button did not pause the run"
     shot paused
     sleep 1
-    p=$(lines)
+    p=$(log_lines)
     click "${PAUSE[@]}"
     wait_log_after "$p" "다시 시작" 10 || fail "the pause button did not go on"
     wait_log_after "$p" "A[0-9]+: 붙여넣기 '" 15 || fail "no paste after going on"
@@ -177,7 +150,7 @@ for trial in $(seq 1 "$trials"); do
   fi
   shot "stopped-$trial"
   sleep 0.3
-  lines_before=$(lines)
+  lines_before=$(log_lines)
   click "${RESUME[@]}"
   box=$(wait_window "확인" 10) || fail "이어서 실행 asked no question in trial $trial"
   answer_box "$box"

@@ -20,16 +20,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 rows=${ZENDRI_SLOW_ROWS:-6}
 shots=${ZENDRI_E2E_SHOTS:-}
 
-work=$(mktemp -d)
-pids=()
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 zpid=""
-cleanup() {
-  [ -n "$zpid" ] && kill "$zpid" 2>/dev/null || true
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$work" 2>/dev/null || true
-}
-trap cleanup EXIT
+trap '[ -n "$zpid" ] && kill "$zpid" 2>/dev/null; e2e_cleanup' EXIT
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 unset LOCALAPPDATA APPDATA
@@ -37,33 +30,13 @@ data="$XDG_DATA_HOME/Zendri/Zendri데이터"
 log="$data/logs/app.log"
 mkdir -p "$data"
 fail() { echo "FAIL: $*" >&2; [ -f "$log" ] && tail -n 30 "$log" >&2; [ -f "$work/records.txt" ] && cat "$work/records.txt" >&2; exit 1; }
-shot() { [ -n "$shots" ] && { mkdir -p "$shots"; import -window root "$shots/$1.png" 2>/dev/null || true; }; return 0; }
 
-wait_window() {
-  local name="$1" bound="${2:-20}" id=""
-  local deadline=$((SECONDS + bound))
-  while [ $SECONDS -lt $deadline ]; do
-    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
 answer_box() {
   xdotool windowactivate --sync "$1" 2>/dev/null || true
   sleep 0.2
   xdotool key Return
   local deadline=$((SECONDS + 5))
   while [ $SECONDS -lt $deadline ] && xdotool getwindowname "$1" >/dev/null 2>&1; do sleep 0.05; done
-}
-lines() { [ -f "$log" ] && wc -l <"$log" || echo 0; }
-wait_log_after() {  # lines to skip, pattern (extended), bound in seconds
-  local deadline=$((SECONDS + $3))
-  while [ $SECONDS -lt $deadline ]; do
-    tail -n +"$(($1 + 1))" "$log" 2>/dev/null | grep -qE -- "$2" && return 0
-    sleep 0.02
-  done
-  return 1
 }
 
 # --- a desktop with a window manager ----------------------------------------------
@@ -177,7 +150,7 @@ write_store 1
 start_zendri
 : >"$work/records.txt"
 touch "$SLOW_FORM_HOLD"  # busy for good after the first save
-n=$(lines)
+n=$(log_lines)
 start_run
 wait_log_after "$n" "A2: 화면 대기" 20 || fail "the second row did not wait for the screen"
 sleep 0.5
