@@ -19,17 +19,10 @@ platform::WindowHandle find_bound_window(platform::WindowSystem& windows, const 
   const auto candidates = windows.find_windows(binding.program, binding.window_class);
   if (candidates.empty()) return 0;
   if (candidates.size() == 1) return candidates.front();
-  // Several: the one named as at capture time (the last one found first), else the frontmost.
-  const auto titled = [&](platform::WindowHandle w) {
-    const auto info = windows.window_info(w);
-    return info && info->title == binding.title;
-  };
-  if (preferred != 0 && std::find(candidates.begin(), candidates.end(), preferred) != candidates.end() &&
-      titled(preferred)) {
-    return preferred;
-  }
+  // Several: the one named as at capture time, else the frontmost.
   for (platform::WindowHandle w : candidates) {
-    if (titled(w)) return w;
+    const auto info = windows.window_info(w);
+    if (info && info->title == binding.title) return w;
   }
   return candidates.front();
 }
@@ -48,7 +41,7 @@ WindowTarget locate_window_target(platform::WindowSystem& windows, const common:
     }
   }
   if (target.window == 0) {
-    target.window = find_bound_window(windows, binding, preferred);
+    target.window = find_bound_window(windows, binding);  // the last one no longer matches
     if (target.window == 0) return target;
     info = windows.window_info(target.window);
   }
