@@ -108,7 +108,13 @@ run_and_close() {
   start_ns=$(date +%s%N)
   (cd "$(dirname "$exe")" && wine "$exe") >"$out/program.log" 2>&1 &
   pid=$!
-  wid=$(wait_window 60) || fail "no window from $exe within 60 s"
+  if ! wid=$(wait_window 60); then
+    # Slow or stuck: the failure says which, waiting on (bounded) for the window.
+    if wid=$(wait_window 180); then
+      fail "no window from $exe within 60 s; it showed after $(( ($(date +%s%N) - start_ns) / 1000000000 )) s (a slow start)"
+    fi
+    fail "no window from $exe within 240 s; the program $(kill -0 "$pid" 2>/dev/null && echo "still runs" || echo "has ended")"
+  fi
   shown_ns=$(date +%s%N)
   STARTUP_MS=$(( (shown_ns - start_ns) / 1000000 ))
   assert_on_screen "$wid" "$exe"
