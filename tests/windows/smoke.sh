@@ -49,6 +49,7 @@ fail() {
   mkdir -p "$keep"
   import -window root "$keep/screen.png" 2>/dev/null || true
   cp "$out/program.log" "$keep/program-output.log" 2>/dev/null || true
+  mv "$out"/stuck-* "$keep/" 2>/dev/null || true
   cp "$data_dir/logs/app.log" "$keep/app.log" 2>/dev/null || true
   say "kept for this failure: $keep"
   exit 1
@@ -100,6 +101,17 @@ assert_on_screen() {  # window id, what
   fi
 }
 
+# For a start that shows no window: the stacks of every Wine thread, twice 5 s
+# apart (a hang shows the same frames twice), the X window tree and the load.
+stuck_report() {  # file prefix
+  { uptime; ps -eo pid,stat,pcpu,etime,args --sort=-pcpu | head -n 15; } >"$1-load.txt" 2>&1 || true
+  xwininfo -root -tree >"$1-xwindows.txt" 2>&1 || true
+  timeout 60 "$wine_loader" winedbg --command "bt all" >"$1-stacks-1.txt" 2>&1 || true
+  sleep 5
+  timeout 60 "$wine_loader" winedbg --command "bt all" >"$1-stacks-2.txt" 2>&1 || true
+  say "kept the threads' stacks and the window tree in $1-*"
+}
+
 # Starts a program, waits for its window, checks it is wholly on the screen, takes
 # a screenshot (when named), asks it to close. STARTUP_MS: from the start to the
 # window shown.
@@ -109,7 +121,9 @@ run_and_close() {
   (cd "$(dirname "$exe")" && wine "$exe") >"$out/program.log" 2>&1 &
   pid=$!
   if ! wid=$(wait_window 60); then
-    # Slow or stuck: the failure says which, waiting on (bounded) for the window.
+    # Slow or stuck: what every thread is doing now and a little later, the X
+    # windows there are, then the failure says which, waiting on (bounded).
+    stuck_report "$out/stuck-$(date +%s)"
     if wid=$(wait_window 180); then
       fail "no window from $exe within 60 s; it showed after $(( ($(date +%s%N) - start_ns) / 1000000000 )) s (a slow start)"
     fi
@@ -130,6 +144,7 @@ run_and_close() {
 # 1. The program folder.
 # The first start pays for Wine's own set-up of the prefix; the figure is a later start.
 run_and_close "$dist/zendri.exe" "$out/first-start.png"
+say "first start (Wine sets up the prefix): window shown after $STARTUP_MS ms"
 [ -d "$data_dir" ] || fail "no data folder under %LOCALAPPDATA% ($data_dir)"
 [ -f "$data_dir/logs/app.log" ] || fail "no log file in the data folder"
 # The start-up traces on standard output (UTF-8; a few lines may come in the
@@ -167,7 +182,7 @@ for screen in 1366x768 1920x1080; do
   for dpi in 96 120 144; do
     set_dpi "$dpi"
     run_and_close "$dist/zendri.exe" "$out/window-${screen}-${dpi}dpi.png"
-    say "screen $screen at $dpi dpi: window $WINDOW_RECT, wholly on the screen"
+    say "screen $screen at $dpi dpi: window $WINDOW_RECT, wholly on the screen, shown after $STARTUP_MS ms"
     "$wine_server" -k 2>/dev/null || true
     "$wine_server" -w 2>/dev/null || true
   done
