@@ -3,11 +3,17 @@
 // patch again, and the tooltip that shows the patch.
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QSizePolicy>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "app/common/utils.hpp"
 #include "app/ui/config_header.hpp"
@@ -23,6 +29,49 @@ namespace {
 // The toggle's text: the column is narrow (the delay beside it must keep room for
 // every legal value); its tooltip and the status line name it in full.
 const QString kScreenCheck = QStringLiteral("화면");
+
+// The retake button's "↻", drawn rather than typed: few fonts hold that arrow, and
+// a character the font lacks sends the font matcher through every installed family
+// when the header is first laid out (a third of a second at start-up under Wine,
+// and a missing-glyph box where no family has it). The same picture in both button
+// states; its colour is the toggle's text colour.
+constexpr int kRetakeIconSide = 10;
+
+QIcon retake_icon(bool on, qreal device_pixel_ratio) {
+  const qreal dpr = std::max<qreal>(1.0, device_pixel_ratio);
+  QPixmap pixmap(static_cast<int>(std::ceil(kRetakeIconSide * dpr)), static_cast<int>(std::ceil(kRetakeIconSide * dpr)));
+  pixmap.setDevicePixelRatio(dpr);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor colour = theme_color(on ? Theme::TOGGLE_ON_FG : Theme::TOGGLE_OFF_FG);
+  // An open circle going clockwise from just right of the top to just left of
+  // it, the arrowhead at the end pointing on round.
+  const QRectF ring(1.5, 1.5, kRetakeIconSide - 3.0, kRetakeIconSide - 3.0);
+  constexpr double kStart = 70.0;   // degrees, counter-clockwise from three o'clock
+  constexpr double kSpan = -290.0;  // clockwise
+  painter.setPen(QPen(colour, 1.3, Qt::SolidLine, Qt::FlatCap));
+  painter.drawArc(ring, static_cast<int>(kStart * 16), static_cast<int>(kSpan * 16));
+  const double end = (kStart + kSpan) * std::numbers::pi / 180.0;
+  const double radius = ring.width() / 2.0;
+  const QPointF tip_base = ring.center() + QPointF(radius * std::cos(end), -radius * std::sin(end));
+  const QPointF ahead(std::sin(end), std::cos(end));  // clockwise along the circle
+  const QPointF outward(std::cos(end), -std::sin(end));
+  constexpr double kHead = 2.6;
+  QPainterPath head;
+  head.moveTo(tip_base + ahead * kHead);
+  head.lineTo(tip_base + outward * kHead);
+  head.lineTo(tip_base - outward * kHead);
+  head.closeSubpath();
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  painter.drawPath(head);
+  painter.end();
+  QIcon icon;
+  icon.addPixmap(pixmap, QIcon::Normal);
+  icon.addPixmap(pixmap, QIcon::Disabled);
+  return icon;
+}
 
 void mark_part(QWidget* widget, int column, const char* part) {
   widget->setProperty(HEADER_COLUMN_PROPERTY, column);
@@ -47,6 +96,7 @@ void ConfigHeader::_add_screen_check_widgets(HeaderCell& h, int col, QWidget* ro
   connect(h.screen, &QPushButton::clicked, this, [this, col] { toggle_screen_check(col); });
   h.retake = make("screen_retake");
   h.retake->setFixedWidth(14);
+  h.retake->setIconSize(QSize(kRetakeIconSide, kRetakeIconSide));
   h.retake->setToolTip(QStringLiteral("화면 확인 이미지를 지금 화면에서 다시 가져옵니다"));
   connect(h.retake, &QPushButton::clicked, this, [this, col] { retake_screen_check(col); });
   box->addWidget(h.screen);
@@ -58,7 +108,11 @@ void ConfigHeader::_show_screen_check(const HeaderCell& h, const profiles::Colum
   if (h.screen == nullptr) return;
   const bool on = !config.screen_patch.empty();
   style_toggle(h.screen, on, kScreenCheck);
-  style_toggle(h.retake, on, QStringLiteral("↻"));
+  style_toggle(h.retake, on, QString());
+  if (h.retake->property("zendriRetakeIcon").toBool() != on || h.retake->icon().isNull()) {
+    h.retake->setIcon(retake_icon(on, h.retake->devicePixelRatioF()));
+    h.retake->setProperty("zendriRetakeIcon", on);
+  }
   h.retake->setEnabled(on);
   h.screen->setEnabled(config.mode != "input");
   const QString tip = on ? screen_patch_tooltip(config.screen_patch)
