@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -193,6 +194,34 @@ class TestMainWindow : public QObject {
       for (int x = 0; x < bulb.width(); ++x) coloured += bulb.pixelColor(x, y).hsvSaturation() > 100 ? 1 : 0;
     }
     QVERIFY2(coloured > 20, qPrintable(QString::number(coloured)));
+  }
+
+  // A character the widget's font lacks sends the first layout through every
+  // installed family (a third of a second of each start under Wine) and shows a
+  // box where no family has it: what the window shows at start needs none.
+  void texts_at_start_are_in_their_own_font() {
+    for (QWidget* widget : window_->findChildren<QWidget*>()) {
+      if (!widget->isVisibleTo(window_.get())) continue;
+      QStringList texts;
+      if (auto* button = qobject_cast<QAbstractButton*>(widget)) texts << button->text();
+      if (auto* label = qobject_cast<QLabel*>(widget)) texts << label->text();
+      if (auto* entry = qobject_cast<QLineEdit*>(widget)) texts << entry->text() << entry->placeholderText();
+      if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+      }
+      const QRawFont font = QRawFont::fromFont(widget->font());
+      QVERIFY(font.isValid());
+      if (!font.supportsCharacter(QChar(0xAC00))) QSKIP("no Korean font here");
+      for (const QString& text : texts) {
+        for (const char32_t c : text.toUcs4()) {
+          if (QChar::isSpace(c) || QChar::category(c) == QChar::Other_Format) continue;
+          QVERIFY2(font.supportsCharacter(c),
+                   qPrintable(QStringLiteral("U+%1 in '%2' (%3, font %4)")
+                                  .arg(static_cast<uint>(c), 4, 16, QLatin1Char('0'))
+                                  .arg(text, QLatin1String(widget->metaObject()->className()), font.familyName())));
+        }
+      }
+    }
   }
 
   void buttons_show_the_idle_run_state() {
