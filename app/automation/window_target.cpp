@@ -6,16 +6,20 @@
 
 namespace zendri::automation {
 
+namespace {
+
+// The window is still the one the binding names.
+bool named_by(const std::optional<platform::WindowInfo>& info, const common::WindowBinding& binding) {
+  return info && info->program == binding.program && info->window_class == binding.window_class &&
+         info->title == binding.title;
+}
+
+}  // namespace
+
 platform::WindowHandle find_bound_window(platform::WindowSystem& windows, const common::WindowBinding& binding,
                                          platform::WindowHandle preferred) {
   // The window found last time, while it still is what the binding names.
-  if (preferred != 0) {
-    const auto info = windows.window_info(preferred);
-    if (info && info->program == binding.program && info->window_class == binding.window_class &&
-        info->title == binding.title) {
-      return preferred;
-    }
-  }
+  if (preferred != 0 && named_by(windows.window_info(preferred), binding)) return preferred;
   const auto candidates = windows.find_windows(binding.program, binding.window_class);
   if (candidates.empty()) return 0;
   if (candidates.size() == 1) return candidates.front();
@@ -35,10 +39,7 @@ WindowTarget locate_window_target(platform::WindowSystem& windows, const common:
   // facts read once for both questions).
   if (preferred != 0) {
     info = windows.window_info(preferred);
-    if (info && info->program == binding.program && info->window_class == binding.window_class &&
-        info->title == binding.title) {
-      target.window = preferred;
-    }
+    if (named_by(info, binding)) target.window = preferred;
   }
   if (target.window == 0) {
     target.window = find_bound_window(windows, binding);  // the last one no longer matches

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <utility>
 
 #include "app/common/utils.hpp"
 #include "app/ui/config_header.hpp"
@@ -37,8 +39,7 @@ const QString kScreenCheck = QStringLiteral("화면");
 // states; its colour is the toggle's text colour.
 constexpr int kRetakeIconSide = 10;
 
-QIcon retake_icon(bool on, qreal device_pixel_ratio) {
-  const qreal dpr = std::max<qreal>(1.0, device_pixel_ratio);
+QIcon draw_retake_icon(bool on, qreal dpr) {
   QPixmap pixmap(static_cast<int>(std::ceil(kRetakeIconSide * dpr)), static_cast<int>(std::ceil(kRetakeIconSide * dpr)));
   pixmap.setDevicePixelRatio(dpr);
   pixmap.fill(Qt::transparent);
@@ -71,6 +72,15 @@ QIcon retake_icon(bool on, qreal device_pixel_ratio) {
   icon.addPixmap(pixmap, QIcon::Normal);
   icon.addPixmap(pixmap, QIcon::Disabled);
   return icon;
+}
+
+// Drawn once per state and display scale (the header shows it in every column).
+const QIcon& retake_icon(bool on, qreal device_pixel_ratio) {
+  static std::map<std::pair<bool, qreal>, QIcon> drawn;
+  const qreal dpr = std::max<qreal>(1.0, device_pixel_ratio);
+  auto it = drawn.find({on, dpr});
+  if (it == drawn.end()) it = drawn.emplace(std::make_pair(on, dpr), draw_retake_icon(on, dpr)).first;
+  return it->second;
 }
 
 void mark_part(QWidget* widget, int column, const char* part) {
@@ -109,10 +119,7 @@ void ConfigHeader::_show_screen_check(const HeaderCell& h, const profiles::Colum
   const bool on = !config.screen_patch.empty();
   style_toggle(h.screen, on, kScreenCheck);
   style_toggle(h.retake, on, QString());
-  if (h.retake->property("zendriRetakeIcon").toBool() != on || h.retake->icon().isNull()) {
-    h.retake->setIcon(retake_icon(on, h.retake->devicePixelRatioF()));
-    h.retake->setProperty("zendriRetakeIcon", on);
-  }
+  h.retake->setIcon(retake_icon(on, h.retake->devicePixelRatioF()));
   h.retake->setEnabled(on);
   h.screen->setEnabled(config.mode != "input");
   const QString tip = on ? screen_patch_tooltip(config.screen_patch)

@@ -35,25 +35,21 @@ wait_window() {
 
 # The log's length now, to wait for what comes after it.
 log_lines() { if [ -f "$log" ]; then wc -l <"$log"; else echo 0; fi; }
+# A log line after the first $2 lines that matches $3, within $4 seconds; $1 is
+# grep's kind of pattern (-E or -F).
+_wait_log_grep() {
+  local deadline=$((SECONDS + $4))
+  while [ $SECONDS -lt $deadline ]; do
+    tail -n +"$(($2 + 1))" "$log" 2>/dev/null | grep -q "$1" -- "$3" && return 0
+    sleep 0.02
+  done
+  return 1
+}
 # A log line after the first $1 lines that matches $2 (an extended regular
 # expression), within $3 seconds.
-wait_log_after() {
-  local deadline=$((SECONDS + $3))
-  while [ $SECONDS -lt $deadline ]; do
-    tail -n +"$(($1 + 1))" "$log" 2>/dev/null | grep -qE -- "$2" && return 0
-    sleep 0.02
-  done
-  return 1
-}
+wait_log_after() { _wait_log_grep -E "$@"; }
 # The same for a line that holds the text $2 as it stands.
-wait_log_text_after() {
-  local deadline=$((SECONDS + $3))
-  while [ $SECONDS -lt $deadline ]; do
-    tail -n +"$(($1 + 1))" "$log" 2>/dev/null | grep -qF -- "$2" && return 0
-    sleep 0.02
-  done
-  return 1
-}
+wait_log_text_after() { _wait_log_grep -F "$@"; }
 # The number of log lines after the first $1 that match $2 (extended).
 count_log_after() { tail -n +"$(($1 + 1))" "$log" 2>/dev/null | grep -cE -- "$2" || true; }
 
