@@ -1,5 +1,6 @@
 // Construction of the main window: its fields, in their order, and the layout.
 #include "app/ui/main_window.hpp"
+#include "app/ui/run_controller.hpp"
 
 #include <QApplication>
 #include <QComboBox>
@@ -117,7 +118,7 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
     common::_migrate_legacy_data_file("event_profiles.json", profiles_file_);
   }
   automation_engine_ = make_automation_engine(_ui_queue, logger_, options.make_backend);
-  automation_running_ = false;
+  run_ = new RunController(automation_engine_, this);
   _status_reset_job = new QTimer(this);
   _status_reset_job->setSingleShot(true);
   connect(_status_reset_job, &QTimer::timeout, this,

@@ -82,6 +82,7 @@ class Panel;
 class ProfileCard;
 class ProfileCardHost;
 class RunControlCard;
+class RunController;
 class RunLog;
 class RunOutcomeMarks;
 class SettingSpinBox;
@@ -176,13 +177,15 @@ class SpreadsheetApp : public QMainWindow {
   // The Ctrl+Shift+arrow selection's anchor and focus cell (grid indices).
   std::optional<std::pair<int, int>> selection_anchor() const { return ctrl_shift_selection_anchor; }
   std::optional<std::pair<int, int>> selection_focus() const { return ctrl_shift_selection_focus; }
-  bool automation_running() const { return automation_running_; }
+  bool automation_running() const;
+  // The run's one state (idle, running, paused, stopping) and its worker.
+  RunController& run_controller() const { return *run_; }
   std::shared_ptr<automation::AutomationEngine> engine() const { return automation_engine_; }
   std::shared_ptr<automation::UiQueue> ui_queue() const { return _ui_queue; }
   const std::filesystem::path& profiles_file() const { return profiles_file_; }
   bool has_logger() const { return logger_ != nullptr; }
   // Set while a run's worker thread is alive.
-  std::shared_ptr<std::atomic<bool>> worker_alive_flag() const { return _worker_alive; }
+  std::shared_ptr<std::atomic<bool>> worker_alive_flag() const;
   // Whether a coordinate capture is polling the mouse buttons.
   bool capture_polling() const { return !coord_timer.isNull(); }
   const QIcon& window_icon_photo() const { return _window_icon_photo; }
@@ -507,18 +510,13 @@ class SpreadsheetApp : public QMainWindow {
 
   // The run.
   std::shared_ptr<automation::AutomationEngine> automation_engine_;
-  bool automation_running_ = false;
-  // The worker waits in a pause (from its "paused" report until going on is asked).
-  bool run_paused_ = false;
+  RunController* run_ = nullptr;
   platform::WindowHandle focus_before_us_ = 0;
   // Every top-level window of ours seen so far (a message box just closed may
   // still be named the active window for a moment).
   std::vector<platform::WindowHandle> own_windows_seen_;
   QTimer* focus_sample_job_ = nullptr;
   QWidget* run_lock_veil_ = nullptr;  // over the grid while the lock holds
-  bool run_lock_shown_ = false;
-  // Set while a run's worker thread is alive; the worker holds its own reference.
-  std::shared_ptr<std::atomic<bool>> _worker_alive = std::make_shared<std::atomic<bool>>(false);
 
   // Bound positions and the preview.
   QWidget* _build_window_tools(QWidget* parent);

@@ -19,6 +19,7 @@
 #include "app/ui/config_header.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/run_control_card.hpp"
+#include "app/ui/run_controller.hpp"
 #include "app/ui/run_log.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
@@ -130,10 +131,8 @@ void SpreadsheetApp::_set_automation_buttons_state(bool running) {
     _ui_queue->put("buttons_state", running);
     return;
   }
-  automation_running_ = running;
-  if (!running) run_paused_ = false;
   if (run_control_ != nullptr) run_control_->show_running(running);
-  _update_run_extras();
+  run_->on_running(running);
 }
 
 }  // namespace zendri::ui

@@ -16,6 +16,7 @@
 #include "app/ui/config_header.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/run_controller.hpp"
 #include "app/ui/theme.hpp"
 
 namespace zendri::ui {
@@ -123,6 +124,11 @@ class LockVeil : public QWidget {
 
 void SpreadsheetApp::_init_run_lock() {
   QCoreApplication::instance()->installEventFilter(new RunInputLock(this));
+  // Disabled while the lock holds, all at once.
+  if (header_ != nullptr) run_->lock_with(header_->widget());
+  run_->lock_with(w_.start_coord_entry);
+  run_->lock_with(w_.start_event_combo);
+  connect(run_, &RunController::going_on, this, &SpreadsheetApp::_arm_focus_guard);
   if (sheet_ != nullptr) run_lock_veil_ = new LockVeil(sheet_->viewport());
   focus_sample_job_ = new QTimer(this);
   focus_sample_job_->setInterval(FOCUS_SAMPLE_MS);
@@ -130,16 +136,11 @@ void SpreadsheetApp::_init_run_lock() {
   focus_sample_job_->start();
 }
 
-bool SpreadsheetApp::run_locks_edits() const { return automation_running_ && !run_paused_; }
+bool SpreadsheetApp::run_locks_edits() const { return run_->locks_edits(); }
 
 void SpreadsheetApp::_apply_run_lock() {
   const bool locked = run_locks_edits();
-  if (locked == run_lock_shown_) return;
-  run_lock_shown_ = locked;
-  if (header_ != nullptr && header_->widget() != nullptr) header_->widget()->setEnabled(!locked);
-  if (w_.start_coord_entry != nullptr) w_.start_coord_entry->setEnabled(!locked);
-  if (w_.start_event_combo != nullptr) w_.start_event_combo->setEnabled(!locked);
-  if (run_lock_veil_ != nullptr) {
+  if (run_lock_veil_ != nullptr && run_lock_veil_->isVisibleTo(sheet_->viewport()) != locked) {
     run_lock_veil_->setVisible(locked);
     if (locked) run_lock_veil_->raise();
   }

@@ -14,6 +14,7 @@
 #include "app/ui/config_header.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/run_control_card.hpp"
+#include "app/ui/run_controller.hpp"
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
@@ -49,18 +50,19 @@ void SpreadsheetApp::_init_run_outcomes() {
   // While paused the status bar keeps saying so: after its usual 3 s it returns to
   // the pause text, not to the hint (this runs after the hint has been set).
   connect(_status_reset_job, &QTimer::timeout, this, [this] {
-    if (automation_running_ && run_paused_ && automation_engine_ && w_.status_label != nullptr) {
+    if (run_->paused() && automation_engine_ && w_.status_label != nullptr) {
       w_.status_label->setText(QString::fromStdString(automation_engine_->paused_status_text()));
     }
   });
   _init_run_lock();
+  connect(run_, &RunController::state_changed, this, &SpreadsheetApp::_update_run_extras);
   _update_run_extras();
 }
 
 void SpreadsheetApp::_update_run_extras() {
   static const automation::RunOutcomes no_run;
   const automation::RunOutcomes& outcomes = run_marks_ != nullptr ? run_marks_->outcomes() : no_run;
-  const bool running = automation_running_;
+  const bool running = run_->active();
   if (run_control_ == nullptr) return;
   QPushButton* resume_button = run_control_->resume_button();
   const auto resume_rows = outcomes.resume_rows();
@@ -106,7 +108,7 @@ void SpreadsheetApp::run_remaining_rows() {
     request.grid_rows = run_marks_->outcomes().resume_rows();
     request.starts = run_marks_->outcomes().resume_starts();
   }
-  if (!automation_running_ && request.grid_rows.empty()) {
+  if (!automation_running() && request.grid_rows.empty()) {
     dialogs().show_warning(this, QStringLiteral("경고"), QStringLiteral("이어서 실행할 행이 없습니다."));
     return;
   }
@@ -116,7 +118,7 @@ void SpreadsheetApp::run_remaining_rows() {
 void SpreadsheetApp::run_failed_rows() {
   RowRequest request{automation::RowScope::failed, {}, {}};
   if (run_marks_ != nullptr) request.grid_rows = run_marks_->outcomes().failed_rows();
-  if (!automation_running_ && request.grid_rows.empty()) {
+  if (!automation_running() && request.grid_rows.empty()) {
     dialogs().show_warning(this, QStringLiteral("경고"), QStringLiteral("다시 실행할 오류 행이 없습니다."));
     return;
   }
@@ -130,7 +132,7 @@ void SpreadsheetApp::run_selected_rows() {
       if (index >= 1) request.grid_rows.push_back(index + 1);  // the note row never runs
     }
   }
-  if (!automation_running_ && request.grid_rows.empty()) {
+  if (!automation_running() && request.grid_rows.empty()) {
     dialogs().show_warning(this, QStringLiteral("경고"),
                            QStringLiteral("행 번호를 눌러 실행할 행을 선택하세요. (비고 행은 실행되지 않습니다)"));
     return;
@@ -139,13 +141,9 @@ void SpreadsheetApp::run_selected_rows() {
 }
 
 void SpreadsheetApp::toggle_pause_automation() {
-  if (!automation_running_ || !automation_engine_) return;
-  const bool pause = automation_engine_->toggle_pause();
-  if (!pause) {
-    // Going on: the edits end now, and the run learns where to hand the focus back.
-    run_paused_ = false;
-    _arm_focus_guard();
-  }
+  if (!run_->active() || run_->state() == RunState::stopping || !automation_engine_) return;
+  // Going on ends the edits, and the run learns where to hand the focus back.
+  const bool pause = run_->toggle_pause();
   update_status(pause ? QStringLiteral("⏸️ 일시정지 요청 - 지금 동작을 마치고 멈춥니다...")
                       : QStringLiteral("▶️ 계속 - 3초 후 다시 시작합니다..."));
   _update_run_extras();
@@ -190,10 +188,6 @@ void SpreadsheetApp::_on_rows_ended() {
   if (run_marks_ != nullptr) run_marks_->end_early();
 }
 
-void SpreadsheetApp::_on_run_paused(bool paused) {
-  // Going on was already taken into account when it was asked for.
-  if (paused) run_paused_ = true;
-  _update_run_extras();
-}
+void SpreadsheetApp::_on_run_paused(bool paused) { run_->on_paused(paused); }
 
 }  // namespace zendri::ui

@@ -19,6 +19,8 @@
 #include "app/common/logging_config.hpp"
 #include "app/ui/config_header.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/run_control_card.hpp"
+#include "app/ui/run_controller.hpp"
 #include "app/ui/run_log.hpp"
 #include "app/ui/run_outcomes.hpp"
 
@@ -46,7 +48,7 @@ void SpreadsheetApp::execute_automation() { _launch_automation(nullptr); }
 
 void SpreadsheetApp::_launch_automation(const RowRequest* request) {
   // 1.
-  if (automation_running_) {
+  if (run_->active()) {
     dialogs().show_warning(this, QStringLiteral("경고"), to_q(automation::ALREADY_RUNNING_TEXT));
     return;
   }
@@ -106,8 +108,6 @@ void SpreadsheetApp::_launch_automation(const RowRequest* request) {
   if (!automation_engine_) return;
   hide_position_preview();  // the layer is not part of the screen a run acts on
   // 12. This run's rows wait; a run over the whole sheet drops the other marks.
-  automation_running_ = true;
-  run_paused_ = false;
   automation_engine_->set_automation_stop_requested(false);
   automation_engine_->request_pause(false);
   if (run_marks_ != nullptr) {
@@ -116,25 +116,17 @@ void SpreadsheetApp::_launch_automation(const RowRequest* request) {
     run_marks_->start(grid_rows, request != nullptr);
   }
   _arm_focus_guard();
-  _set_automation_buttons_state(true);
+  if (run_control_ != nullptr) run_control_->show_running(true);
   // 13. The worker owns its copies and a reference to the engine's block; it is
   // never joined.
   auto engine = automation_engine_;
-  auto alive = _worker_alive;
-  alive->store(true);
   try {
-    std::thread([engine, alive, data = std::move(*rows), run_plan = plan.entries, row_mode,
-                 settings = std::move(settings), start_coord = document_.start_coordinate(),
-                 start_evt = document_.start_event(), starts = std::move(chosen.starts)] {
-      try {
-        engine->run_automation(data, run_plan, row_mode, settings, start_coord, start_evt, starts);
-      } catch (...) {
-        // The engine reports its own failures; nothing may escape the thread.
-      }
-      alive->store(false);
-    }).detach();
+    run_->start([engine, data = std::move(*rows), run_plan = plan.entries, row_mode, settings = std::move(settings),
+                 start_coord = document_.start_coordinate(), start_evt = document_.start_event(),
+                 starts = std::move(chosen.starts)] {
+      engine->run_automation(data, run_plan, row_mode, settings, start_coord, start_evt, starts);
+    });
   } catch (const std::system_error& e) {
-    alive->store(false);
     if (run_marks_ != nullptr) run_marks_->clear();
     _set_automation_buttons_state(false);
     dialogs().show_error(this, QStringLiteral("오류"), QStringLiteral("자동화 스레드를 시작하지 못했습니다: %1").arg(QString::fromUtf8(e.what())));
@@ -177,16 +169,14 @@ void SpreadsheetApp::setup_keyboard_shortcuts() {
   QCoreApplication::instance()->installEventFilter(new EscapeClaim(this));
 }
 
-void SpreadsheetApp::_request_automation_stop() {
-  if (!automation_engine_) return;
-  // The flag first (it wakes every wait of the run), then the held input, at once
-  // and from here: the worker's own release follows when it notices the stop.
-  automation_engine_->set_automation_stop_requested(true);
-  automation_engine_->release_all_inputs();
-}
+void SpreadsheetApp::_request_automation_stop() { run_->request_stop(); }
+
+bool SpreadsheetApp::automation_running() const { return run_->active(); }
+
+std::shared_ptr<std::atomic<bool>> SpreadsheetApp::worker_alive_flag() const { return run_->worker_alive_flag(); }
 
 void SpreadsheetApp::force_stop_automation() {
-  if (!automation_running_) return;
+  if (!run_->active()) return;
   _request_automation_stop();
   update_status(QStringLiteral("⚠️ 강제 종료 버튼 클릭 - 즉시 중단 중..."));
 }
@@ -201,7 +191,7 @@ void SpreadsheetApp::on_escape_key() {
     return;
   }
   // The run's own ESC stroke, should it reach this window, is not a stop.
-  if (automation_running_ && automation_engine_ && !automation_engine_->controller()._sending_esc_event) {
+  if (run_->active() && automation_engine_ && !automation_engine_->controller()._sending_esc_event) {
     _request_automation_stop();
     update_status(QStringLiteral("⚠️ ESC 키 감지 - 즉시 중단 중..."));
   }
@@ -221,7 +211,7 @@ void SpreadsheetApp::_close_logger() {
 void SpreadsheetApp::on_closing() {
   if (closing_) return;
   closing_ = true;
-  if (automation_running_) _request_automation_stop();
+  if (run_->active()) _request_automation_stop();
   if (coord_timer) coord_timer->stop();
   ui_poll_timer_->stop();
   _status_reset_job->stop();
@@ -234,13 +224,6 @@ void SpreadsheetApp::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-bool SpreadsheetApp::wait_for_worker(std::chrono::milliseconds bound) const {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  while (_worker_alive->load()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
+bool SpreadsheetApp::wait_for_worker(std::chrono::milliseconds bound) const { return run_->wait_for_worker(bound); }
 
 }  // namespace zendri::ui

@@ -408,7 +408,7 @@ void SpreadsheetApp::_open_column_menu(std::optional<int> column, const QPoint& 
     }
     selected = {c - 1};
   }
-  const auto entries = editor::column_menu_entries(c, static_cast<int>(selected.size()), automation_running_);
+  const auto entries = editor::column_menu_entries(c, static_cast<int>(selected.size()), automation_running());
   QMenu menu(this);
   menu.setObjectName(QStringLiteral("column_menu"));
   run_menu(
@@ -447,7 +447,7 @@ void SpreadsheetApp::_open_row_menu(const QPoint& global_pos) {
   }
   const bool note_selected = std::find(selected.begin(), selected.end(), 0) != selected.end();
   const auto entries =
-      editor::row_menu_entries(r, static_cast<int>(selected.size()), note_selected, automation_running_);
+      editor::row_menu_entries(r, static_cast<int>(selected.size()), note_selected, automation_running());
   QMenu menu(this);
   menu.setObjectName(QStringLiteral("row_menu"));
   run_menu(
