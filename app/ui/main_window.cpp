@@ -1,5 +1,6 @@
 // Construction of the main window: its fields, in their order, and the layout.
 #include "app/ui/main_window.hpp"
+#include "app/ui/sheet_editor.hpp"
 #include "app/ui/run_controller.hpp"
 
 #include <QApplication>
@@ -134,6 +135,7 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   _set_window_icon();
 
   // 8. Layout, then the configuration header and the run commands.
+  _init_sheet_editor();
   create_widgets();
   _init_run_flow();
   create_grid();
@@ -294,7 +296,6 @@ void SpreadsheetApp::create_widgets() {
   run_control_ = std::make_unique<RunControlCard>(right_side);
   right->addWidget(run_control_->card());
   right->addSpacing(12);
-  profile_host_ = make_profile_host(*this);
   profile_commands_ = new ProfileCard(right_side, *profile_host_, profiles_file_);
   right->addWidget(profile_commands_->card(), 1);
   QListWidget* profile_list = profile_commands_->profile_listbox();

@@ -86,6 +86,8 @@ class RunController;
 class RunLog;
 class RunOutcomeMarks;
 class SettingSpinBox;
+class SheetEditor;
+class SheetEditorHost;
 class SheetGrid;
 class HeaderInput;
 
@@ -162,6 +164,7 @@ class SpreadsheetApp : public QMainWindow {
   // The document, the grid and the components
   // ===========================================================================
   editor::EditorDocument& document() { return document_; }
+  SheetEditor& sheet_editor() const { return *editor_; }
   const editor::EditorDocument& document() const { return document_; }
   SheetGrid* grid() const { return sheet_; }
   ConfigHeader& config_header() const { return *header_; }
@@ -266,12 +269,9 @@ class SpreadsheetApp : public QMainWindow {
   // Called with the menu about to open (tests answer it instead of a user).
   std::function<void(QMenu*)> menu_hook;
 
-  // Add commands of the toolbar (main_window_add.cpp)
+  // Add commands of the toolbar
   void add_column();
   void add_rows();
-  // The integer input dialog; nullopt when cancelled.
-  std::optional<int> _ask_integer_dialog(const QString& title, const QString& prompt, int initial, int minimum,
-                                         int maximum);
 
   // ---------------------------------------------------------------------------
   // Region selection and fill by keyboard (main_window_selection.cpp)
@@ -378,8 +378,6 @@ class SpreadsheetApp : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  friend class WindowProfileHost;
-
   // Construction and layout (main_window.cpp)
   void create_widgets();
   void _build_toolbar(QWidget* parent, QVBoxLayout* column);
@@ -420,34 +418,10 @@ class SpreadsheetApp : public QMainWindow {
   void _commit_sizes(bool columns, const QString& label);
   void _queue_header_scroll_sync();
 
-  // Shape
-  // One undoable step: `change` changes the grid (inside the grid's undo macro)
-  // and the document; the document's state before and after goes with it.
-  bool _shape_step(const QString& label, const std::function<bool()>& change);
-  // The grid moved columns or rows by drag: the document follows.
-  void _on_grid_reordered(Qt::Orientation orientation, const std::vector<int>& order);
-  std::vector<int> _selected_whole_columns() const;
-  // Everything shown from the document again.
-  void _show_document();
-  // The context menus on the grid's column header and row index.
+  // The sheet editor, its host and the profile card's host over it; the grid's
+  // context menus and the editor attached to the grid (main_window_shape.cpp).
+  void _init_sheet_editor();
   void _bind_grid_menus();
-
-  // Undo
-  void _bind_undo_history();
-  // After an undo or redo: shows what the step changed and says so.
-  void _after_undo_redo(bool undone, const std::string& label);
-  // Replaces the grid's texts (exactly rows x columns) and the document's state
-  // as one undo step, with `change` making the document's part (a load, clearing
-  // the sheet). Used through the profile host and clear_all.
-  struct ContentChange {
-    editor::EditorState state;                      // the document before
-    std::vector<std::vector<std::string>> texts;    // the grid's texts before
-    int rows = 0;                                   // the grid's shape before
-    int columns = 0;
-    bool texts_taken = false;
-  };
-  void _begin_content_change();
-  void _finish_content_change(const QString& label);
 
   // Capture
   void wait_for_mouse_click(int target);
@@ -493,11 +467,9 @@ class SpreadsheetApp : public QMainWindow {
   // The editor document and the grid holding the cell texts.
   editor::EditorDocument document_;
   SheetGrid* sheet_ = nullptr;
-  // Set while a shape step runs or an undo or redo puts the document back: the
-  // grid's own shape notifications are not taken as new changes then.
-  bool restoring_document_ = false;
-  // A load or "시트 초기화" in progress: what they replace, kept for the undo step.
-  std::unique_ptr<ContentChange> content_change_;
+  // Every edit of the grid with the document: shape steps, undo and redo, loads.
+  std::unique_ptr<SheetEditorHost> sheet_host_;
+  std::unique_ptr<SheetEditor> editor_;
 
   // Components.
   ConfigHeader* header_ = nullptr;
@@ -559,8 +531,5 @@ class SpreadsheetApp : public QMainWindow {
   std::map<QObject*, QAbstractScrollArea*> wheel_targets_;
   bool closing_ = false;
 };
-
-// The profile card's host over the window (main_window_profiles.cpp).
-std::unique_ptr<ProfileCardHost> make_profile_host(SpreadsheetApp& window);
 
 }  // namespace zendri::ui

@@ -95,27 +95,6 @@ void SpreadsheetApp::create_grid() {
   connect(sheet_, &SheetGrid::column_resize_finished, this, [this](int) { sync_header_widths(); });
   connect(sheet_, &SheetGrid::rows_moved, this, [this](int, int) { on_rows_moved(); });
 
-  // The grid's own growth (a paste past the edge) and shape changes by its undo:
-  // the window's counts and caches follow.
-  connect(sheet_, &SheetGrid::shape_changed, this, [this](int rows, int columns) {
-    // While a shape step of the window runs or is undone, the step itself keeps
-    // the document in line; this is only for the grid's own growth.
-    if (restoring_document_) return;
-    const bool rows_changed = rows != document_.max_rows();
-    const bool columns_changed = columns != document_.max_cols();
-    if (columns_changed) {
-      // New columns (a paste past the edge) get their header cells; what the
-      // widgets hold is taken over first, since the header is rebuilt from the
-      // column records.
-      header_->_sync_column_settings_from_widgets(false);
-    }
-    document_.fit_shape(rows, columns);
-    if (columns_changed) _setup_config_headers();
-    if (rows_changed) apply_note_row_display();
-    sync_header_widths();
-  });
-  // Columns and rows dragged to another place: their settings go with them.
-  connect(sheet_, &SheetGrid::reordered, this, &SpreadsheetApp::_on_grid_reordered);
   connect(sheet_, &SheetGrid::cells_pasted, this,
           [this](int, int, int rows, int columns, int added_rows, int added_columns) {
             QString text = QStringLiteral("%1행 × %2열을 붙여넣었습니다.").arg(rows).arg(columns);
@@ -162,28 +141,6 @@ void SpreadsheetApp::apply_note_row_display() {
 }
 
 void SpreadsheetApp::on_rows_moved() { apply_note_row_display(); }
-
-void SpreadsheetApp::clear_all() {
-  if (!dialogs().ask_yes_no_to_delete(this, QStringLiteral("확인"),
-                                      QStringLiteral("모든 데이터와 설정을 초기화하시겠습니까?"))) {
-    return;
-  }
-  if (sheet_ == nullptr) return;
-  // One undo step: the texts, alignments and column settings come back together.
-  _begin_content_change();
-  content_change_->texts = sheet_->swap_sheet_data(SheetRows(static_cast<size_t>(document_.max_rows())),
-                                                   document_.max_rows(), document_.max_cols());
-  content_change_->texts_taken = true;
-  apply_note_row_display();
-  document_.clear_alignments();
-  _apply_alignment_cache();
-  document_.reset_column_settings();
-  _setup_config_headers();
-  _finish_content_change(QStringLiteral("시트 초기화"));
-  // The rows the marks speak of are gone: a resume or rerun would have nothing to run.
-  forget_all_run_marks();
-  update_status(QStringLiteral("모든 설정이 초기화되었습니다."));
-}
 
 std::vector<std::vector<std::string>> SpreadsheetApp::_copy_grid_rows() const {
   if (sheet_ == nullptr) return {};

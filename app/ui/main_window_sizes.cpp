@@ -17,6 +17,7 @@
 #include "app/ui/config_header.hpp"
 #include "app/editor/document_steps.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/sheet_editor.hpp"
 #include "app/ui/widgets.hpp"
 
 namespace zendri::ui {
@@ -67,7 +68,7 @@ void SpreadsheetApp::_sync_sheet_dimension_cache() {
 }
 
 void SpreadsheetApp::_commit_sizes(bool columns, const QString& label) {
-  if (sheet_ == nullptr || restoring_document_) return;
+  if (sheet_ == nullptr || editor_->restoring()) return;
   if (sheet_->row_count() != document_.max_rows() || sheet_->column_count() != document_.max_cols()) return;
   _push_step(editor::sizes_step_to(document_, label.toStdString(), columns,
                                    columns ? _get_sheet_column_widths() : _get_sheet_row_heights()));
@@ -96,7 +97,7 @@ void SpreadsheetApp::_apply_sheet_dimensions() {
 // --- Giving a dragged size to the selection -------------------------------------
 
 void SpreadsheetApp::_on_column_resized(int column, int width) {
-  if (restoring_document_) return;  // sections shifting in a shape step
+  if (editor_->restoring()) return;  // sections shifting in a shape step
   try {
     if (sheet_ != nullptr && column >= 0 && width > 0) {
       _pending_column_resize = column;
@@ -159,7 +160,7 @@ void SpreadsheetApp::_apply_width_to_selected_columns(int column) {
 }
 
 void SpreadsheetApp::_on_row_resized(int row, int height) {
-  if (restoring_document_) return;
+  if (editor_->restoring()) return;
   try {
     if (sheet_ != nullptr && row >= 0 && height > 0) {
       _pending_row_resize = row;
