@@ -24,7 +24,7 @@
 #include "app/ui/header_input.hpp"
 #include "app/ui/window_mark.hpp"
 #include "app/common/constants.hpp"
-#include "app/ui/main_window.hpp"
+#include "app/ui/header_host.hpp"
 #include "app/ui/setting_spinbox.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
@@ -88,9 +88,9 @@ const std::vector<QString>& event_option_texts() {
 // ---------------------------------------------------------------------------
 // Set-up
 
-ConfigHeader::ConfigHeader(SpreadsheetApp& window, editor::EditorDocument& document, QWidget* parent)
-    : QObject(parent), window_(window), document_(document) {
-  input_ = new HeaderInput(&window_);
+ConfigHeader::ConfigHeader(ConfigHeaderHost& host, editor::EditorDocument& document, QWidget* parent)
+    : QObject(parent), host_(host), document_(document) {
+  input_ = new HeaderInput(host_, *this, this);
   outer_ = new QWidget(parent);
   outer_->setObjectName(QStringLiteral("header_outer_frame"));
   outer_->setFixedHeight(HEIGHT);
@@ -240,7 +240,7 @@ void ConfigHeader::_setup_config_headers(const std::vector<int>& widths, int ind
   _built_columns = document_.max_cols();
 
   // 6. Widths again once the new cells are laid out.
-  QTimer::singleShot(50, this, [this] { window_.sync_header_widths(); });
+  QTimer::singleShot(50, this, [this] { host_.sync_header_widths(); });
 }
 
 ConfigHeader::HeaderCell ConfigHeader::_create_header_cell(int col) {
@@ -478,7 +478,7 @@ void ConfigHeader::on_event_change(int column, const QString& text) {
     profiles::ColumnConfig* config = document_.column_configs().find(column);
     if (config == nullptr) return;
     config->event = event;
-    window_.update_status(to_q(profiles::event_status(to_std(get_column_label(column)), event)));
+    host_.update_status(to_q(profiles::event_status(to_std(get_column_label(column)), event)));
   });
 }
 
@@ -497,11 +497,11 @@ void ConfigHeader::toggle_repeat_mode(int column) {
     const QString label = get_column_label(column);
     style_toggle(h->repeat, on, QStringLiteral("반복"));
     if (on) {
-      window_.update_status(label + QStringLiteral("열 반복 모드 활성화"));
+      host_.update_status(label + QStringLiteral("열 반복 모드 활성화"));
       if (profiles::ColumnConfig* c = document_.column_configs().find(column)) c->increment_mode = false;
       style_toggle(h->increment, false, QStringLiteral("증가"));
     } else {
-      window_.update_status(label + QStringLiteral("열 반복 모드 비활성화"));
+      host_.update_status(label + QStringLiteral("열 반복 모드 비활성화"));
     }
   });
 }
@@ -521,11 +521,11 @@ void ConfigHeader::toggle_increment_mode(int column) {
     const QString label = get_column_label(column);
     style_toggle(h->increment, on, QStringLiteral("증가"));
     if (on) {
-      window_.update_status(label + QStringLiteral("열 증감 모드 활성화"));
+      host_.update_status(label + QStringLiteral("열 증감 모드 활성화"));
       if (profiles::ColumnConfig* c = document_.column_configs().find(column)) c->repeat_mode = false;
       style_toggle(h->repeat, false, QStringLiteral("반복"));
     } else {
-      window_.update_status(label + QStringLiteral("열 증감 모드 비활성화"));
+      host_.update_status(label + QStringLiteral("열 증감 모드 비활성화"));
     }
   });
 }
@@ -536,7 +536,7 @@ void ConfigHeader::on_repeat_count_change(int column, const QString& text, bool 
     document_.views().column_repeat_count[column] = commit.value;
     if (commit.accepted) {
       if (!report) return;
-      window_.update_status(to_q(profiles::repeat_count_status(to_std(get_column_label(column)), commit.value)));
+      host_.update_status(to_q(profiles::repeat_count_status(to_std(get_column_label(column)), commit.value)));
     } else if (SettingSpinBox* box = repeat_spinbox(column)) {
       box->set_text_value(QStringLiteral("1"));
     }
@@ -549,7 +549,7 @@ void ConfigHeader::on_delay_change(int column, const QString& text, bool report)
     document_.views().column_delays[column] = commit.value;
     if (commit.accepted) {
       if (!report) return;
-      window_.update_status(to_q(profiles::delay_status(to_std(get_column_label(column)), commit.value)));
+      host_.update_status(to_q(profiles::delay_status(to_std(get_column_label(column)), commit.value)));
     } else if (SettingSpinBox* box = delay_spinbox(column)) {
       box->set_text_value(QStringLiteral("1.0"));
     }
@@ -566,7 +566,7 @@ void ConfigHeader::_move_event_combobox_focus(int column, int direction) {
       QPointer<QComboBox> target = next;
       QTimer::singleShot(0, this, [this, target, c] {
         if (!target) return;
-        window_._show_header_column(c);
+        host_.show_header_column(c);
         _focus_and_select_combobox(target);
       });
       return;
@@ -595,7 +595,7 @@ void ConfigHeader::_move_setting_spinbox_focus(SettingKind kind, int column, int
       QPointer<SettingSpinBox> target = next;
       QTimer::singleShot(0, this, [this, target, c] {
         if (!target) return;
-        window_._show_header_column(c);
+        host_.show_header_column(c);
         _focus_and_select_spinbox(target);
       });
       return;
@@ -627,8 +627,8 @@ void ConfigHeader::clear_coordinate(int column) {
       set_entry_look(entry, "normal");
     }
     // A capture waiting for this column has nothing left to write to.
-    window_._end_capture_for(column);
-    window_.update_status(get_column_label(column) + QStringLiteral("열 좌표 초기화됨"));
+    host_.end_capture_for(column);
+    host_.update_status(get_column_label(column) + QStringLiteral("열 좌표 초기화됨"));
   });
 }
 
@@ -638,7 +638,7 @@ void ConfigHeader::unbind_window(int column) {
   edit_records({column}, get_column_label(column) + QStringLiteral("열 창 고정 해제"), [&] {
     document_.column_configs()[column].window.reset();
     show_window_mark(coord_entry(column), std::nullopt, {});
-    window_.update_status(get_column_label(column) +
+    host_.update_status(get_column_label(column) +
                           QStringLiteral("열 위치의 창 고정을 풀었습니다. 이제 화면 좌표 그대로 씁니다."));
   });
 }
@@ -666,8 +666,8 @@ void ConfigHeader::toggle_mode(int column) {
       views.column_coordinates[column] = "";
       document_.column_configs()[column].window.reset();
       if (h != nullptr) show_window_mark(h->entry, std::nullopt, {});
-      window_._end_capture_for(column);
-      window_.update_status(label + QStringLiteral("열: 입력 모드로 변경"));
+      host_.end_capture_for(column);
+      host_.update_status(label + QStringLiteral("열: 입력 모드로 변경"));
     } else {
       views.column_modes[column] = "coord";
       if (h != nullptr) {
@@ -675,7 +675,7 @@ void ConfigHeader::toggle_mode(int column) {
         h->entry->setEnabled(true);
         set_entry_look(h->entry, "normal");
       }
-      window_.update_status(label + QStringLiteral("열: 좌표 모드로 변경"));
+      host_.update_status(label + QStringLiteral("열: 좌표 모드로 변경"));
     }
   });
 }
@@ -685,10 +685,10 @@ void ConfigHeader::edit_records(std::vector<int> columns, const QString& label, 
   try {
     change();
   } catch (...) {
-    window_._record_step(capture.finish(document_, label.toStdString()));
+    host_.record_step(capture.finish(document_, label.toStdString()));
     throw;
   }
-  window_._record_step(capture.finish(document_, label.toStdString()));
+  host_.record_step(capture.finish(document_, label.toStdString()));
 }
 
 void ConfigHeader::show_column(int column) {

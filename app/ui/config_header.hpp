@@ -34,7 +34,7 @@ namespace zendri::ui {
 
 class Panel;
 class SettingSpinBox;
-class SpreadsheetApp;
+class ConfigHeaderHost;
 
 // The event catalogue as the combo boxes show it.
 const std::vector<QString>& event_option_texts();
@@ -49,7 +49,7 @@ class ConfigHeader : public QObject {
 
   enum class SettingKind { repeat_count, delay };
 
-  ConfigHeader(SpreadsheetApp& window, editor::EditorDocument& document, QWidget* parent);
+  ConfigHeader(ConfigHeaderHost& host, editor::EditorDocument& document, QWidget* parent);
   ~ConfigHeader() override;
 
   // The band to place above the grid: the index strip and the clipping area that
@@ -161,7 +161,7 @@ class ConfigHeader : public QObject {
   void edit_records(std::vector<int> columns, const QString& label, const std::function<void()>& change);
   std::string label_of(int column);
 
-  SpreadsheetApp& window_;
+  ConfigHeaderHost& host_;
   editor::EditorDocument& document_;
   QObject* input_ = nullptr;  // key and mouse handling of the header widgets
 

@@ -20,7 +20,7 @@
 #include "app/common/utils.hpp"
 #include "app/ui/config_header.hpp"
 #include "app/ui/header_input.hpp"
-#include "app/ui/main_window.hpp"
+#include "app/ui/header_host.hpp"
 #include "app/ui/screen_patch_grab.hpp"
 #include "app/ui/theme.hpp"
 
@@ -154,7 +154,7 @@ void ConfigHeader::toggle_screen_check(int column) {
       document_.column_configs()[column].screen_patch.clear();
       _show_screen_check_of(column);
     });
-    window_.update_status(label + QStringLiteral("열 화면 확인 끔"));
+    host_.update_status(label + QStringLiteral("열 화면 확인 끔"));
     return;
   }
   _take_screen_patch(column, label + QStringLiteral("열 화면 확인"));
@@ -168,12 +168,12 @@ void ConfigHeader::_take_screen_patch(int column, const QString& label) {
   const profiles::ColumnConfig* config = document_.column_configs().find(column);
   const QString col = get_column_label(column);
   if (config == nullptr || config->mode == "input") {
-    window_.update_status(col + QStringLiteral("열: 화면 확인은 좌표 모드에서만 쓸 수 있습니다"));
+    host_.update_status(col + QStringLiteral("열: 화면 확인은 좌표 모드에서만 쓸 수 있습니다"));
     return;
   }
   const auto point = common::parse_coordinate_pair(config->coordinates);
   if (!point) {
-    window_.update_status(col + QStringLiteral("열: 화면 확인 전에 좌표를 먼저 지정하세요"));
+    host_.update_status(col + QStringLiteral("열: 화면 확인 전에 좌표를 먼저 지정하세요"));
     return;
   }
   const std::string coordinates = config->coordinates;
@@ -187,7 +187,7 @@ void ConfigHeader::_take_screen_patch(int column, const QString& label) {
                       // The column changed its position (or went) meanwhile: nothing to keep.
                       if (now == nullptr || now->coordinates != coordinates) return;
                       if (!patch) {
-                        header.window_.update_status(col + QStringLiteral("열: 화면을 읽을 수 없어 화면 확인을 켜지 못했습니다"));
+                        header.host_.update_status(col + QStringLiteral("열: 화면을 읽을 수 없어 화면 확인을 켜지 못했습니다"));
                         return;
                       }
                       const std::string text = common::encode_patch_text(*patch);
@@ -195,7 +195,7 @@ void ConfigHeader::_take_screen_patch(int column, const QString& label) {
                         header.document_.column_configs()[column].screen_patch = text;
                         header._show_screen_check_of(column);
                       });
-                      header.window_.update_status(col + QStringLiteral("열 화면 확인: 지금 좌표 주변 화면을 기억했습니다"));
+                      header.host_.update_status(col + QStringLiteral("열 화면 확인: 지금 좌표 주변 화면을 기억했습니다"));
                     });
 }
 

@@ -7,11 +7,12 @@
 #include <QWheelEvent>
 
 #include "app/ui/config_header.hpp"
-#include "app/ui/main_window.hpp"
+#include "app/ui/header_host.hpp"
 
 namespace zendri::ui {
 
-HeaderInput::HeaderInput(SpreadsheetApp* window) : QObject(window), window_(window) {}
+HeaderInput::HeaderInput(HeaderInputHost& host, ConfigHeader& header, QObject* parent)
+    : QObject(parent), host_(host), header_(header) {}
 
 bool HeaderInput::eventFilter(QObject* watched, QEvent* event) {
   const QString part = watched->property(HEADER_PART_PROPERTY).toString();
@@ -29,7 +30,7 @@ bool HeaderInput::eventFilter(QObject* watched, QEvent* event) {
     const bool is_box = part == QLatin1String("event") || part == QLatin1String("repeat_count") ||
                         part == QLatin1String("delay") || part.endsWith(QLatin1String("_text"));
     if (is_box && box != nullptr && box->hasFocus()) return false;
-    window_->_scroll_header_by_wheel(static_cast<QWheelEvent*>(event));
+    host_.scroll_header_by_wheel(static_cast<QWheelEvent*>(event));
     event->accept();
     return true;
   }
@@ -39,16 +40,16 @@ bool HeaderInput::eventFilter(QObject* watched, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const bool ctrl = (mouse->modifiers() & Qt::ControlModifier) != 0;
     if (!is_start && (mouse->button() == Qt::RightButton || (mouse->button() == Qt::LeftButton && ctrl))) {
-      window_->_open_column_menu(column, mouse->globalPosition().toPoint());
+      host_.open_column_menu(column, mouse->globalPosition().toPoint());
       return true;
     }
     if (mouse->button() == Qt::LeftButton) {
       if (is_start) {
-        window_->on_start_coord_click();
+        host_.start_coordinate_clicked();
         return true;
       }
       if (part == QLatin1String("coord")) {
-        window_->on_coord_entry_click(column, static_cast<QLineEdit*>(watched));
+        host_.coordinate_entry_clicked(column, static_cast<QLineEdit*>(watched));
         return true;
       }
     }
@@ -63,24 +64,24 @@ bool HeaderInput::eventFilter(QObject* watched, QEvent* event) {
     if ((is_start || part == QLatin1String("coord")) &&
         (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)) {
       if (is_start) {
-        window_->clear_start_coordinate();
+        host_.clear_start_coordinate();
       } else {
-        window_->config_header().clear_coordinate(column);
+        header_.clear_coordinate(column);
       }
       return true;
     }
     if (!tab && !backtab) return false;
     const int direction = tab ? 1 : -1;
     if (part == QLatin1String("event")) {
-      window_->config_header()._move_event_combobox_focus(column, direction);
+      header_._move_event_combobox_focus(column, direction);
       return true;
     }
     if (part == QLatin1String("repeat_count")) {
-      window_->config_header()._move_setting_spinbox_focus(ConfigHeader::SettingKind::repeat_count, column, direction);
+      header_._move_setting_spinbox_focus(ConfigHeader::SettingKind::repeat_count, column, direction);
       return true;
     }
     if (part == QLatin1String("delay")) {
-      window_->config_header()._move_setting_spinbox_focus(ConfigHeader::SettingKind::delay, column, direction);
+      header_._move_setting_spinbox_focus(ConfigHeader::SettingKind::delay, column, direction);
       return true;
     }
   }

@@ -7,7 +7,8 @@
 
 namespace zendri::ui {
 
-class SpreadsheetApp;
+class ConfigHeader;
+class HeaderInputHost;
 
 inline constexpr const char* HEADER_COLUMN_PROPERTY = "zendriColumn";
 inline constexpr const char* HEADER_PART_PROPERTY = "zendriPart";
@@ -19,13 +20,14 @@ class HeaderInput : public QObject {
   Q_OBJECT
 
  public:
-  explicit HeaderInput(SpreadsheetApp* window);
+  HeaderInput(HeaderInputHost& host, ConfigHeader& header, QObject* parent);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  SpreadsheetApp* window_;
+  HeaderInputHost& host_;
+  ConfigHeader& header_;
 };
 
 }  // namespace zendri::ui

@@ -1,5 +1,6 @@
 // Construction of the main window: its fields, in their order, and the layout.
 #include "app/ui/main_window.hpp"
+#include "app/ui/header_host.hpp"
 #include "app/ui/sheet_editor.hpp"
 #include "app/ui/run_controller.hpp"
 
@@ -135,7 +136,7 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   _set_window_icon();
 
   // 8. Layout, then the configuration header and the run commands.
-  _init_sheet_editor();
+  _init_hosts();
   create_widgets();
   _init_run_flow();
   create_grid();
@@ -423,7 +424,7 @@ void SpreadsheetApp::_build_content_card(QWidget* parent, QVBoxLayout* column) {
   card->setContentsMargins(1, 1, 1, 1);
   card->setSpacing(0);
 
-  header_ = new ConfigHeader(*this, document_, content_card);
+  header_ = new ConfigHeader(*header_host_, document_, content_card);
   card->addWidget(header_->widget());
 
   auto* line = new Panel(content_card, Theme::SHEET_GRID);

@@ -78,6 +78,7 @@ class InputBackend;
 namespace zendri::ui {
 
 class ConfigHeader;
+class ConfigHeaderHost;
 class Panel;
 class ProfileCard;
 class ProfileCardHost;
@@ -418,9 +419,9 @@ class SpreadsheetApp : public QMainWindow {
   void _commit_sizes(bool columns, const QString& label);
   void _queue_header_scroll_sync();
 
-  // The sheet editor, its host and the profile card's host over it; the grid's
-  // context menus and the editor attached to the grid (main_window_shape.cpp).
-  void _init_sheet_editor();
+  // The hosts of the components and the sheet editor (main_window_hosts.cpp).
+  void _init_hosts();
+  // The grid's context menus and the editor attached to the grid (main_window_shape.cpp).
   void _bind_grid_menus();
 
   // Capture
@@ -469,6 +470,7 @@ class SpreadsheetApp : public QMainWindow {
   SheetGrid* sheet_ = nullptr;
   // Every edit of the grid with the document: shape steps, undo and redo, loads.
   std::unique_ptr<SheetEditorHost> sheet_host_;
+  std::unique_ptr<ConfigHeaderHost> header_host_;
   std::unique_ptr<SheetEditor> editor_;
 
   // Components.

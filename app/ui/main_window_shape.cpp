@@ -1,6 +1,5 @@
-// The window's wiring of the sheet editor (app/ui/sheet_editor): its host over the
-// window's header, sizes and toolbar, the grid's context-menu presses, and the
-// window's commands that forward to it.
+// The window's wiring of the sheet editor (app/ui/sheet_editor): the grid's
+// context-menu presses, and the window's commands that forward to the editor.
 #include <QEvent>
 #include <QMouseEvent>
 
@@ -16,37 +15,6 @@
 namespace zendri::ui {
 
 namespace {
-
-class WindowSheetHost final : public SheetEditorHost {
- public:
-  explicit WindowSheetHost(SpreadsheetApp& window) : w_(window) {}
-
-  Dialogs& dialogs() override { return w_.dialogs(); }
-  QWidget* dialog_parent() override { return &w_; }
-  void update_status(const QString& text) override { w_.update_status(text); }
-  void add_debug_message(const QString& text) override { w_.add_debug_message(text); }
-  bool run_active() const override { return w_.automation_running(); }
-  bool run_locks_edits() const override { return w_.run_locks_edits(); }
-  void sync_header_widgets() override { w_.config_header()._sync_column_settings_from_widgets(false); }
-  void sync_live_column_settings() override { w_._sync_live_column_settings(); }
-  void sync_sizes() override { w_._sync_sheet_dimension_cache(); }
-  void show_sizes() override { w_._apply_sheet_dimensions(); }
-  void show_alignments() override { w_._apply_alignment_cache(); }
-  void show_note_row() override { w_.apply_note_row_display(); }
-  void rebuild_header() override {
-    w_.config_header().clear_label_cache();
-    w_._setup_config_headers();
-  }
-  void show_header_column(int column) override { w_.config_header().show_column(column); }
-  void sync_header_widths() override { w_.sync_header_widths(); }
-  void show_start_action() override { w_.show_start_action(); }
-  void cancel_capture() override { w_.cancel_coord_input_mode(); }
-  QString column_label(int column) override { return w_.get_column_label(column); }
-  void forget_all_run_marks() override { w_.forget_all_run_marks(); }
-
- private:
-  SpreadsheetApp& w_;
-};
 
 // Right button, or Ctrl and the left button, on the grid's column header or row
 // index opens the menu; the press goes no further.
@@ -75,12 +43,6 @@ class GridMenuFilter : public QObject {
 };
 
 }  // namespace
-
-void SpreadsheetApp::_init_sheet_editor() {
-  sheet_host_ = std::make_unique<WindowSheetHost>(*this);
-  editor_ = std::make_unique<SheetEditor>(document_, *sheet_host_);
-  profile_host_ = editor_->make_profile_host();
-}
 
 void SpreadsheetApp::_bind_grid_menus() {
   if (sheet_ == nullptr) return;

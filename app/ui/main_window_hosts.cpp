@@ -1,0 +1,79 @@
+// The hosts the window gives its components and controllers: each a few
+// one-line calls into the window's own parts, so that no component knows the
+// window.
+#include <QLineEdit>
+#include <QWheelEvent>
+
+#include <memory>
+
+#include "app/editor/undo_history.hpp"
+#include "app/ui/config_header.hpp"
+#include "app/ui/header_host.hpp"
+#include "app/ui/main_window.hpp"
+#include "app/ui/profile_card.hpp"
+#include "app/ui/sheet_editor.hpp"
+
+namespace zendri::ui {
+
+namespace {
+
+class WindowSheetHost final : public SheetEditorHost {
+ public:
+  explicit WindowSheetHost(SpreadsheetApp& window) : w_(window) {}
+
+  Dialogs& dialogs() override { return w_.dialogs(); }
+  QWidget* dialog_parent() override { return &w_; }
+  void update_status(const QString& text) override { w_.update_status(text); }
+  void add_debug_message(const QString& text) override { w_.add_debug_message(text); }
+  bool run_active() const override { return w_.automation_running(); }
+  bool run_locks_edits() const override { return w_.run_locks_edits(); }
+  void sync_header_widgets() override { w_.config_header()._sync_column_settings_from_widgets(false); }
+  void sync_live_column_settings() override { w_._sync_live_column_settings(); }
+  void sync_sizes() override { w_._sync_sheet_dimension_cache(); }
+  void show_sizes() override { w_._apply_sheet_dimensions(); }
+  void show_alignments() override { w_._apply_alignment_cache(); }
+  void show_note_row() override { w_.apply_note_row_display(); }
+  void rebuild_header() override {
+    w_.config_header().clear_label_cache();
+    w_._setup_config_headers();
+  }
+  void show_header_column(int column) override { w_.config_header().show_column(column); }
+  void sync_header_widths() override { w_.sync_header_widths(); }
+  void show_start_action() override { w_.show_start_action(); }
+  void cancel_capture() override { w_.cancel_coord_input_mode(); }
+  QString column_label(int column) override { return w_.get_column_label(column); }
+  void forget_all_run_marks() override { w_.forget_all_run_marks(); }
+
+ private:
+  SpreadsheetApp& w_;
+};
+
+class WindowHeaderHost final : public ConfigHeaderHost {
+ public:
+  explicit WindowHeaderHost(SpreadsheetApp& window) : w_(window) {}
+
+  void open_column_menu(int column, const QPoint& global_pos) override { w_._open_column_menu(column, global_pos); }
+  void scroll_header_by_wheel(QWheelEvent* event) override { w_._scroll_header_by_wheel(event); }
+  void coordinate_entry_clicked(int column, QLineEdit* entry) override { w_.on_coord_entry_click(column, entry); }
+  void start_coordinate_clicked() override { w_.on_start_coord_click(); }
+  void clear_start_coordinate() override { w_.clear_start_coordinate(); }
+  void update_status(const QString& text) override { w_.update_status(text); }
+  void show_header_column(int column) override { w_._show_header_column(column); }
+  void end_capture_for(int column) override { w_._end_capture_for(column); }
+  void record_step(std::unique_ptr<editor::UndoStep> step) override { w_._record_step(std::move(step)); }
+  void sync_header_widths() override { w_.sync_header_widths(); }
+
+ private:
+  SpreadsheetApp& w_;
+};
+
+}  // namespace
+
+void SpreadsheetApp::_init_hosts() {
+  header_host_ = std::make_unique<WindowHeaderHost>(*this);
+  sheet_host_ = std::make_unique<WindowSheetHost>(*this);
+  editor_ = std::make_unique<SheetEditor>(document_, *sheet_host_);
+  profile_host_ = editor_->make_profile_host();
+}
+
+}  // namespace zendri::ui
