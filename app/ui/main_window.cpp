@@ -1,5 +1,6 @@
 // Construction of the main window: its fields, in their order, and the layout.
 #include "app/ui/main_window.hpp"
+#include "app/ui/status_line.hpp"
 #include "app/ui/header_host.hpp"
 #include "app/ui/sheet_editor.hpp"
 #include "app/ui/run_controller.hpp"
@@ -121,10 +122,8 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   }
   automation_engine_ = make_automation_engine(_ui_queue, logger_, options.make_backend);
   run_ = new RunController(automation_engine_, this);
-  _status_reset_job = new QTimer(this);
-  _status_reset_job->setSingleShot(true);
-  connect(_status_reset_job, &QTimer::timeout, this,
-          [this] { if (w_.status_label) w_.status_label->setText(QString::fromUtf8(STATUS_HINT)); });
+  status_ = new StatusLine(_ui_queue, logger_, QString::fromUtf8(STATUS_HINT), this);
+  status_->set_logging_allowed([this] { return !run_locks_edits(); });
   ui_poll_timer_ = new QTimer(this);
   ui_poll_timer_->setSingleShot(true);
   connect(ui_poll_timer_, &QTimer::timeout, this, &SpreadsheetApp::_poll_ui_queue);
@@ -138,6 +137,7 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   // 8. Layout, then the configuration header and the run commands.
   _init_hosts();
   create_widgets();
+  status_->attach(w_.status_label, run_log_.get());
   _init_run_flow();
   create_grid();
   _init_run_outcomes();
@@ -506,6 +506,6 @@ void SpreadsheetApp::open_license_document() {
 
 namespace zendri::ui {
 
-QString SpreadsheetApp::status_text() const { return w_.status_label != nullptr ? w_.status_label->text() : QString(); }
+QString SpreadsheetApp::status_text() const { return status_->text(); }
 
 }  // namespace zendri::ui

@@ -90,6 +90,7 @@ class SettingSpinBox;
 class SheetEditor;
 class SheetEditorHost;
 class SheetGrid;
+class StatusLine;
 class HeaderInput;
 
 // The status bar's resting text.
@@ -151,7 +152,7 @@ class SpreadsheetApp : public QMainWindow {
   static constexpr int RIGHT_COLUMN_WIDTH = 280;
   static constexpr int OUTER_MARGIN = 12;
   static constexpr int UI_POLL_INTERVAL_MS = 50;
-  static constexpr int STATUS_RESET_MS = 3000;
+  static constexpr int STATUS_RESET_MS = 3000;  // StatusLine::RESET_MS
   static constexpr int WHEEL_DELTA_PER_LINE = 120;
   static constexpr int RESIZE_CHECK_MS = 60;
 
@@ -514,10 +515,9 @@ class SpreadsheetApp : public QMainWindow {
   std::optional<std::array<int, 4>> ctrl_a_selection_;
   bool ctrl_a_selecting_ = false;
 
-  // Status bar, header scroll and resize jobs.
-  QTimer* _status_reset_job = nullptr;
-  // The last status text written to the log (each new one is, outside runs).
-  QString _logged_status;
+  // The status label, its return to the hint, the run log's lines (status_line).
+  StatusLine* status_ = nullptr;
+  // Header scroll and resize jobs.
   QTimer* _header_scroll_job = nullptr;
   std::optional<int> _pending_column_resize;
   std::optional<int> _pending_row_resize;

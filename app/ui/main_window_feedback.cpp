@@ -21,6 +21,7 @@
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/run_controller.hpp"
 #include "app/ui/run_log.hpp"
+#include "app/ui/status_line.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
 
@@ -77,46 +78,11 @@ void SpreadsheetApp::_apply_ui_message(const automation::UiMessage& message, std
   // Any other kind is dropped.
 }
 
-void SpreadsheetApp::update_status(const QString& text) {
-  if (!_is_main_thread()) {
-    _ui_queue->put("status", text.toStdString());
-    return;
-  }
-  if (w_.status_label == nullptr) return;
-  w_.status_label->setText(text);
-  _status_reset_job->start(STATUS_RESET_MS);
-  // What the user was told, in the log: a support request can follow the steps
-  // that led to it. A run writes its own lines, row by row.
-  if (text != _logged_status && !run_locks_edits()) {
-    _logged_status = text;
-    if (auto log = logger_) {
-      try {
-        log->info("상태: " + text.toStdString());
-      } catch (...) {
-        // Best effort, as every log line.
-      }
-    }
-  }
-}
+void SpreadsheetApp::update_status(const QString& text) { status_->show(text); }
 
-void SpreadsheetApp::add_debug_message(const QString& text) {
-  if (auto log = logger_) {
-    try {
-      log->info(text.toStdString());
-    } catch (...) {
-      // The log file is best effort; the panel still gets the line.
-    }
-  }
-  if (!_is_main_thread()) {
-    _ui_queue->put("debug", text.toStdString());
-    return;
-  }
-  _add_debug_message_batch({text});
-}
+void SpreadsheetApp::add_debug_message(const QString& text) { status_->log_line(text); }
 
-void SpreadsheetApp::_add_debug_message_batch(const std::vector<QString>& messages) {
-  if (run_log_ != nullptr) run_log_->append(messages);
-}
+void SpreadsheetApp::_add_debug_message_batch(const std::vector<QString>& messages) { status_->add_lines(messages); }
 
 void SpreadsheetApp::_update_progress_bar(double value, double maximum, const QString& text) {
   if (!_is_main_thread()) {

@@ -15,6 +15,7 @@
 #include "app/ui/main_window.hpp"
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/run_controller.hpp"
+#include "app/ui/status_line.hpp"
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
@@ -49,10 +50,9 @@ void SpreadsheetApp::_init_run_outcomes() {
   connect(pause_key, &QShortcut::activated, this, &SpreadsheetApp::toggle_pause_automation);
   // While paused the status bar keeps saying so: after its usual 3 s it returns to
   // the pause text, not to the hint (this runs after the hint has been set).
-  connect(_status_reset_job, &QTimer::timeout, this, [this] {
-    if (run_->paused() && automation_engine_ && w_.status_label != nullptr) {
-      w_.status_label->setText(QString::fromStdString(automation_engine_->paused_status_text()));
-    }
+  status_->set_resting_text([this]() -> std::optional<QString> {
+    if (!run_->paused() || !automation_engine_) return std::nullopt;
+    return QString::fromStdString(automation_engine_->paused_status_text());
   });
   _init_run_lock();
   connect(run_, &RunController::state_changed, this, &SpreadsheetApp::_update_run_extras);

@@ -21,6 +21,7 @@
 #include "app/ui/main_window.hpp"
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/run_controller.hpp"
+#include "app/ui/status_line.hpp"
 #include "app/ui/run_log.hpp"
 #include "app/ui/run_outcomes.hpp"
 
@@ -206,6 +207,7 @@ void SpreadsheetApp::_close_logger() {
   } catch (...) {
   }
   logger_.reset();
+  status_->drop_logger();
 }
 
 void SpreadsheetApp::on_closing() {
@@ -214,7 +216,7 @@ void SpreadsheetApp::on_closing() {
   if (run_->active()) _request_automation_stop();
   if (coord_timer) coord_timer->stop();
   ui_poll_timer_->stop();
-  _status_reset_job->stop();
+  status_->stop();
   _close_logger();
 }
 

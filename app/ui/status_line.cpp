@@ -1,0 +1,90 @@
+#include "app/ui/status_line.hpp"
+
+#include <QLabel>
+#include <QTimer>
+
+#include <spdlog/logger.h>
+
+#include "app/automation/ui_queue.hpp"
+#include "app/ui/run_log.hpp"
+
+namespace zendri::ui {
+
+StatusLine::StatusLine(std::shared_ptr<automation::UiQueue> queue, std::shared_ptr<spdlog::logger> logger, QString hint,
+                       QObject* parent)
+    : QObject(parent),
+      main_thread_(std::this_thread::get_id()),
+      queue_(std::move(queue)),
+      logger_(std::move(logger)),
+      hint_(std::move(hint)) {
+  reset_job_ = new QTimer(this);
+  reset_job_->setSingleShot(true);
+  connect(reset_job_, &QTimer::timeout, this, &StatusLine::rest);
+}
+
+void StatusLine::attach(QLabel* label, RunLog* run_log) {
+  label_ = label;
+  run_log_ = run_log;
+}
+
+void StatusLine::set_resting_text(std::function<std::optional<QString>()> resting) { resting_ = std::move(resting); }
+
+void StatusLine::set_logging_allowed(std::function<bool()> allowed) { logging_allowed_ = std::move(allowed); }
+
+void StatusLine::rest() {
+  if (label_ == nullptr) return;
+  if (resting_) {
+    if (const auto text = resting_()) {
+      label_->setText(*text);
+      return;
+    }
+  }
+  label_->setText(hint_);
+}
+
+void StatusLine::show(const QString& text) {
+  if (!on_main_thread()) {
+    queue_->put("status", text.toStdString());
+    return;
+  }
+  if (label_ == nullptr) return;
+  label_->setText(text);
+  reset_job_->start(RESET_MS);
+  // What the user was told, in the log: a support request can follow the steps
+  // that led to it. A run writes its own lines, row by row.
+  if (text != logged_ && (!logging_allowed_ || logging_allowed_())) {
+    logged_ = text;
+    if (auto log = logger_) {
+      try {
+        log->info("상태: " + text.toStdString());
+      } catch (...) {
+        // Best effort, as every log line.
+      }
+    }
+  }
+}
+
+void StatusLine::log_line(const QString& text) {
+  if (auto log = logger_) {
+    try {
+      log->info(text.toStdString());
+    } catch (...) {
+      // The log file is best effort; the panel still gets the line.
+    }
+  }
+  if (!on_main_thread()) {
+    queue_->put("debug", text.toStdString());
+    return;
+  }
+  add_lines({text});
+}
+
+void StatusLine::add_lines(const std::vector<QString>& lines) {
+  if (run_log_ != nullptr) run_log_->append(lines);
+}
+
+QString StatusLine::text() const { return label_ != nullptr ? label_->text() : QString(); }
+
+void StatusLine::stop() { reset_job_->stop(); }
+
+}  // namespace zendri::ui
