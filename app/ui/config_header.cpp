@@ -307,9 +307,10 @@ ConfigHeader::HeaderCell ConfigHeader::_create_header_cell(int col) {
   // The catalogue's items live in one model shared by every combo box.
   combo->setModel(_event_options_model);
   combo->setMaxVisibleItems(static_cast<int>(event_option_texts().size()));
+  // Its width is the cell's (the policy below ignores the size hint), so no size
+  // adjust policy is set: changing one builds the box's list popup at once, the
+  // costliest part of a new cell, instead of when it first opens.
   combo->setMinimumWidth(0);
-  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  combo->setMinimumContentsLength(1);
   combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
   // No focus by the wheel: a box changes by the wheel only once it has the
   // focus, and the wheel over the header otherwise scrolls it.

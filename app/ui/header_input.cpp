@@ -15,6 +15,17 @@ HeaderInput::HeaderInput(HeaderInputHost& host, ConfigHeader& header, QObject* p
     : QObject(parent), host_(host), header_(header) {}
 
 bool HeaderInput::eventFilter(QObject* watched, QEvent* event) {
+  // Every event of every watched widget comes here (a wide header's first show
+  // sends thousands): the few it handles are told apart before anything else.
+  switch (event->type()) {
+    case QEvent::Wheel:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+      break;
+    default:
+      return false;
+  }
   const QString part = watched->property(HEADER_PART_PROPERTY).toString();
   if (part.isEmpty()) return false;
   const bool is_start = part == QLatin1String("start_coord");
