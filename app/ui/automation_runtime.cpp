@@ -8,7 +8,8 @@ namespace zendri::ui {
 
 std::shared_ptr<automation::AutomationEngine> make_automation_engine(std::shared_ptr<automation::UiQueue> queue,
                                                                      std::shared_ptr<spdlog::logger> logger,
-                                                                     const BackendFactory& backend) {
+                                                                     const BackendFactory& backend,
+                                                                     const ScreenFactory& screen, UiPlatform* platform) {
   auto runtime = std::make_shared<AutomationRuntime>();
   runtime->queue = std::move(queue);
   runtime->backend = backend ? backend() : platform::make_default_backend();
@@ -19,8 +20,13 @@ std::shared_ptr<automation::AutomationEngine> make_automation_engine(std::shared
       std::make_unique<automation::InputController>(*runtime->backend, *runtime->clock, runtime->clipboard.get());
   runtime->engine =
       std::make_unique<automation::AutomationEngine>(*runtime->queue, std::move(logger), *runtime->controller);
-  runtime->screen = platform::make_default_screen_reader();
+  runtime->screen = screen ? screen() : platform::make_default_screen_reader();
   runtime->engine->set_screen_reader(runtime->screen.get());
+  if (platform != nullptr) {
+    platform->input = runtime->backend.get();
+    platform->windows = runtime->backend ? runtime->backend->windows() : nullptr;
+    platform->screen = runtime->screen.get();
+  }
   automation::AutomationEngine* engine = runtime->engine.get();
   return std::shared_ptr<automation::AutomationEngine>(std::move(runtime), engine);
 }

@@ -33,12 +33,26 @@ struct AutomationRuntime {
 };
 
 using BackendFactory = std::function<std::unique_ptr<platform::InputBackend>()>;
+using ScreenFactory = std::function<std::unique_ptr<platform::ScreenReader>()>;
+
+// The platform as the window and its components reach it: the one input backend
+// (keys, pointer, focus), its window system and the screen reader, all owned by
+// the run's bundle. Any of them may be null.
+struct UiPlatform {
+  platform::InputBackend* input = nullptr;
+  platform::WindowSystem* windows = nullptr;
+  platform::ScreenReader* screen = nullptr;
+};
 
 // Builds the bundle and returns the engine, sharing ownership of the whole bundle.
 // `backend` defaults to the platform's input backend; the clipboard is the
 // platform's own where the core reaches it (Win32), else the GUI toolkit's.
+// `screen` defaults to the platform's screen reader. `platform`, when given,
+// receives the pieces the window reaches the platform through.
 std::shared_ptr<automation::AutomationEngine> make_automation_engine(std::shared_ptr<automation::UiQueue> queue,
                                                                      std::shared_ptr<spdlog::logger> logger,
-                                                                     const BackendFactory& backend = {});
+                                                                     const BackendFactory& backend = {},
+                                                                     const ScreenFactory& screen = {},
+                                                                     UiPlatform* platform = nullptr);
 
 }  // namespace zendri::ui

@@ -179,7 +179,7 @@ void ConfigHeader::_take_screen_patch(int column, const QString& label) {
   const std::string coordinates = config->coordinates;
   QWidget* window = outer_ != nullptr ? outer_->window() : nullptr;
   QPointer<ConfigHeader> self(this);
-  take_screen_patch(window, point->first, point->second,
+  take_screen_patch(host_.screen_reader(), window, point->first, point->second,
                     [self, column, label, col, coordinates](std::optional<common::PixelImage> patch) {
                       if (!self) return;
                       ConfigHeader& header = *self;

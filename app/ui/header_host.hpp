@@ -9,6 +9,10 @@ class QPoint;
 class QString;
 class QWheelEvent;
 
+namespace zendri::platform {
+class ScreenReader;
+}
+
 namespace zendri::editor {
 class UndoStep;
 }
@@ -43,6 +47,8 @@ class ConfigHeaderHost : public HeaderInputHost {
   virtual void record_step(std::unique_ptr<editor::UndoStep> step) = 0;
   // The header's cells fitted to the grid's columns again.
   virtual void sync_header_widths() = 0;
+  // The screen the "화면 확인" patches are taken from; may be null.
+  virtual platform::ScreenReader* screen_reader() = 0;
 };
 
 }  // namespace zendri::ui

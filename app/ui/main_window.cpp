@@ -120,7 +120,7 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   if (!options.data_dir.empty()) {
     common::_migrate_legacy_data_file("event_profiles.json", profiles_file_);
   }
-  automation_engine_ = make_automation_engine(_ui_queue, logger_, options.make_backend);
+  automation_engine_ = make_automation_engine(_ui_queue, logger_, options.make_backend, options.make_screen, &platform_);
   run_ = new RunController(automation_engine_, this);
   status_ = new StatusLine(_ui_queue, logger_, QString::fromUtf8(STATUS_HINT), this);
   status_->set_logging_allowed([this] { return !run_locks_edits(); });

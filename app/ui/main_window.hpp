@@ -46,6 +46,7 @@
 #include "app/editor/selection_fill.hpp"
 #include "app/profiles/column_settings.hpp"
 #include "app/profiles/models.hpp"
+#include "app/ui/automation_runtime.hpp"
 #include "app/ui/build_config.hpp"
 #include "app/ui/dialogs.hpp"
 #include "app/ui/position_overlay.hpp"
@@ -73,6 +74,8 @@ class logger;
 
 namespace zendri::platform {
 class InputBackend;
+class ScreenReader;
+class WindowSystem;
 }
 
 namespace zendri::ui {
@@ -114,6 +117,9 @@ struct WindowOptions {
   // The input backend of the runs; the platform's own when empty (tests pass a
   // recording fake).
   std::function<std::unique_ptr<platform::InputBackend>()> make_backend;
+  // The screen the runs' checks and the header's patches read; the platform's
+  // own when empty.
+  std::function<std::unique_ptr<platform::ScreenReader>()> make_screen;
 };
 
 // Read-only pointers to the window's own widgets (toolbar, layout frames, status
@@ -186,6 +192,8 @@ class SpreadsheetApp : public QMainWindow {
   // The run's one state (idle, running, paused, stopping) and its worker.
   RunController& run_controller() const { return *run_; }
   std::shared_ptr<automation::AutomationEngine> engine() const { return automation_engine_; }
+  // The one place the window and its components reach the platform through.
+  const UiPlatform& ui_platform() const { return platform_; }
   std::shared_ptr<automation::UiQueue> ui_queue() const { return _ui_queue; }
   const std::filesystem::path& profiles_file() const { return profiles_file_; }
   bool has_logger() const { return logger_ != nullptr; }
@@ -485,6 +493,7 @@ class SpreadsheetApp : public QMainWindow {
 
   // The run.
   std::shared_ptr<automation::AutomationEngine> automation_engine_;
+  UiPlatform platform_;  // owned by the engine's bundle
   RunController* run_ = nullptr;
   platform::WindowHandle focus_before_us_ = 0;
   // Every top-level window of ours seen so far (a message box just closed may

@@ -26,7 +26,7 @@ QString to_q(const std::string& text) { return QString::fromStdString(text); }
 
 void SpreadsheetApp::_init_run_flow() {
   // Capture reads the pointer and the buttons through the runs' input backend.
-  if (automation_engine_) _capture.set_backend(&automation_engine_->controller().backend());
+  if (platform_.input != nullptr) _capture.set_backend(platform_.input);
 
   // The start coordinate and start event of the toolbar.
   QLineEdit* start_coord_entry = w_.start_coord_entry;

@@ -62,6 +62,7 @@ class WindowHeaderHost final : public ConfigHeaderHost {
   void end_capture_for(int column) override { w_._end_capture_for(column); }
   void record_step(std::unique_ptr<editor::UndoStep> step) override { w_._record_step(std::move(step)); }
   void sync_header_widths() override { w_.sync_header_widths(); }
+  platform::ScreenReader* screen_reader() override { return w_.ui_platform().screen; }
 
  private:
   SpreadsheetApp& w_;

@@ -157,8 +157,8 @@ std::vector<platform::WindowHandle> SpreadsheetApp::_own_windows() {
 }
 
 void SpreadsheetApp::_sample_focus() {
-  if (!automation_engine_) return;
-  const platform::WindowHandle focused = automation_engine_->controller().backend().focused_window();
+  if (platform_.input == nullptr) return;
+  const platform::WindowHandle focused = platform_.input->focused_window();
   if (focused == 0) return;
   const auto own = _own_windows();
   if (std::find(own.begin(), own.end(), focused) == own.end()) focus_before_us_ = focused;

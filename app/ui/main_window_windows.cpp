@@ -64,8 +64,7 @@ QWidget* SpreadsheetApp::_build_window_tools(QWidget* parent) {
 }
 
 std::optional<common::WindowBinding> SpreadsheetApp::_binding_at(int x, int y) {
-  if (!automation_engine_) return std::nullopt;
-  platform::WindowSystem* windows = automation_engine_->controller().backend().windows();
+  platform::WindowSystem* windows = platform_.windows;
   if (windows == nullptr) return std::nullopt;
   // A position on one of our own windows stays a plain screen position.
   const auto own = _own_windows();
@@ -100,7 +99,7 @@ void SpreadsheetApp::on_window_wait_change(double seconds) {
 std::vector<PositionMarker> SpreadsheetApp::position_markers(QStringList* off_screen) {
   std::vector<PositionMarker> markers;
   platform::WindowSystem* windows =
-      automation_engine_ ? automation_engine_->controller().backend().windows() : nullptr;
+      platform_.windows;
   std::vector<platform::ScreenRect> screens;
   if (windows != nullptr) screens = windows->screens();
   const auto add = [&](const QString& name, const QString& event, const std::string& stored,
@@ -160,9 +159,9 @@ void SpreadsheetApp::toggle_position_preview() {
     overlay_esc_job_ = new QTimer(this);
     overlay_esc_job_->setInterval(OVERLAY_ESC_POLL_MS);
     connect(overlay_esc_job_, &QTimer::timeout, this, [this] {
-      if (!automation_engine_) return;
+      if (platform_.input == nullptr) return;
       try {
-        if (automation_engine_->controller().backend().get_async_key_state(platform::vk::ESCAPE) &
+        if (platform_.input->get_async_key_state(platform::vk::ESCAPE) &
             platform::KEY_STATE_DOWN) {
           hide_position_preview();
         }

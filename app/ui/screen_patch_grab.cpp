@@ -15,15 +15,7 @@ namespace zendri::ui {
 
 namespace {
 
-platform::ScreenReader* g_test_reader = nullptr;
-
-platform::ScreenReader* platform_reader() {
-  static const std::unique_ptr<platform::ScreenReader> reader = platform::make_default_screen_reader();
-  return reader.get();
-}
-
-std::optional<common::PixelImage> grab_around(int32_t x, int32_t y) {
-  platform::ScreenReader* reader = screen_patch_reader();
+std::optional<common::PixelImage> grab_around(platform::ScreenReader* reader, int32_t x, int32_t y) {
   if (reader == nullptr) return std::nullopt;
   const auto rect = automation::patch_rect_around(x, y);
   return reader->grab(rect.x, rect.y, rect.width, rect.height);
@@ -31,11 +23,7 @@ std::optional<common::PixelImage> grab_around(int32_t x, int32_t y) {
 
 }  // namespace
 
-platform::ScreenReader* screen_patch_reader() { return g_test_reader != nullptr ? g_test_reader : platform_reader(); }
-
-void set_screen_patch_reader(platform::ScreenReader* reader) { g_test_reader = reader; }
-
-void take_screen_patch(QWidget* window, int32_t x, int32_t y,
+void take_screen_patch(platform::ScreenReader* reader, QWidget* window, int32_t x, int32_t y,
                        std::function<void(std::optional<common::PixelImage>)> done) {
   bool covers = false;
   if (window != nullptr && window->isVisible() && !window->isMinimized()) {
@@ -48,13 +36,13 @@ void take_screen_patch(QWidget* window, int32_t x, int32_t y,
     covers = physical.intersects(QRect(rect.x, rect.y, rect.width, rect.height));
   }
   if (!covers) {
-    done(grab_around(x, y));
+    done(grab_around(reader, x, y));
     return;
   }
   QPointer<QWidget> guard(window);
   window->showMinimized();
-  QTimer::singleShot(SCREEN_PATCH_HIDE_MS, window, [guard, x, y, done = std::move(done)] {
-    auto patch = grab_around(x, y);
+  QTimer::singleShot(SCREEN_PATCH_HIDE_MS, window, [reader, guard, x, y, done = std::move(done)] {
+    auto patch = grab_around(reader, x, y);
     if (guard) {
       guard->showNormal();
       guard->raise();

@@ -17,18 +17,14 @@ class QWidget;
 
 namespace zendri::ui {
 
-// The reader patches are taken through: the platform's own, or the one a test
-// set (nullptr goes back to the platform's).
-platform::ScreenReader* screen_patch_reader();
-void set_screen_patch_reader(platform::ScreenReader* reader);
-
 // How long the window stays minimised so that the screen shows what lies under it.
 inline constexpr int SCREEN_PATCH_HIDE_MS = 400;
 
-// Takes the patch around (x, y) (physical pixels) and calls `done` on the GUI
-// thread with it, or with nothing when the screen could not be read. When
-// `window` covers any of the patch it is minimised first and shown again after.
-void take_screen_patch(QWidget* window, int32_t x, int32_t y,
+// Takes the patch around (x, y) (physical pixels) through `reader` and calls
+// `done` on the GUI thread with it, or with nothing when the screen could not be
+// read (or there is no reader). When `window` covers any of the patch it is
+// minimised first and shown again after.
+void take_screen_patch(platform::ScreenReader* reader, QWidget* window, int32_t x, int32_t y,
                        std::function<void(std::optional<common::PixelImage>)> done);
 
 // The tooltip of a column with a check: what it waits for, the patch enlarged.

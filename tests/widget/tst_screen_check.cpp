@@ -20,6 +20,22 @@ using zendri::ui::ScriptedDialogs;
 using zendri::ui::SpreadsheetApp;
 using zendri::ui::WindowOptions;
 
+namespace {
+
+// A reader over a fake screen the test keeps.
+class LentScreen final : public zendri::platform::ScreenReader {
+ public:
+  explicit LentScreen(FakeScreen& screen) : screen_(screen) {}
+  std::optional<zendri::common::PixelImage> grab(int32_t x, int32_t y, int32_t width, int32_t height) override {
+    return screen_.grab(x, y, width, height);
+  }
+
+ private:
+  FakeScreen& screen_;
+};
+
+}  // namespace
+
 class TestScreenCheck : public QObject {
   Q_OBJECT
 
@@ -42,7 +58,6 @@ class TestScreenCheck : public QObject {
     // The screen: white, a blue block around (1500, 900), far from the window.
     screen_ = std::make_unique<FakeScreen>(1920, 1080, 0xFFFFFF);
     screen_->fill(1490, 890, 20, 20, 0x2040A0);
-    zendri::ui::set_screen_patch_reader(screen_.get());
     dialogs_ = std::make_shared<ScriptedDialogs>();
     WindowOptions options;
     options.dialogs = dialogs_;
@@ -51,6 +66,8 @@ class TestScreenCheck : public QObject {
       input_ = fake.get();
       return fake;
     };
+    // The fake screen is read through a reader that only lends it: the test keeps it.
+    options.make_screen = [this] { return std::make_unique<LentScreen>(*screen_); };
     w_ = std::make_unique<SpreadsheetApp>(std::move(options));
     w_->move(0, 0);
     w_->resize(1200, 800);
@@ -58,7 +75,6 @@ class TestScreenCheck : public QObject {
   }
   void cleanup() {
     w_.reset();
-    zendri::ui::set_screen_patch_reader(nullptr);
     screen_.reset();
   }
 
