@@ -1,6 +1,7 @@
 // Construction of the main window: its fields, in their order, and the layout.
 #include "app/ui/main_window.hpp"
 #include "app/ui/status_line.hpp"
+#include "app/ui/capture_controller.hpp"
 #include "app/ui/header_host.hpp"
 #include "app/ui/sheet_editor.hpp"
 #include "app/ui/run_controller.hpp"

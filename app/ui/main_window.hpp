@@ -80,6 +80,8 @@ class WindowSystem;
 
 namespace zendri::ui {
 
+class CaptureController;
+class CaptureHost;
 class ConfigHeader;
 class ConfigHeaderHost;
 class Panel;
@@ -184,7 +186,7 @@ class SpreadsheetApp : public QMainWindow {
   QString status_text() const;
   // Row outcome marks of the latest run (owned by the grid).
   RunOutcomeMarks* run_marks() const { return run_marks_; }
-  const automation::CoordinateCapture& capture() const { return _capture; }
+  const automation::CoordinateCapture& capture() const;
   // The Ctrl+Shift+arrow selection's anchor and focus cell (grid indices).
   std::optional<std::pair<int, int>> selection_anchor() const { return ctrl_shift_selection_anchor; }
   std::optional<std::pair<int, int>> selection_focus() const { return ctrl_shift_selection_focus; }
@@ -200,7 +202,7 @@ class SpreadsheetApp : public QMainWindow {
   // Set while a run's worker thread is alive.
   std::shared_ptr<std::atomic<bool>> worker_alive_flag() const;
   // Whether a coordinate capture is polling the mouse buttons.
-  bool capture_polling() const { return !coord_timer.isNull(); }
+  bool capture_polling() const;
   const QIcon& window_icon_photo() const { return _window_icon_photo; }
 
   // ---------------------------------------------------------------------------
@@ -349,6 +351,10 @@ class SpreadsheetApp : public QMainWindow {
   // outside every screen (empty when there is none).
   std::vector<PositionMarker> position_markers(QStringList* off_screen = nullptr);
   PositionOverlay* position_overlay() const { return overlay_; }
+  // The window a captured position binds to (none on our own windows), and the
+  // start coordinate's chain mark.
+  std::optional<common::WindowBinding> _binding_at(int x, int y);
+  void _show_start_window_mark();
 
   // ---------------------------------------------------------------------------
   // Runs (main_window_run.cpp, main_window_resume.cpp)
@@ -434,9 +440,6 @@ class SpreadsheetApp : public QMainWindow {
   void _bind_grid_menus();
 
   // Capture
-  void wait_for_mouse_click(int target);
-  void capture_mouse_position(int target);
-  void _cancel_capture_timer();
 
   // Runs
   struct RowRequest {
@@ -504,17 +507,13 @@ class SpreadsheetApp : public QMainWindow {
 
   // Bound positions and the preview.
   QWidget* _build_window_tools(QWidget* parent);
-  std::optional<common::WindowBinding> _binding_at(int x, int y);
-  void _show_start_window_mark();
   // " - 클릭 없이 잡으려면 Scroll Lock 키" while the capture key is taken, else "".
-  QString _capture_key_hint() const;
   QPointer<PositionOverlay> overlay_;
   QTimer* overlay_esc_job_ = nullptr;
 
   // Coordinate capture.
-  automation::CoordinateCapture _capture;
-  QPointer<QTimer> coord_timer;
-  QString _start_entry_style;  // the start coordinate entry's resting style
+  CaptureController* capture_ = nullptr;
+  std::unique_ptr<CaptureHost> capture_host_;
 
   // Selection by keyboard.
   std::optional<std::pair<int, int>> ctrl_shift_selection_anchor;

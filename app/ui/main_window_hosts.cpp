@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/editor/undo_history.hpp"
+#include "app/ui/capture_controller.hpp"
 #include "app/ui/config_header.hpp"
 #include "app/ui/header_host.hpp"
 #include "app/ui/main_window.hpp"
@@ -68,6 +69,20 @@ class WindowHeaderHost final : public ConfigHeaderHost {
   SpreadsheetApp& w_;
 };
 
+class WindowCaptureHost final : public CaptureHost {
+ public:
+  explicit WindowCaptureHost(SpreadsheetApp& window) : w_(window) {}
+
+  void update_status(const QString& text) override { w_.update_status(text); }
+  void add_debug_message(const QString& text) override { w_.add_debug_message(text); }
+  std::optional<common::WindowBinding> binding_at(int x, int y) override { return w_._binding_at(x, y); }
+  void hide_position_preview() override { w_.hide_position_preview(); }
+  void show_start_window_mark() override { w_._show_start_window_mark(); }
+
+ private:
+  SpreadsheetApp& w_;
+};
+
 }  // namespace
 
 void SpreadsheetApp::_init_hosts() {
@@ -75,6 +90,8 @@ void SpreadsheetApp::_init_hosts() {
   sheet_host_ = std::make_unique<WindowSheetHost>(*this);
   editor_ = std::make_unique<SheetEditor>(document_, *sheet_host_);
   profile_host_ = editor_->make_profile_host();
+  capture_host_ = std::make_unique<WindowCaptureHost>(*this);
+  capture_ = new CaptureController(*capture_host_, document_, *editor_, this);
 }
 
 }  // namespace zendri::ui

@@ -18,6 +18,7 @@
 #include "app/automation/run_launch.hpp"
 #include "app/common/logging_config.hpp"
 #include "app/ui/config_header.hpp"
+#include "app/ui/capture_controller.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/run_controller.hpp"
@@ -187,7 +188,7 @@ void SpreadsheetApp::on_escape_key() {
     hide_position_preview();
     return;
   }
-  if (_capture.active()) {
+  if (capture().active()) {
     cancel_coord_input_mode();
     return;
   }
@@ -214,7 +215,7 @@ void SpreadsheetApp::on_closing() {
   if (closing_) return;
   closing_ = true;
   if (run_->active()) _request_automation_stop();
-  if (coord_timer) coord_timer->stop();
+  capture_->stop();
   ui_poll_timer_->stop();
   status_->stop();
   _close_logger();

@@ -1,0 +1,95 @@
+// Coordinate capture: a left press on a coordinate entry (a column's, or the
+// toolbar's start coordinate) arms it, and the next press of either mouse button
+// anywhere on the screen, or the capture key, writes the pointer position into
+// that target as one undo step, with the window under the point bound to it.
+// Polled every 10 ms through the platform's global button state while armed;
+// nothing runs while idle. ESC cancels and leaves the stored position as it was.
+//
+// Both kinds of target are one CaptureTarget number: a column number, or
+// automation::START_COORDINATE_TARGET.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+#include "app/automation/coordinate_capture.hpp"
+#include "app/common/window_binding.hpp"
+
+class QLineEdit;
+class QTimer;
+
+namespace zendri::editor {
+class EditorDocument;
+}
+
+namespace zendri::ui {
+
+class ConfigHeader;
+class SheetEditor;
+
+using CaptureTarget = int;
+
+// What a capture asks of the place around it.
+class CaptureHost {
+ public:
+  virtual ~CaptureHost() = default;
+  virtual void update_status(const QString& text) = 0;
+  virtual void add_debug_message(const QString& text) = 0;
+  // The window under a point of the screen, to bind the position to (none on
+  // our own windows or where the platform cannot tell).
+  virtual std::optional<common::WindowBinding> binding_at(int x, int y) = 0;
+  // The position preview goes while a capture waits (it would be the window
+  // under every point).
+  virtual void hide_position_preview() = 0;
+  // The start coordinate's chain mark shown again.
+  virtual void show_start_window_mark() = 0;
+};
+
+class CaptureController : public QObject {
+  Q_OBJECT
+
+ public:
+  CaptureController(CaptureHost& host, editor::EditorDocument& document, SheetEditor& editor, QObject* parent);
+
+  // The header's coordinate entries and the toolbar's start coordinate entry.
+  void attach(ConfigHeader* header, QLineEdit* start_entry);
+  void set_backend(platform::InputBackend* backend) { capture_.set_backend(backend); }
+
+  const automation::CoordinateCapture& capture() const { return capture_; }
+  bool polling() const { return !timer_.isNull(); }
+
+  // A press into the target's entry: the capture waits for it.
+  void arm(CaptureTarget target, QLineEdit* entry);
+  // The position captured, written into the waiting target.
+  void capture_at(int x, int y);
+  // ESC: the waiting capture ends, the stored position stays.
+  void cancel();
+  // A capture waiting for `target` ends without a word (its record changed).
+  void end_for(CaptureTarget target);
+  // Delete / BackSpace in the start coordinate entry.
+  void clear_start_coordinate();
+  // " - 클릭 없이 잡으려면 Scroll Lock 키" while the capture key is taken, else "".
+  QString capture_key_hint() const;
+  // Stops polling (the window closes).
+  void stop();
+
+ private:
+  void poll(CaptureTarget target);
+  void cancel_timer();
+  void show_look(CaptureTarget target, QLineEdit* entry, bool capturing);
+  QString label(int column) const;
+
+  CaptureHost& host_;
+  editor::EditorDocument& document_;
+  SheetEditor& editor_;
+  ConfigHeader* header_ = nullptr;
+  QLineEdit* start_entry_ = nullptr;
+  QString start_entry_style_;  // the start coordinate entry's resting style
+  automation::CoordinateCapture capture_;
+  QPointer<QTimer> timer_;
+};
+
+}  // namespace zendri::ui
