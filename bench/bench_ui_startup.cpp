@@ -5,6 +5,7 @@
 // error when ZENDRI_FIRST_FRAME_MARK is set); median of several starts.
 // startup_floor_ms: the same for a minimal Qt window holding one label (this
 // program started again with --floor-window).
+// startup_ratio: startup_ms / startup_floor_ms, both measured in this run.
 // idle_rss_mb: resident memory of the idle window one second after its first
 // frame; median of several starts.
 #include <QApplication>
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--floor-window") == 0) return floor_window(argc, argv);
   }
-  return zendri::bench::figures_main(argc, argv, {"startup_ms", "startup_floor_ms", "idle_rss_mb"}, [&] {
+  return zendri::bench::figures_main(argc, argv, {"startup_ms", "startup_floor_ms", "startup_ratio", "idle_rss_mb"}, [&] {
     const fs::path self = fs::read_symlink("/proc/self/exe");
     fs::path program = self.parent_path().parent_path() / "bin" / "zendri";
     if (const char* given = std::getenv("ZENDRI_BIN")) program = given;
@@ -150,6 +151,8 @@ int main(int argc, char** argv) {
     }
     zendri::bench::print_figure("startup_ms", zendri::bench::median(startup));
     zendri::bench::print_figure("startup_floor_ms", zendri::bench::median(floor));
+    // Both from this run, side by side: the machine's load cancels out.
+    zendri::bench::print_figure("startup_ratio", zendri::bench::median(startup) / zendri::bench::median(floor));
     zendri::bench::print_figure("idle_rss_mb", zendri::bench::median(rss));
     return 0;
   });
