@@ -32,6 +32,7 @@
 #include "app/ui/config_header.hpp"
 #include "app/ui/document_viewer.hpp"
 #include "app/ui/profile_card.hpp"
+#include "app/ui/file_open_window.hpp"
 #include "app/ui/progress_canvas.hpp"
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/run_log.hpp"
@@ -296,6 +297,7 @@ void SpreadsheetApp::create_widgets() {
   profile_host_ = make_profile_host(*this);
   profile_commands_ = new ProfileCard(right_side, *profile_host_, profiles_file_);
   right->addWidget(profile_commands_->card(), 1);
+  install_file_opener(*this, *profile_commands_);
   QListWidget* profile_list = profile_commands_->profile_listbox();
   profile_list->viewport()->installEventFilter(this);
   wheel_targets_[profile_list->viewport()] = profile_list;
