@@ -165,9 +165,13 @@ double open_to_grid(ui::SpreadsheetApp& window, const fs::path& path) {
   const auto start = Clock::now();
   auto file = sheets::SheetFile::open(path);
   sheets::TextRows rows = file->read();
+  const double read_ms = ms_since(start);
+  const auto put = Clock::now();
   window.findChild<ui::FileOpener*>()->put_rows(std::move(rows), QStringLiteral("bench"));
+  const double put_ms = ms_since(put);
   window.grid()->repaint();
   bench::settle();
+  std::fprintf(stderr, "  read %.0f ms, into the grid %.1f ms, painted %.1f ms\n", read_ms, put_ms, ms_since(put));
   return ms_since(start);
 }
 
