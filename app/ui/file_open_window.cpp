@@ -43,24 +43,25 @@ class WindowFileOpener final : public FileOpener {
 
 FileOpener* install_file_opener(SpreadsheetApp& window, ProfileCard& card) {
   auto* opener = new WindowFileOpener(std::make_unique<WindowFileOpenHost>(window), &window);
-  // The button goes below the row of "내보내기" and "가져오기", as wide as it.
+  // The button goes into the row of "내보내기" and "가져오기": the card keeps its
+  // height, and the window fits the screens it fitted before.
   QPushButton* import = card.import_button();
   QWidget* body = import->parentWidget();
   auto* box = qobject_cast<QBoxLayout*>(body->layout());
-  auto* button = new QPushButton(QStringLiteral("파일 열기 (Excel · CSV)"), body);
+  auto* button = new QPushButton(QStringLiteral("파일 열기"), body);
   button->setObjectName(QStringLiteral("open_file_button"));
   button->setToolTip(QStringLiteral("Excel(.xlsx), CSV, 탭으로 구분된 텍스트 파일을 시트로 엽니다. "
                                     "파일을 시트에 끌어다 놓아도 됩니다."));
   button->setFocusPolicy(Qt::TabFocus);
   button->setFont(ui_font(10, true));
   button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  int at = -1;
-  for (int i = 0; box != nullptr && i < box->count(); ++i) {
-    if (QLayout* row = box->itemAt(i)->layout(); row != nullptr && row->indexOf(import) >= 0) at = i + 1;
+  QBoxLayout* row = nullptr;
+  for (int i = 0; box != nullptr && i < box->count() && row == nullptr; ++i) {
+    auto* candidate = qobject_cast<QBoxLayout*>(box->itemAt(i)->layout());
+    if (candidate != nullptr && candidate->indexOf(import) >= 0) row = candidate;
   }
-  if (at >= 0) {
-    box->insertSpacing(at, 4);
-    box->insertWidget(at + 1, button);
+  if (row != nullptr) {
+    row->addWidget(button, 1);
   } else if (box != nullptr) {
     box->addWidget(button);
   }

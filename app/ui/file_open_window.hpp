@@ -1,5 +1,5 @@
 // The window's "파일 열기": its host over the window, the button in the profile
-// card below the profile commands and the drop of a file onto the grid.
+// card beside "내보내기" and "가져오기", and the drop of a file onto the grid.
 #pragma once
 
 namespace zendri::ui {
