@@ -220,9 +220,9 @@ TEST(SheetFiles, DelimitedTextAsSpreadsheetsWriteIt) {
 
 TEST(SheetFiles, BadFilesAreRefusedWithAMessage) {
   const std::string xlsx = read_bytes(fixture_path("openpyxl.xlsx"));
-  // An old binary workbook and a password-protected one are both compound files.
-  std::string ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-  ole += std::string(504, '\0') + "W\0o\0r\0k\0b\0o\0o\0k\0";
+  // An old binary workbook (LibreOffice's) and a password-protected one are both
+  // compound files; the latter keeps its encryption streams in its directory.
+  const std::string ole = read_bytes(fixture_path("libreoffice-old.xls"));
   std::string encrypted("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
   encrypted += std::string(504, '\0') + std::string("E\0n\0c\0r\0y\0p\0t\0i\0o\0n\0I\0n\0f\0o\0", 28);
   struct Case {

@@ -25,6 +25,10 @@ mkdir -p lo-x && cp openpyxl.xlsx lo-x/libreoffice.xlsx
 lo --convert-to xlsx:"Calc MS Excel 2007 XML" --outdir lo-out lo-x/libreoffice.xlsx
 cp lo-out/libreoffice.xlsx "$here/libreoffice.xlsx"
 
+# An old binary workbook (Excel 97-2003), which the reader refuses with advice.
+lo --convert-to xls:"MS Excel 97" --outdir lo-xls openpyxl.xlsx
+cp lo-xls/openpyxl.xls "$here/libreoffice-old.xls"
+
 # Formulas: LibreOffice computes and keeps their values in the xlsx it writes.
 cat > formulas.csv <<'CSV'
 a,b,sum,text,logic,ratio
