@@ -570,7 +570,7 @@ std::string format_section(double value, std::string_view section, bool with_min
 }  // namespace
 
 std::string format_general(double value) {
-  if (!std::isfinite(value)) return std::isnan(value) ? "#NUM!" : "#NUM!";
+  if (!std::isfinite(value)) return "#NUM!";
   if (value == 0) return "0";
   const Decimal d = decimal_of(value);
   const std::string sign = value < 0 ? "-" : "";

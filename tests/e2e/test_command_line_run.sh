@@ -34,11 +34,18 @@ fail() {
 }
 
 # --- a desktop with a window manager ---------------------------------------------
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+# The root's check property outlives a window manager that has ended (an earlier
+# test's): one runs only when the window it names is still there.
+wm_running() {
+  local id
+  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
+  [ -n "$id" ] && xprop -id "$id" >/dev/null 2>&1
+}
+if ! wm_running; then
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    wm_running && break
     sleep 0.05
   done
 fi

@@ -187,6 +187,10 @@ TEST(SheetFiles, Cp949RoundTripsThePlatformCodePage) {
   EXPECT_EQ(cp949_to_utf8(*encoded), text);
   EXPECT_FALSE(cp949_to_utf8("\xB0").has_value());  // a lead byte cut off
   EXPECT_EQ(detect_encoding(*encoded), TextEncoding::cp949);
+  // UTF-16 without a mark: the NUL half of each ASCII character gives it away.
+  EXPECT_EQ(detect_encoding(std::string("a\0,\0b\0\n\0", 8)), TextEncoding::utf16_le);
+  EXPECT_EQ(detect_encoding(std::string("\0a\0,\0b\0\n", 8)), TextEncoding::utf16_be);
+  EXPECT_FALSE(detect_encoding(std::string("PK\3\4\0\0\x14\0\x08", 9)).has_value());
 }
 
 // --- Text files ----------------------------------------------------------------------------
