@@ -92,15 +92,16 @@ void FileOpener::open_path(const std::filesystem::path& path) {
     }
     return;
   }
+  const std::size_t cost = dialog->rows_cost();
   sheets::TextRows rows = dialog->take_rows();
   dialog.reset();
-  put_rows(std::move(rows), name);
+  put_rows(std::move(rows), name, cost);
 }
 
-bool FileOpener::put_rows(sheets::TextRows rows, const QString& file_name) {
+bool FileOpener::put_rows(sheets::TextRows rows, const QString& file_name, std::optional<std::size_t> rows_cost) {
   if (!host_.can_edit()) return false;
   SheetGrid& grid = host_.grid();
-  auto step = std::make_unique<SheetOpenStep>(&grid, kTitle, std::move(rows));
+  auto step = std::make_unique<SheetOpenStep>(&grid, kTitle, std::move(rows), rows_cost);
   const int data_rows = step->data_rows();
   const int data_columns = step->data_columns();
   grid.undo_history()->push(std::move(step));

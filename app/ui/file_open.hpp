@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "app/sheets/sheet_source.hpp"
 
@@ -46,7 +47,8 @@ class FileOpener : public QObject {
   void open_path(const std::filesystem::path& path);
   // The rows straight into the grid as one undo step, without a dialog (the
   // command-line run). False when nothing was opened (a run goes on).
-  bool put_rows(sheets::TextRows rows, const QString& file_name);
+  // `rows_cost`: what the rows keep (texts_cost), when measured already.
+  bool put_rows(sheets::TextRows rows, const QString& file_name, std::optional<std::size_t> rows_cost = std::nullopt);
 
   // Takes drops of files on `target` (the grid's viewport).
   void accept_drops_on(QWidget* target);

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "app/ui/grid/sheet_model.hpp"
+
 namespace zendri::ui {
 
 namespace {
@@ -38,6 +40,7 @@ void run_read(const std::shared_ptr<OpenReadJob>& job, std::filesystem::path pat
               std::unique_ptr<sheets::SheetFile> file, std::optional<sheets::TextEncoding> encoding, size_t sheet) {
   std::string error;
   sheets::TextRows rows;
+  std::size_t cost = 0;
   bool cancelled = false;
   const sheets::ReadProgress progress = [&job](double f) {
     job->progress.store(f);
@@ -46,6 +49,7 @@ void run_read(const std::shared_ptr<OpenReadJob>& job, std::filesystem::path pat
   try {
     if (!file) file = sheets::SheetFile::open(path);
     rows = encoding ? file->read(*encoding, sheet, progress) : file->read(progress);
+    cost = texts_cost(rows);
   } catch (const sheets::ReadCancelled&) {
     cancelled = true;
   } catch (const sheets::SheetFileError& e) {
@@ -59,6 +63,7 @@ void run_read(const std::shared_ptr<OpenReadJob>& job, std::filesystem::path pat
     const std::lock_guard<std::mutex> lock(job->mutex);
     job->file = std::move(file);
     job->rows = std::move(rows);
+    job->rows_cost = cost;
     job->error = std::move(error);
     job->cancelled = cancelled || job->cancel.load();
   }
@@ -180,6 +185,7 @@ void OpenFileDialog::poll() {
     const std::lock_guard<std::mutex> lock(job->mutex);
     file_ = std::move(job->file);
     rows_ = std::move(job->rows);
+    rows_cost_ = job->rows_cost;
     error = std::move(job->error);
     cancelled = job->cancelled;
   }

@@ -38,6 +38,7 @@ struct OpenReadJob {
   std::mutex mutex;  // guards the results below until `done`
   std::unique_ptr<sheets::SheetFile> file;  // the file, handed back for the next read
   sheets::TextRows rows;
+  std::size_t rows_cost = 0;  // texts_cost of rows, measured on the worker
   std::string error;  // the message of a bad file; empty on success
   bool cancelled = false;
 };
@@ -51,6 +52,8 @@ class OpenFileDialog : public QDialog {
 
   // The rows to open (the title row left out when asked); valid once accepted.
   sheets::TextRows take_rows();
+  // What the rows keep in memory (the undo step's cost), measured by the worker.
+  std::size_t rows_cost() const { return rows_cost_; }
   // The message when the file could not be opened at all (the dialog then ends
   // rejected on its own); empty otherwise.
   const QString& failure() const { return failure_; }
@@ -84,6 +87,7 @@ class OpenFileDialog : public QDialog {
   std::unique_ptr<sheets::SheetFile> file_;  // between reads
   std::shared_ptr<OpenReadJob> job_;          // the read running, if any
   sheets::TextRows rows_;
+  std::size_t rows_cost_ = 0;
   std::optional<sheets::TextEncoding> shown_encoding_;
   bool first_read_ = true;
   QString failure_;

@@ -8,7 +8,8 @@
 
 namespace zendri::ui {
 
-SheetOpenStep::SheetOpenStep(SheetGrid* grid, const QString& label, SheetRows rows)
+SheetOpenStep::SheetOpenStep(SheetGrid* grid, const QString& label, SheetRows rows,
+                             std::optional<std::size_t> rows_cost)
     : editor::UndoStep(label.toStdString()), grid_(grid) {
   data_rows_ = static_cast<int>(rows.size());
   for (const auto& row : rows) data_columns_ = std::max(data_columns_, static_cast<int>(row.size()));
@@ -18,11 +19,12 @@ SheetOpenStep::SheetOpenStep(SheetGrid* grid, const QString& label, SheetRows ro
   columns_after_ = std::max(columns_before_, data_columns_);
   // The note row as it is, then the file's rows.
   const SheetRows& current = grid->sheet_model()->rows();
+  const std::size_t new_cost = rows_cost ? *rows_cost : texts_cost(rows);
   held_.reserve(rows.size() + 1);
   held_.push_back(current.empty() ? std::vector<std::string>() : current.front());
   for (auto& row : rows) held_.push_back(std::move(row));
   // Both sheets live in the step in turn: the new one now, the old one once done.
-  cost_ = sizeof(*this) + std::max(texts_cost(held_), texts_cost(current));
+  cost_ = sizeof(*this) + std::max(new_cost, texts_cost(current));
 }
 
 void SheetOpenStep::exchange(int rows, int columns) {

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "app/editor/undo_history.hpp"
 #include "app/ui/grid/sheet_model.hpp"
 
@@ -15,8 +17,10 @@ class SheetGrid;
 
 class SheetOpenStep : public editor::UndoStep {
  public:
-  // `rows`: the data rows, the first going to the grid's row 1.
-  SheetOpenStep(SheetGrid* grid, const QString& label, SheetRows rows);
+  // `rows`: the data rows, the first going to the grid's row 1. `rows_cost`: their
+  // texts_cost when already known (measured off the UI thread).
+  SheetOpenStep(SheetGrid* grid, const QString& label, SheetRows rows,
+                std::optional<std::size_t> rows_cost = std::nullopt);
   void redo() override;
   void undo() override;
   std::size_t cost() const override;
