@@ -137,6 +137,7 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   create_widgets();
   _init_run_flow();
   create_grid();
+  install_file_opener(*this, *profile_commands_);
   _init_run_outcomes();
   refresh_profile_list();
 
@@ -297,7 +298,6 @@ void SpreadsheetApp::create_widgets() {
   profile_host_ = make_profile_host(*this);
   profile_commands_ = new ProfileCard(right_side, *profile_host_, profiles_file_);
   right->addWidget(profile_commands_->card(), 1);
-  install_file_opener(*this, *profile_commands_);
   QListWidget* profile_list = profile_commands_->profile_listbox();
   profile_list->viewport()->installEventFilter(this);
   wheel_targets_[profile_list->viewport()] = profile_list;

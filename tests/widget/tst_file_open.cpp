@@ -6,9 +6,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QUrl>
 
 #include <filesystem>
 #include <fstream>
@@ -145,6 +147,27 @@ class TestFileOpen : public QObject {
     QCOMPARE(window_->grid()->row_count(), rows_before);
     QCOMPARE(window_->document().max_rows(), rows_before);
     QCOMPARE(cell(2, 1), QStringLiteral("007"));
+  }
+
+  void a_file_dropped_onto_the_grid_opens_through_the_dialog() {
+    QWidget* viewport = window_->grid()->viewport();
+    QVERIFY(viewport->acceptDrops());
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(fixture("korean-utf16le.txt"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QVERIFY(enter.isAccepted());
+    bool shown = false;
+    opener().on_dialog_shown = [&](OpenFileDialog& d) {
+      shown = true;
+      QVERIFY(wait_read(d));
+      QCOMPARE(d.encoding_box()->currentText(), QStringLiteral("UTF-16 LE"));
+      d.open_button()->click();
+    };
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    QVERIFY(QTest::qWaitFor([&] { return cell(2, 2) == QStringLiteral("서울시 강남구, 역삼동"); }, 10000));
+    QVERIFY(shown);
   }
 
   void cancelled_and_refused_files_change_nothing() {
