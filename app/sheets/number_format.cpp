@@ -86,7 +86,7 @@ std::string group_thousands(const std::string& digits) {
 
 // --- Format codes ------------------------------------------------------------------
 
-enum class Kind { literal, digit, point, comma, percent, exponent, at, date, elapsed, general };
+enum class Kind { literal, digit, point, comma, percent, exponent, at, date, elapsed, general, korean };
 
 struct Token {
   Kind kind;
@@ -174,6 +174,12 @@ std::vector<Token> tokenize(std::string_view s) {
       } else if (!inner.empty() && inner[0] == '$') {
         const size_t dash = inner.find('-');
         literal(inner.substr(1, dash == std::string_view::npos ? std::string_view::npos : dash - 1));
+        // The Korean locale (LCID 0x412): weekdays and AM/PM in Korean.
+        if (dash != std::string_view::npos) {
+          std::string_view locale = inner.substr(dash + 1);
+          while (locale.size() > 3 && locale[0] == '0') locale.remove_prefix(1);
+          if (locale == "412" || locale.rfind("ko", 0) == 0) tokens.push_back({Kind::korean, ""});
+        }
       }
       // Colours and conditions change nothing in the text.
     } else if (lc == 'e' && i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-')) {
@@ -294,6 +300,7 @@ std::optional<std::string> format_date(double value, const std::vector<Token>& t
   std::vector<bool> minute(tokens.size(), false);
   int fraction_digits = 0;
   bool twelve_hours = false;
+  const bool korean = std::any_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.kind == Kind::korean; });
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
     if (t.kind == Kind::date && (t.text == "am/pm" || t.text == "a/p")) twelve_hours = true;
@@ -334,7 +341,7 @@ std::optional<std::string> format_date(double value, const std::vector<Token>& t
       case Kind::date: {
         const char c = t.text[0];
         if (t.text == "am/pm") {
-          out += p.hour < 12 ? "AM" : "PM";
+          out += korean ? (p.hour < 12 ? "오전" : "오후") : (p.hour < 12 ? "AM" : "PM");
         } else if (t.text == "a/p") {
           out += p.hour < 12 ? "A" : "P";
         } else if (c == 'y') {
@@ -351,6 +358,7 @@ std::optional<std::string> format_date(double value, const std::vector<Token>& t
         } else if (c == 'd') {
           if (n == 1) out += std::to_string(p.day);
           else if (n == 2) out += two(p.day);
+          else if (korean) out += std::string(kKoreanDays[p.weekday]) + (n >= 4 ? "요일" : "");
           else if (n == 3) out += std::string(kDays[p.weekday], 3);
           else out += kDays[p.weekday];
         } else if (c == 'a') {

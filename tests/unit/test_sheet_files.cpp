@@ -353,6 +353,9 @@ TEST(SheetFiles, NumberFormatsShowWhatTheSpreadsheetShows) {
       {45306.0, "dddd, mmmm d", "Monday, January 15"},
       {45306.0, "yyyy\"년\" m\"월\" d\"일\" aaa", "2024년 1월 15일 월"},
       {45306.604166666664, "h:mm AM/PM", "2:30 PM"},
+      // Korean Excel's long date and times under the Korean locale tag, as LibreOffice shows them.
+      {45306.0, "[$-412]yyyy\"년\" m\"월\" d\"일\" dddd", "2024년 1월 15일 월요일"},
+      {45306.375, "[$-412]AM/PM h:mm:ss", "오전 9:00:00"},
       {45306.604166666664, "hh:mm:ss", "14:30:00"},
       {0.000011574, "mm:ss.0", "00:01.0"},
       {1.5, "[h]:mm", "36:00"},
