@@ -217,6 +217,8 @@ struct SharedStrings : XmlPart {
   void end(std::string_view name) override {
     if (name == "si" && in_si > 0) {
       --in_si;
+      // More distinct texts than a sheet may hold cells: not a table we open.
+      if (strings.size() >= MAX_OPEN_CELLS) return fail(too_large_message());
       strings.push_back(std::move(current));
       current = std::string();
     } else if (name == "rPh" && in_phonetic > 0) {
