@@ -48,4 +48,10 @@ std::string too_large_message();
 // Rows without their trailing empty cells, and without empty rows at the end.
 void trim_rows(TextRows& rows);
 
+// Whether the first row looks like column titles rather than a record: none of
+// its cells is mostly digits, and in some column the rows below it mostly are
+// (phone numbers, dates, amounts under "전화", "가입일", "금액"). A guess for the
+// open dialog's "첫 행은 제목"; the user sees the preview and decides.
+bool looks_like_title_row(const TextRows& rows);
+
 }  // namespace zendri::sheets

@@ -227,6 +227,10 @@ void OpenFileDialog::poll() {
       encoding_label_->show();
       encoding_box_->show();
     }
+    // A title row guessed from the content: checked, the user sees it in the
+    // preview's column titles and can take the tick away.
+    const QSignalBlocker block_header(header_box_);
+    header_box_->setChecked(sheets::looks_like_title_row(rows_));
   }
   if (file_ && !file_->is_xlsx()) {
     shown_encoding_ = static_cast<sheets::TextEncoding>(encoding_box_->currentData().toInt());

@@ -195,6 +195,15 @@ TEST(SheetFiles, Cp949RoundTripsThePlatformCodePage) {
 
 // --- Text files ----------------------------------------------------------------------------
 
+TEST(SheetFiles, TitleRowIsGuessedFromTheColumnsBelowIt) {
+  EXPECT_TRUE(looks_like_title_row(SheetFile::open(fixture_path("korean-cp949.csv"))->read()));
+  EXPECT_TRUE(looks_like_title_row(XlsxBook(read_bytes(fixture_path("openpyxl.xlsx"))).read_sheet(0)));
+  // Records from the first row on, and a file of text only: no title row.
+  EXPECT_FALSE(looks_like_title_row({{"홍길동", "010-1234-5678"}, {"김영희", "010-2222-3333"}}));
+  EXPECT_FALSE(looks_like_title_row({{"이름", "메모"}, {"홍길동", "안녕"}}));
+  EXPECT_FALSE(looks_like_title_row({{"이름"}}));
+}
+
 TEST(SheetFiles, DelimitedTextAsSpreadsheetsWriteIt) {
   struct Case {
     const char* name;

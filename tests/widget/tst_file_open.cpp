@@ -71,7 +71,10 @@ class TestFileOpen : public QObject {
       QVERIFY(wait_read(d));
       QCOMPARE(d.encoding_box()->currentText(), QStringLiteral("CP949 (EUC-KR)"));
       QVERIFY(d.encoding_box()->isVisibleTo(&d));
-      QCOMPARE(d.preview()->item(0, 0)->text(), QStringLiteral("이름"));
+      // The title row is guessed (주민번호 over digits) and shown as the titles.
+      QVERIFY(d.header_box()->isChecked());
+      QCOMPARE(d.preview()->horizontalHeaderItem(0)->text(), QStringLiteral("이름"));
+      QCOMPARE(d.preview()->item(0, 0)->text(), QStringLiteral("홍길동"));
       QVERIFY(d.status_label()->text().contains(QStringLiteral("자동 인식")));
       // Another encoding: its preview (here a refusal), and nothing opens from it.
       d.encoding_box()->setCurrentIndex(d.encoding_box()->findText(QStringLiteral("UTF-8")));
@@ -81,6 +84,8 @@ class TestFileOpen : public QObject {
       d.encoding_box()->setCurrentIndex(d.encoding_box()->findText(QStringLiteral("CP949 (EUC-KR)")));
       QVERIFY(wait_read(d));
       QVERIFY(d.open_button()->isEnabled());
+      d.header_box()->setChecked(false);
+      QCOMPARE(d.preview()->item(0, 0)->text(), QStringLiteral("이름"));
       d.header_box()->setChecked(true);
       QCOMPARE(d.preview()->horizontalHeaderItem(1)->text(), QStringLiteral("주민번호"));
       QCOMPARE(d.preview()->item(0, 0)->text(), QStringLiteral("홍길동"));
@@ -113,6 +118,8 @@ class TestFileOpen : public QObject {
       QVERIFY(d.sheet_box()->isVisibleTo(&d));
       QCOMPARE(d.sheet_box()->count(), 3);
       QCOMPARE(d.sheet_box()->currentText(), QStringLiteral("고객"));
+      QVERIFY(d.header_box()->isChecked());
+      d.header_box()->setChecked(false);  // the title row goes in too, this time
       QVERIFY(!d.encoding_box()->isVisibleTo(&d));
       d.sheet_box()->setCurrentIndex(1);
       QVERIFY(wait_read(d));
@@ -166,7 +173,7 @@ class TestFileOpen : public QObject {
     };
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &drop);
-    QVERIFY(QTest::qWaitFor([&] { return cell(2, 2) == QStringLiteral("서울시 강남구, 역삼동"); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return cell(1, 2) == QStringLiteral("서울시 강남구, 역삼동"); }, 10000));
     QVERIFY(shown);
   }
 
