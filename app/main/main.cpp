@@ -59,10 +59,16 @@ bool has_console() {
 #endif
 }
 
+// A run from the command line has nobody to answer a prompt, and a start that
+// fails is one that could not start (exit code 3).
+bool g_unattended = false;
+int start_failure_code() { return g_unattended ? zendri::common::EXIT_COULD_NOT_START : 1; }
+
 // The toolkit cannot start: "Tk 초기화 오류: {e}" and the prompt, both through the
 // safe console operations (without a console they go nowhere and nothing waits).
 void report_toolkit_failure(const std::string& what) {
   zendri::common::_safe_print("Tk 초기화 오류: " + what);
+  if (g_unattended) return;
   if (has_console()) {
     (void)zendri::common::_safe_input("엔터를 눌러 종료하세요...");
   } else {
@@ -109,7 +115,7 @@ void toolkit_start_handler(QtMsgType type, const QMessageLogContext& context, co
   const std::string fatal = message.toStdString();
   report_toolkit_failure(g_last_start_warning.empty() ? fatal : g_last_start_warning + " - " + fatal);
   std::fflush(nullptr);
-  std::_Exit(1);
+  std::_Exit(start_failure_code());
 }
 
 }  // namespace
@@ -130,6 +136,7 @@ int main(int argc, char** argv) {
     zendri::common::_safe_print(command_line.error + "\n\n" + zendri::common::command_line_help());
     return zendri::common::EXIT_COULD_NOT_START;
   }
+  g_unattended = command_line.run_profile.has_value();
 
   // The data folder, the safe console and the log file come before any window.
   zendri::common::init_paths();
@@ -137,7 +144,7 @@ int main(int argc, char** argv) {
 
   if (const std::string problem = toolkit_precheck(argc, argv); !problem.empty()) {
     report_toolkit_failure(problem);
-    return 1;
+    return start_failure_code();
   }
 
   std::unique_ptr<QApplication> app;
@@ -152,11 +159,11 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     qInstallMessageHandler(g_previous_handler);
     report_toolkit_failure(e.what());
-    return 1;
+    return start_failure_code();
   } catch (...) {
     qInstallMessageHandler(g_previous_handler);
     report_toolkit_failure(zendri::ui::UNKNOWN_ERROR_TEXT);
-    return 1;
+    return start_failure_code();
   }
 
   // On Windows the arguments as Unicode (argv is in the ANSI code page).
