@@ -11,6 +11,7 @@
 #include "app/automation/engine.hpp"
 #include "app/automation/run_outcomes.hpp"
 #include "app/common/logging_config.hpp"
+#include "app/platform/input_desktop.hpp"
 #include "app/sheets/sheet_file.hpp"
 #include "app/ui/file_open.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
@@ -152,7 +153,12 @@ void CommandLineRun::start() {
       return;
     }
   }
-  // The run.
+  // The run: only where its input would arrive.
+  if (!platform::input_desktop_available()) {
+    finish(common::EXIT_COULD_NOT_START,
+           QStringLiteral("화면이 잠겨 있어 입력이 전달되지 않습니다. 잠금을 푼 상태에서 실행하세요."));
+    return;
+  }
   before = dialogs_->boxes.size();
   SheetGrid* grid = window_.grid();
   if (line_.from_row > 0) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/common/command_line.hpp"
+#include "app/platform/input_desktop.hpp"
 
 using namespace zendri::common;
 
@@ -28,3 +29,7 @@ TEST(CommandLine, ReportIsUtf8CsvWithAMark) {
   EXPECT_EQ(text,
             "\xEF\xBB\xBF행,결과,오류\r\n1,완료,\r\n2,실패,\"대상 창을 찾을 수 없습니다: \"\"폼\"\", 2번\"\r\n");
 }
+
+// The tests run on an unlocked desktop (or, under Wine, its stand-in): a run
+// started there is not refused as if the screen were locked.
+TEST(CommandLine, AnUnlockedDesktopTakesInput) { EXPECT_TRUE(zendri::platform::input_desktop_available()); }
