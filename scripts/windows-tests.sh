@@ -6,8 +6,8 @@
 # Libraries, all from Debian:
 # - nlohmann-json, spdlog and fmt: the host's headers, header-only.
 # - zlib: Debian's MinGW build (libz-mingw-w64-dev).
-# - GoogleTest (the googletest package's /usr/src/googletest), libzip, simdjson and
-#   libpng (`apt-get source`, the same versions as the host's -dev packages): built here
+# - GoogleTest (the googletest package's /usr/src/googletest), libzip, simdjson,
+#   libpng and expat (`apt-get source`, the same versions as the host's -dev packages): built here
 #   once per machine as static MinGW libraries, cached outside the source tree in
 #   ${XDG_CACHE_HOME:-~/.cache}/zendri-mingw under a key of every version involved.
 #   The source download uses apt folders of its own: the machine's apt sources
@@ -44,11 +44,12 @@ libzip_version=$(dpkg-query -W -f='${source:Version}' libzip-dev) || fail "libzi
 simdjson_version=$(dpkg-query -W -f='${source:Version}' libsimdjson-dev) || fail "libsimdjson-dev is not installed"
 png_source=$(dpkg-query -W -f='${source:Package}' libpng-dev) || fail "libpng-dev is not installed"
 png_version=$(dpkg-query -W -f='${source:Version}' libpng-dev)
+expat_version=$(dpkg-query -W -f='${source:Version}' libexpat1-dev) || fail "libexpat1-dev is not installed"
 gtest_version=$(installed_version googletest)
 zlib_version=$(installed_version libz-mingw-w64-dev)
 gcc_version=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
 wine_version=$(installed_version wine64)
-key="gcc${gcc_version}-gtest${gtest_version}-zip${libzip_version}-simdjson${simdjson_version}-png${png_version}-z${zlib_version}-r${recipe}"
+key="gcc${gcc_version}-gtest${gtest_version}-zip${libzip_version}-simdjson${simdjson_version}-png${png_version}-expat${expat_version}-z${zlib_version}-r${recipe}"
 key=${key//[:~+]/_}
 prefix="$cache/deps-$key"
 
@@ -67,12 +68,13 @@ build_dependencies() {
   work=$(mktemp -d "$cache/work.XXXXXX")
   stage="$work/prefix"
   trap 'rm -rf "$work"' RETURN
-  say "building GoogleTest, libzip, simdjson and libpng for MinGW once (cached in $prefix)"
+  say "building GoogleTest, libzip, simdjson, libpng and expat for MinGW once (cached in $prefix)"
 
   cross_cmake /usr/src/googletest "$work/gtest" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
   zendri_fetch_debian_source "$cache/apt" "$work" libzip "$libzip_version" || fail "could not fetch libzip's source"
   zendri_fetch_debian_source "$cache/apt" "$work" simdjson "$simdjson_version" || fail "could not fetch simdjson's source"
   zendri_fetch_debian_source "$cache/apt" "$work" "$png_source" "$png_version" || fail "could not fetch libpng's source"
+  zendri_fetch_debian_source "$cache/apt" "$work" expat "$expat_version" || fail "could not fetch expat's source"
   cross_cmake "$work/libzip" "$work/libzip-build" -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a \
     -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
     -DENABLE_WINDOWS_CRYPTO=ON -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF \
@@ -81,12 +83,18 @@ build_dependencies() {
   cross_cmake "$work/$png_source" "$work/libpng-build" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
     -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a \
     -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include
+  # Debian's security fixes test "#if XML_DTD == 1", as its own autotools build
+  # defines it; expat's CMake configuration defines it without a value.
+  sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/' "$work/expat/expat/expat_config.h.cmake"
+  cross_cmake "$work/expat/expat" "$work/expat-build" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
+    -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
   # Licence texts of what the test program links, beside the libraries.
   mkdir -p "$stage/share/licenses"
   cp /usr/src/googletest/LICENSE "$stage/share/licenses/googletest.txt" 2>/dev/null || true
   cp "$work/libzip/LICENSE" "$stage/share/licenses/libzip.txt"
   cp "$work/simdjson/LICENSE" "$stage/share/licenses/simdjson.txt"
   cp "$work/$png_source/LICENSE" "$stage/share/licenses/libpng.txt"
+  cp "$work/expat/expat/COPYING" "$stage/share/licenses/expat.txt"
 
   # In place only when complete: an interrupted build leaves no half cache.
   if ! mv -T "$stage" "$prefix" 2>/dev/null; then

@@ -16,10 +16,13 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/common/command_line.hpp"
 #include "app/common/logging_config.hpp"
 #include "app/common/paths.hpp"
 #include "app/ui/app_icon.hpp"
+#include "app/ui/command_line_run.hpp"
 #include "app/ui/dialogs.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/startup.hpp"
@@ -56,10 +59,16 @@ bool has_console() {
 #endif
 }
 
+// A run from the command line has nobody to answer a prompt, and a start that
+// fails is one that could not start (exit code 3).
+bool g_unattended = false;
+int start_failure_code() { return g_unattended ? zendri::common::EXIT_COULD_NOT_START : 1; }
+
 // The toolkit cannot start: "Tk 초기화 오류: {e}" and the prompt, both through the
 // safe console operations (without a console they go nowhere and nothing waits).
 void report_toolkit_failure(const std::string& what) {
   zendri::common::_safe_print("Tk 초기화 오류: " + what);
+  if (g_unattended) return;
   if (has_console()) {
     (void)zendri::common::_safe_input("엔터를 눌러 종료하세요...");
   } else {
@@ -106,7 +115,7 @@ void toolkit_start_handler(QtMsgType type, const QMessageLogContext& context, co
   const std::string fatal = message.toStdString();
   report_toolkit_failure(g_last_start_warning.empty() ? fatal : g_last_start_warning + " - " + fatal);
   std::fflush(nullptr);
-  std::_Exit(1);
+  std::_Exit(start_failure_code());
 }
 
 }  // namespace
@@ -116,6 +125,18 @@ int main(int argc, char** argv) {
   make_process_dpi_aware();
 #endif
   zendri::ui::_dbg("main() 시작");
+  // "--help" and a command line we cannot follow need no window.
+  zendri::common::CommandLine command_line =
+      zendri::common::parse_command_line(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (command_line.help) {
+    zendri::common::_safe_print(zendri::common::command_line_help());
+    return 0;
+  }
+  if (!command_line.error.empty()) {
+    zendri::common::_safe_print(command_line.error + "\n\n" + zendri::common::command_line_help());
+    return zendri::common::EXIT_COULD_NOT_START;
+  }
+  g_unattended = command_line.run_profile.has_value();
 
   // The data folder, the safe console and the log file come before any window.
   zendri::common::init_paths();
@@ -123,7 +144,7 @@ int main(int argc, char** argv) {
 
   if (const std::string problem = toolkit_precheck(argc, argv); !problem.empty()) {
     report_toolkit_failure(problem);
-    return 1;
+    return start_failure_code();
   }
 
   std::unique_ptr<QApplication> app;
@@ -138,31 +159,52 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     qInstallMessageHandler(g_previous_handler);
     report_toolkit_failure(e.what());
-    return 1;
+    return start_failure_code();
   } catch (...) {
     qInstallMessageHandler(g_previous_handler);
     report_toolkit_failure(zendri::ui::UNKNOWN_ERROR_TEXT);
-    return 1;
+    return start_failure_code();
   }
 
-  auto dialogs = std::make_shared<zendri::ui::QtDialogs>();
+  // On Windows the arguments as Unicode (argv is in the ANSI code page).
+  if (command_line.run_profile) {
+    std::vector<std::string> args;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
+    command_line = zendri::common::parse_command_line(args);
+  }
+  std::shared_ptr<zendri::ui::Dialogs> dialogs = std::make_shared<zendri::ui::QtDialogs>();
+  std::shared_ptr<zendri::ui::CommandLineDialogs> unattended;
+  if (command_line.run_profile) dialogs = unattended = std::make_shared<zendri::ui::CommandLineDialogs>(dialogs);
+  zendri::ui::CommandLineRun* command_run = nullptr;
   zendri::ui::StartupOptions options;
   options.dialogs = dialogs;
-  options.make_window = [dialogs] {
+  options.make_window = [dialogs, unattended, &command_line, &command_run] {
     zendri::ui::WindowOptions window_options;
     window_options.dialogs = dialogs;
     window_options.logger = zendri::common::get_logger();
     window_options.data_dir = zendri::common::app_data_dir();
-    return std::make_unique<zendri::ui::SpreadsheetApp>(std::move(window_options));
+    auto window = std::make_unique<zendri::ui::SpreadsheetApp>(std::move(window_options));
+    if (unattended) {
+      command_run = new zendri::ui::CommandLineRun(*window, command_line, unattended);
+      command_run->start_soon();
+    }
+    return window;
   };
   bool worker_finished = true;
+  int command_code = zendri::common::EXIT_COULD_NOT_START;
+  // The window (and the run with it) is gone once the loop ends: the code first.
+  QObject::connect(app.get(), &QCoreApplication::aboutToQuit, [&] {
+    if (command_run != nullptr) command_code = command_run->exit_code();
+  });
   const auto result = zendri::ui::run_main_window(*app, options, &worker_finished);
+  const int code = command_line.run_profile ? command_code : (result == zendri::ui::StartupResult::Ran ? 0 : 1);
   if (!worker_finished) {
     // A run's worker is still ending: leave now rather than tear down what it
     // may still touch.
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(code);
   }
   app.reset();
-  return result == zendri::ui::StartupResult::Ran ? 0 : 1;
+  return code;
 }

@@ -37,6 +37,7 @@
 #include "app/ui/config_header.hpp"
 #include "app/ui/document_viewer.hpp"
 #include "app/ui/profile_card.hpp"
+#include "app/ui/file_open_window.hpp"
 #include "app/ui/progress_canvas.hpp"
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/run_log.hpp"
@@ -141,6 +142,7 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   status_->attach(w_.status_label, run_log_.get());
   _init_run_flow();
   create_grid();
+  install_file_opener(*this, *profile_commands_);
   _init_run_outcomes();
   refresh_profile_list();
 

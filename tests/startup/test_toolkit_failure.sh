@@ -41,4 +41,23 @@ check() {
 check no_display
 check unserved_display DISPLAY=:97 QT_QPA_PLATFORM=xcb
 check missing_plugin QT_QPA_PLATFORM=zendri-no-such-platform
+
+# A run from the command line (a scheduler without the desktop's display): "could
+# not start", exit code 3, the cause on the console and no prompt.
+for case in "no_display" "unserved_display DISPLAY=:97 QT_QPA_PLATFORM=xcb"; do
+  set -- $case
+  name="run_$1"
+  shift
+  rc=0
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" timeout 20 "$zendri" --run "업무" <"/dev/null" \
+    >"$work/$name.out" 2>"$work/$name.err" || rc=$?
+  if [ "$rc" -ne 3 ] || ! grep -q '^Tk 초기화 오류: ..*' "$work/$name.out" ||
+     grep -q '엔터를 눌러 종료하세요' "$work/$name.out"; then
+    status=1
+    echo "FAIL $name: exit status $rc (expected 3), output:" >&2
+    sed 's/^/  /' "$work/$name.out" >&2
+  else
+    echo "ok $name: exit 3 without a prompt"
+  fi
+done
 exit $status
