@@ -1,5 +1,6 @@
-// Finding a bound position on the screen: the window of the binding (same program
-// and class; among several the one with the same title, else the frontmost),
+// Finding a bound position on the screen: the window of the binding (same class and
+// program, and the same title where the program cannot be told; among several the
+// one with the same title, else the frontmost; never one its program hid),
 // restored and brought to the front, and the point at its current client origin
 // plus the offset, checked to show that window (or one of its popups) and to lie
 // on a screen. One attempt; the engine repeats it while it waits for the window.
@@ -22,7 +23,7 @@ class WindowError : public InputError {
 struct WindowTarget {
   enum class State {
     Ready,      // act at `point`
-    Missing,    // no window of the program and class, or it stays minimised
+    Missing,    // no such window, it stays minimised, or its program hid it
     Covered,    // another window shows at the point
     OffScreen,  // the point is outside every screen
   };

@@ -63,7 +63,7 @@ class Win32Input : public InputBackend {
   // the focus is taken back from this program's own window.
   bool focus_window(WindowHandle window) override {
     HWND hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(window));
-    if (hwnd == nullptr || !IsWindow(hwnd)) return false;
+    if (hwnd == nullptr || !IsWindow(hwnd) || !IsWindowVisible(hwnd)) return false;
     if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
     return SetForegroundWindow(hwnd) != 0;
   }
