@@ -64,6 +64,10 @@ void SpreadsheetApp::_push_step(std::unique_ptr<editor::UndoStep> step) {
 
 void SpreadsheetApp::_bind_undo_history() {
   using Event = editor::UndoHistory::Event;
+  // A value typed into the header and not yet committed is a step of its own.
+  undo_history().set_before_step([this] {
+    if (header_ != nullptr) header_->_sync_column_settings_from_widgets(false);
+  });
   undo_history().set_listener([this](Event event, const std::string& label) {
     switch (event) {
       case Event::before_undo:
