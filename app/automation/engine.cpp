@@ -428,6 +428,7 @@ void AutomationEngine::_await_screen(const PlanEntry& entry, const common::Pixel
                                      int display_row, double timeout) {
   auto& c = controller_;
   const PatchRect rect = patch_rect_around(x, y);
+  focus_window_at(c.backend(), {x, y});  // the look the patch was taken with
   double deadline = c.clock().now() + timeout;
   bool waited = false;
   while (true) {

@@ -101,6 +101,13 @@ std::string window_error_text(WindowTarget::State state, const common::WindowBin
   return "대상 창을 찾을 수 없습니다: " + name;
 }
 
+void focus_window_at(platform::InputBackend& backend, platform::ScreenPoint p) {
+  platform::WindowSystem* windows = backend.windows();
+  if (windows == nullptr) return;
+  const platform::WindowHandle at = windows->window_at(p);
+  if (at != 0 && backend.focused_window() != at) backend.focus_window(at);
+}
+
 std::optional<common::WindowBinding> binding_at(platform::WindowSystem& windows, platform::ScreenPoint p) {
   platform::WindowHandle w = windows.window_at(p);
   auto info = windows.window_info(w);

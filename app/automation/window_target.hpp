@@ -48,6 +48,11 @@ WindowTarget locate_window_target(platform::WindowSystem& windows, const common:
 std::string window_error_text(WindowTarget::State state, const common::WindowBinding& binding,
                               const std::string& where);
 
+// Gives the keyboard focus to the top-level window at `p` unless it has it (what a
+// click there is about to do), so that a screen check before the click sees the
+// window as it looks with the focus. Nothing where windows are not known.
+void focus_window_at(platform::InputBackend& backend, platform::ScreenPoint p);
+
 // A captured title is kept up to this many characters (within the stored limit).
 inline constexpr std::size_t MAX_BOUND_TITLE_CHARS = 250;
 
