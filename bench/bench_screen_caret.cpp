@@ -1,12 +1,12 @@
 // A screen check on a ready Tk entry whose caret blinks inside the patch, on the
-// real X server (tests/e2e/record_form.py: its first field has the focus; the point
-// is 20 px into the field, so the 48 x 48 square holds the caret and the field's
-// edge). The patch is taken as the window does (the form given the focus, time to
+// real X server (a Tk entry with the focus, a 6 px caret blinking every 0.3 s and a
+// 2 px focus ring; the point is 20 px into the field, so the 48 x 48 square holds
+// the caret and the field's edge). The patch is taken as the window does (the form given the focus, time to
 // draw, then SCREEN_PATCH_GRABS grabs SCREEN_PATCH_GRAB_INTERVAL_MS apart); then,
 // at random moments, the run's wait is measured: grab and compare every
 // SCREEN_CHECK_INTERVAL_SECONDS until the spot matches, as the engine does.
 // - caret_check_extra_ms: that wait's median (the extra time a row spends).
-// - caret_check_extra_ms_p90, and caret_check_single_grab_ms: the median wait with
+// - caret_check_extra_ms_p90, and caret_check_single_grab_ms (_p90): the wait with
 //   a patch of one grab (every pixel compared), side by side.
 #include <X11/Xlib.h>
 
@@ -50,18 +50,34 @@ double wait_for_match(platform::ScreenReader& screen, const common::PixelImage& 
 
 int main(int argc, char** argv) {
   return bench::figures_main(
-      argc, argv, {"caret_check_extra_ms", "caret_check_extra_ms_p90", "caret_check_single_grab_ms"}, [] {
+      argc, argv, {"caret_check_extra_ms", "caret_check_extra_ms_p90", "caret_check_single_grab_ms",
+                       "caret_check_single_grab_ms_p90"}, [] {
         char tmpl[] = "/tmp/zendri-bench-caret-XXXXXX";
         const std::string dir = mkdtemp(tmpl);
-        const std::string script = std::string(ZENDRI_SOURCE_DIR) + "/tests/e2e/record_form.py";
+        static const char* const form = R"(
+import os, sys, tkinter as tk
+root = tk.Tk()
+root.title("CaretForm")
+root.geometry("240x80+300+200")
+entry = tk.Entry(root, insertwidth=6, insertontime=300, insertofftime=300, highlightthickness=2,
+                 highlightcolor="#3070e0", font=("DejaVu Sans", 20))
+entry.place(x=10, y=10, width=200, height=44)
+entry.focus_set()
+def report():
+    root.update_idletasks()
+    with open(sys.argv[1] + ".part", "w") as out:
+        out.write("FIELD1_X=%d\nFIELD1_Y=%d\n" % (entry.winfo_rootx() + 100, entry.winfo_rooty() + 20))
+    os.replace(sys.argv[1] + ".part", sys.argv[1])
+root.after(500, report)
+root.mainloop()
+)";
         const pid_t pid = fork();
         if (pid == 0) {
-          execlp("python3", "python3", script.c_str(), (dir + "/records.txt").c_str(), (dir + "/form.sh").c_str(),
-                 "300", "200", static_cast<char*>(nullptr));
+          execlp("python3", "python3", "-c", form, (dir + "/form.sh").c_str(), static_cast<char*>(nullptr));
           _exit(127);
         }
         std::map<std::string, int> pos;
-        for (int i = 0; i < 200 && pos.size() < 8; ++i) {
+        for (int i = 0; i < 200 && pos.size() < 2; ++i) {
           std::ifstream in(dir + "/form.sh");
           std::string line;
           while (std::getline(in, line)) {
@@ -74,13 +90,13 @@ int main(int argc, char** argv) {
           kill(pid, SIGTERM);
           waitpid(pid, nullptr, 0);
         };
-        if (pos.size() < 8) {
+        if (pos.size() < 2) {
           std::fprintf(stderr, "bench_screen_caret: the form did not open\n");
           stop_form();
           return 1;
         }
-        // The field is 160 px wide around its centre: 20 px into it.
-        const int32_t x = pos["FIELD1_X"] - 60, y = pos["FIELD1_Y"];
+        // The field is 200 px wide around its centre: 20 px into it.
+        const int32_t x = pos["FIELD1_X"] - 80, y = pos["FIELD1_Y"];
         auto backend = platform::make_default_backend();
         auto screen = platform::make_default_screen_reader();
         platform::WindowSystem* windows = backend->windows();
@@ -121,6 +137,7 @@ int main(int argc, char** argv) {
         bench::print_figure("caret_check_extra_ms", bench::median(masked));
         bench::print_figure("caret_check_extra_ms_p90", bench::percentile(masked, 90));
         bench::print_figure("caret_check_single_grab_ms", bench::median(single));
+        bench::print_figure("caret_check_single_grab_ms_p90", bench::percentile(single, 90));
         return 0;
       });
 }

@@ -111,7 +111,7 @@ click() { at "$1" "$2"; [ "${3:-1}" = 0 ] || { xdotool click 1; sleep 0.2; }; }
 
 run_rows() {  # what; prints nothing, leaves the log
   n=$(log_lines)
-  shot "start-$1"
+  sleep 0.5  # the last box's window gone, Zendri idle again
   click "${START[@]}"
   local b
   b=$(wait_window "확인" 10) || fail "$1: no confirmation question"
