@@ -50,6 +50,11 @@ class PressWatch {
 
   ~PressWatch() {
     if (!available_) return;
+    if (thread_.get_id() == std::this_thread::get_id()) {
+      // The process ends from the watch itself (Xlib ends it when the server goes away).
+      thread_.detach();
+      return;
+    }
     const char byte = 0;
     (void)!write(wake_[1], &byte, 1);
     thread_.join();
