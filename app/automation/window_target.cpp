@@ -1,6 +1,8 @@
 #include "app/automation/window_target.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 #include "app/common/utils.hpp"
 
@@ -10,12 +12,35 @@ namespace {
 
 enum class Program { Same, Unknown, Different };
 
+// A program that runs scripts, named without its script ("pythonw.exe",
+// "python3.11"): every script it runs has that name, so the name does not tell
+// one program from another.
+bool bare_interpreter(const std::string& program) {
+  if (program.find(' ') != std::string::npos) return false;  // "python3.11 form.py" names its script
+  std::string name;
+  for (char c : program) name.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0) name.resize(name.size() - 4);
+  static const char* const prefixes[] = {"pythonw", "python", "pypy", "perl", "ruby", "wish", "tclsh", "node",
+                                         "lua", "php", "javaw", "java", "gjs", "mono", "bash", "dash", "sh",
+                                         "wscript", "cscript", "powershell", "pwsh", "autohotkey"};
+  for (const char* prefix : prefixes) {
+    const std::size_t n = std::strlen(prefix);
+    if (name.compare(0, n, prefix) != 0) continue;
+    const auto rest = name.begin() + static_cast<std::ptrdiff_t>(n);
+    if (std::all_of(rest, name.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'w'; })) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Whether the window's program is the bound one. A side that could not tell its
-// program, or a binding that names only the interpreter of a script ("python3"
-// against "python3 form.py"), leaves the program unknown.
+// program, a binding that names only the interpreter of a script ("python3"
+// against "python3 form.py"), or an interpreter without its script on both sides
+// ("pythonw.exe": Windows does not tell the script) leaves the program unknown.
 Program same_program(const std::string& bound, const std::string& actual) {
   if (bound.empty() || actual.empty()) return Program::Unknown;
-  if (bound == actual) return Program::Same;
+  if (bound == actual) return bare_interpreter(bound) ? Program::Unknown : Program::Same;
   if (actual.size() > bound.size() && actual.compare(0, bound.size(), bound) == 0 && actual[bound.size()] == ' ') {
     return Program::Unknown;
   }

@@ -163,16 +163,23 @@ TEST(WindowTarget, AMissingWindowFailsTheRowAfterTheWaitAndOneThatAppearsInTimeI
 }
 
 TEST(WindowTarget, ChoosesTheWindowByTitleElseTheFrontmost) {
+  // A program that is its own executable (a renamed window is still its window).
+  const auto info = [](std::string title, ScreenRect client) {
+    WindowInfo w = form_info(std::move(title), client);
+    w.program = "form.exe";
+    return w;
+  };
+  const auto binding = [](std::string title = "Form") { return WindowBinding{"form.exe", "Tk", std::move(title), 5, 5}; };
   platform::FakeWindows desk;
-  const auto first = desk.open(form_info("Form", {0, 0, 200, 200}));
-  const auto other = desk.open(form_info("Other", {300, 0, 200, 200}));  // in front
-  EXPECT_EQ(automation::find_bound_window(desk, form_binding(5, 5, "Form")), first);
-  EXPECT_EQ(automation::find_bound_window(desk, form_binding(5, 5, "Renamed")), other);
+  const auto first = desk.open(info("Form", {0, 0, 200, 200}));
+  const auto other = desk.open(info("Other", {300, 0, 200, 200}));  // in front
+  EXPECT_EQ(automation::find_bound_window(desk, binding("Form")), first);
+  EXPECT_EQ(automation::find_bound_window(desk, binding("Renamed")), other);
   // The one found last time is kept while its title still matches.
-  const auto twin = desk.open(form_info("Form", {600, 0, 200, 200}));
-  EXPECT_EQ(automation::find_bound_window(desk, form_binding(5, 5), first), first);
-  EXPECT_EQ(automation::find_bound_window(desk, form_binding(5, 5)), twin);
-  WindowBinding wrong_class = form_binding(5, 5);
+  const auto twin = desk.open(info("Form", {600, 0, 200, 200}));
+  EXPECT_EQ(automation::find_bound_window(desk, binding(), first), first);
+  EXPECT_EQ(automation::find_bound_window(desk, binding()), twin);
+  WindowBinding wrong_class = binding();
   wrong_class.window_class = "Gtk";
   EXPECT_EQ(automation::find_bound_window(desk, wrong_class), 0u);
 }
@@ -197,6 +204,9 @@ TEST(WindowTarget, AWindowOfAnotherProgramIsNeverTaken) {
            Case{"bound before scripts were told, other title", "python3", "python3 memo.py", "메모장", false},
            Case{"bound before scripts were told, same title", "python3", "python3 form.py", "입력 양식", true},
            Case{"same program renamed", "python3 form.py", "python3 form.py", "입력 양식 - 저장됨", true},
+           Case{"an interpreter that names no script, other title", "pythonw.exe", "pythonw.exe", "메모장", false},
+           Case{"an interpreter that names no script, same title", "pythonw.exe", "pythonw.exe", "입력 양식", true},
+           Case{"a program that is no interpreter, renamed", "notepad.exe", "notepad.exe", "제목 없음", true},
        }) {
     SCOPED_TRACE(c.name);
     platform::FakeWindows desk;
