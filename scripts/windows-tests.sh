@@ -13,7 +13,8 @@
 #   The source download uses apt folders of its own: the machine's apt sources
 #   stay as they are.
 #
-# Wine runs headless (no DISPLAY) in a prefix of its own kept in the same cache.
+# Wine runs headless (no DISPLAY) in a prefix of its own kept in the same cache; the
+# window system's tests run once more on an Xvfb display of their own.
 # Environment: ZENDRI_WINDOWS_BUILD (build folder), ZENDRI_MINGW_CACHE (cache
 # folder), ZENDRI_DEBIAN_MIRROR (deb-src mirror; default: the machine's own).
 set -euo pipefail
@@ -162,6 +163,24 @@ rm -f "$console_report"
 if ! grep -A8 '"name": "KoreanReachesAWindowsConsoleWhole"' "$console_report" 2>/dev/null | grep -q '"result": "COMPLETED"'; then
   status=1
   say "the console test did not run in the terminal (see $console_log)"
+fi
+# The window system's tests need windows: once more on an X display of their own.
+window_report="$build/window-tests.json"
+rm -f "$window_report"
+# A server still running from the headless runs would keep their desktop without windows.
+WINEPREFIX="$WINEPREFIX" "$wine_server" -k 2>/dev/null || true
+WINEPREFIX="$WINEPREFIX" "$wine_server" -w 2>/dev/null || true
+(
+  unset DISPLAY
+  trap zendri_stop_xvfb EXIT
+  zendri_start_xvfb
+  cd "$build" && env -u WAYLAND_DISPLAY LOCPATH="$locales" LANG=ko_KR.UTF-8 LC_ALL=ko_KR.UTF-8 \
+    "$wine_loader" tests/zendri_unit_tests.exe --gtest_brief=1 --gtest_filter='Win32Windows.*' \
+    --gtest_output=json:window-tests.json
+) || { status=1; say "the window tests failed on a display"; }
+if ! grep -q '"result": "COMPLETED"' "$window_report" 2>/dev/null || grep -q '"result": "SKIPPED"' "$window_report"; then
+  status=1
+  say "the window tests did not run on the display (see $window_report)"
 fi
 WINEPREFIX="$WINEPREFIX" "$wine_server" -k 2>/dev/null || true
 say "unit tests under Wine took $(seconds_since "$started") s; whole step $(seconds_since "$total_started") s"

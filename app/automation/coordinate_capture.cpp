@@ -9,12 +9,24 @@ bool CoordinateCapture::any_button_down() {
   bool down = false;
   for (uint8_t button : {platform::vk::LBUTTON, platform::vk::RBUTTON}) {
     try {
-      if ((backend_->get_async_key_state(button) & platform::KEY_STATE_DOWN) != 0) down = true;
+      // Down now, or clicked since the last poll (down and up at once).
+      const uint16_t state = backend_->get_async_key_state(button);
+      if ((state & (platform::KEY_STATE_DOWN | platform::KEY_STATE_PRESSED_SINCE)) != 0) down = true;
     } catch (const std::exception&) {
       // The platform could not be asked; this button counts as up.
     }
   }
   return down;
+}
+
+void CoordinateCapture::forget_presses() {
+  if (backend_ == nullptr) return;
+  for (uint8_t key : {platform::vk::LBUTTON, platform::vk::RBUTTON, CAPTURE_KEY}) {
+    try {
+      (void)backend_->get_async_key_state(key);
+    } catch (const std::exception&) {
+    }
+  }
 }
 
 bool CoordinateCapture::capture_key_pressed() {

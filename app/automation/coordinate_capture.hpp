@@ -4,7 +4,8 @@
 // poll() at once and then every CAPTURE_POLL_INTERVAL_MS while poll() answers
 // Continue. The arming press itself is never captured: the first poll sees its
 // button still down and waits until both buttons have been seen up; the first press
-// of either button after that is captured at the moment it is seen. The press is
+// of either button after that is captured at the poll that sees it, also a click
+// whose press and release both fell between two polls. The press is
 // only observed, never consumed, so it still reaches the program under the pointer.
 //
 // While a capture waits, the capture key (CAPTURE_KEY, taken from every other
@@ -52,6 +53,7 @@ class CoordinateCapture {
     coord_input_mode = target;
     waiting_for_release = true;
     if (backend_ != nullptr && !key_taken_) key_taken_ = backend_->grab_key(CAPTURE_KEY, true);
+    forget_presses();  // presses before the arming are not this capture's
   }
   // Ends the waiting capture (written or cancelled) and gives the capture key back;
   // the next poll of its chain ends.
@@ -70,6 +72,9 @@ class CoordinateCapture {
   // pointer position is read, (0, 0) when the platform cannot tell, and the capture
   // stays armed until the caller has written it and calls finish().
   Step poll(int target);
+  // Reads the buttons and the capture key once, so that presses from before count
+  // no more.
+  void forget_presses();
 
   // True when the capturing poll was the capture key's.
   bool by_key() const { return by_key_; }

@@ -62,7 +62,9 @@ bool AutomationEngine::automation_stop_requested() {
   if (_automation_stop_requested.load()) return true;
   if (automation_running.load() && !controller_._sending_esc_event) {
     try {
-      if (controller_.backend().get_async_key_state(platform::vk::ESCAPE) & platform::KEY_STATE_DOWN) {
+      // Down now, or pressed and released since the last test (a short tap).
+      if (controller_.backend().get_async_key_state(platform::vk::ESCAPE) &
+          (platform::KEY_STATE_DOWN | platform::KEY_STATE_PRESSED_SINCE)) {
         _automation_stop_requested.store(true);
         return true;
       }
@@ -426,6 +428,7 @@ void AutomationEngine::_await_screen(const PlanEntry& entry, const common::Pixel
                                      int display_row, double timeout) {
   auto& c = controller_;
   const PatchRect rect = patch_rect_around(x, y);
+  focus_window_at(c.backend(), {x, y});  // the look the patch was taken with
   double deadline = c.clock().now() + timeout;
   bool waited = false;
   while (true) {

@@ -97,6 +97,8 @@ AutomationSettings build_automation_settings_snapshot(int max_cols, const Column
     s.delays[col] = c == nullptr ? DEFAULT_DELAY_SECONDS : c->delay;
     if (c != nullptr && !c->screen_patch.empty()) {
       if (auto patch = common::decode_patch_text(c->screen_patch)) {
+        // A mask that does not fit leaves every pixel compared, as before masks.
+        if (!c->screen_patch_mask.empty()) (void)common::apply_mask_text(*patch, c->screen_patch_mask);
         s.screen_patches[col] = std::make_shared<const common::PixelImage>(std::move(*patch));
       }
     }

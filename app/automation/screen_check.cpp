@@ -61,15 +61,57 @@ PatchComparison compare_patch(const common::PixelImage& expected, const common::
   std::vector<uint8_t> strong(n, 0), mild(n, 0);
   mark_differences(actual, expected, strong, mild);
   mark_differences(expected, actual, strong, mild);
-  size_t strong_count = 0, mild_count = 0;
+  const bool masked = expected.ignored.size() == n;
+  size_t strong_count = 0, mild_count = 0, compared = 0;
   for (size_t i = 0; i < n; ++i) {
+    if (masked && expected.ignored[i] != 0) continue;
+    ++compared;
     strong_count += strong[i];
     mild_count += mild[i];
   }
-  out.strong_fraction = static_cast<double>(strong_count) / static_cast<double>(n);
-  out.mild_fraction = static_cast<double>(mild_count) / static_cast<double>(n);
+  if (compared == 0) return out;
+  out.strong_fraction = static_cast<double>(strong_count) / static_cast<double>(compared);
+  out.mild_fraction = static_cast<double>(mild_count) / static_cast<double>(compared);
   out.matches = out.strong_fraction <= MAX_STRONG_FRACTION && out.mild_fraction <= MAX_MILD_FRACTION;
   return out;
+}
+
+common::PixelImage patch_from_grabs(const std::vector<common::PixelImage>& grabs) {
+  if (grabs.empty()) return {};
+  common::PixelImage out = grabs.back();
+  out.ignored.clear();
+  const int32_t w = out.width, h = out.height;
+  const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+  if (out.empty() || out.pixels.size() != n) return {};
+  std::vector<uint8_t> changed(n, 0);
+  for (size_t g = 0; g + 1 < grabs.size(); ++g) {
+    const common::PixelImage& other = grabs[g];
+    if (other.width != w || other.height != h || other.pixels.size() != n) return {};
+    std::vector<uint8_t> strong(n, 0), mild(n, 0);
+    mark_differences(other, out, strong, mild);
+    mark_differences(out, other, strong, mild);
+    for (size_t i = 0; i < n; ++i) changed[i] |= static_cast<uint8_t>(strong[i] | mild[i]);
+  }
+  if (std::find(changed.begin(), changed.end(), 1) == changed.end()) return out;
+  // With their neighbours: a caret drawn one pixel off next time is still left out.
+  out.ignored.assign(n, 0);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      if (changed[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] == 0) continue;
+      for (int32_t ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny) {
+        for (int32_t nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx) {
+          out.ignored[static_cast<size_t>(ny) * static_cast<size_t>(w) + static_cast<size_t>(nx)] = 1;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+double ignored_fraction(const common::PixelImage& patch) {
+  if (patch.ignored.empty()) return 0.0;
+  const auto left_out = std::count(patch.ignored.begin(), patch.ignored.end(), 1);
+  return static_cast<double>(left_out) / static_cast<double>(patch.ignored.size());
 }
 
 std::string screen_not_ready_text(const std::string& col_label, double timeout_seconds) {

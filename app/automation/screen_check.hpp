@@ -12,11 +12,17 @@
 // (a blinking caret and a focus ring are thin lines: a few per cent) and at most
 // MAX_MILD_FRACTION differ mildly (a hover colour moves the brightness only a
 // little; a white field turned grey, a dimming overlay or an empty window move it
-// over large areas).
+// over large areas). Pixels the patch leaves out (PixelImage::ignored: they changed
+// while it was taken, as a blinking caret does) count neither way.
+//
+// A patch is taken from several grabs of the spot over about a second
+// (patch_from_grabs): the last one, leaving out every pixel that differed between
+// any of them and the last.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/common/pixel_image.hpp"
 
@@ -50,8 +56,20 @@ struct PatchComparison {
 };
 
 // Compares what the screen shows with the patch. Images of different sizes, or
-// empty ones, never match.
+// empty ones, never match; nor does a patch that leaves out every pixel.
 PatchComparison compare_patch(const common::PixelImage& expected, const common::PixelImage& actual);
+
+// How a patch is taken: this many grabs, this far apart (about 1.2 s in all).
+inline constexpr int SCREEN_PATCH_GRABS = 7;
+inline constexpr int SCREEN_PATCH_GRAB_INTERVAL_MS = 200;
+
+// The patch of grabs of one spot taken one after another: the last grab, leaving
+// out the pixels that differ (as compare_patch counts differences) between any
+// grab and the last, and their neighbours. Empty for no grabs or grabs of
+// different sizes.
+common::PixelImage patch_from_grabs(const std::vector<common::PixelImage>& grabs);
+// The share of a patch's pixels it leaves out, 0..1.
+double ignored_fraction(const common::PixelImage& patch);
 
 // The row's error when the check gave up: "화면이 준비되지 않았습니다: B열 (10초)".
 std::string screen_not_ready_text(const std::string& col_label, double timeout_seconds);

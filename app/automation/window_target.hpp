@@ -1,5 +1,6 @@
-// Finding a bound position on the screen: the window of the binding (same program
-// and class; among several the one with the same title, else the frontmost),
+// Finding a bound position on the screen: the window of the binding (same class and
+// program, and the same title where the program cannot be told; among several the
+// one with the same title, else the frontmost; never one its program hid),
 // restored and brought to the front, and the point at its current client origin
 // plus the offset, checked to show that window (or one of its popups) and to lie
 // on a screen. One attempt; the engine repeats it while it waits for the window.
@@ -22,7 +23,7 @@ class WindowError : public InputError {
 struct WindowTarget {
   enum class State {
     Ready,      // act at `point`
-    Missing,    // no window of the program and class, or it stays minimised
+    Missing,    // no such window, it stays minimised, or its program hid it
     Covered,    // another window shows at the point
     OffScreen,  // the point is outside every screen
   };
@@ -46,6 +47,11 @@ WindowTarget locate_window_target(platform::WindowSystem& windows, const common:
 // ("B열", "첫 시작 좌표").
 std::string window_error_text(WindowTarget::State state, const common::WindowBinding& binding,
                               const std::string& where);
+
+// Gives the keyboard focus to the top-level window at `p` unless it has it (what a
+// click there is about to do), so that a screen check before the click sees the
+// window as it looks with the focus. Nothing where windows are not known.
+void focus_window_at(platform::InputBackend& backend, platform::ScreenPoint p);
 
 // A captured title is kept up to this many characters (within the stored limit).
 inline constexpr std::size_t MAX_BOUND_TITLE_CHARS = 250;

@@ -138,6 +138,33 @@ std::optional<std::string> base64_decode(std::string_view text) {
 
 std::string encode_patch_text(const PixelImage& image) { return base64_encode(encode_png(image)); }
 
+std::string encode_mask_text(const PixelImage& image) {
+  if (image.ignored.empty() || image.ignored.size() != image.pixels.size()) return {};
+  PixelImage mask;
+  mask.width = image.width;
+  mask.height = image.height;
+  mask.pixels.reserve(image.ignored.size());
+  for (uint8_t left_out : image.ignored) mask.pixels.push_back(left_out != 0 ? 0xFFFFFFu : 0u);
+  return encode_patch_text(mask);
+}
+
+bool apply_mask_text(PixelImage& image, std::string_view text, std::string* error) {
+  const auto mask = decode_patch_text(text, error);
+  if (!mask) return false;
+  if (mask->width != image.width || mask->height != image.height) {
+    if (error != nullptr) *error = "제외 영역의 크기가 이미지와 다릅니다";
+    return false;
+  }
+  image.ignored.assign(mask->pixels.size(), 0);
+  for (size_t i = 0; i < mask->pixels.size(); ++i) {
+    // White (or any light grey a converter may leave): left out.
+    const uint32_t p = mask->pixels[i];
+    const int brightness = static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF));
+    image.ignored[i] = brightness >= 3 * 128 ? 1 : 0;
+  }
+  return true;
+}
+
 std::optional<PixelImage> decode_patch_text(std::string_view text, std::string* error) {
   if (text.size() > MAX_PATCH_TEXT_BYTES) {
     if (error != nullptr) *error = "이미지 텍스트가 너무 깁니다";

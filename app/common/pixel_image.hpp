@@ -16,6 +16,9 @@ struct PixelImage {
   int32_t width = 0;
   int32_t height = 0;
   std::vector<uint32_t> pixels;
+  // Per pixel, 1 for one a comparison leaves out (it changed while the image was
+  // taken); empty when none is left out.
+  std::vector<uint8_t> ignored = {};  // (an initialiser: aggregates may leave it out)
 
   bool empty() const { return width <= 0 || height <= 0; }
   uint32_t at(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
@@ -44,5 +47,12 @@ std::optional<std::string> base64_decode(std::string_view text);
 // The two together: what a profile stores for a patch, and back.
 std::string encode_patch_text(const PixelImage& image);
 std::optional<PixelImage> decode_patch_text(std::string_view text, std::string* error = nullptr);
+
+// The pixels an image leaves out, as a profile stores them: a black and white
+// image of the same size (white: left out), as base64 PNG text; "" when none is.
+std::string encode_mask_text(const PixelImage& image);
+// Sets the pixels `image` leaves out from such a text. False (the image unchanged,
+// `error` set) for a text that is no such image or one of another size.
+bool apply_mask_text(PixelImage& image, std::string_view text, std::string* error = nullptr);
 
 }  // namespace zendri::common

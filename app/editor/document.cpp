@@ -226,6 +226,7 @@ void EditorDocument::clear_coordinates_and_events() {
     config.window.reset();
     config.event.clear();
     config.screen_patch.clear();  // taken around the position, it goes with it
+    config.screen_patch_mask.clear();
   }
 }
 

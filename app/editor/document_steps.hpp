@@ -124,6 +124,7 @@ class StartActionStep : public UndoStep {
   void redo() override;
   void undo() override;
   bool changes_anything() const;
+  bool changes_nothing() const override { return !changes_anything(); }
 
  private:
   EditorDocument& document_;
@@ -138,6 +139,7 @@ class WindowWaitStep : public UndoStep {
   WindowWaitStep(EditorDocument& document, std::string label, double seconds);
   void redo() override;
   void undo() override;
+  bool changes_nothing() const override { return seconds_[0] == seconds_[1]; }
 
  private:
   EditorDocument& document_;

@@ -127,6 +127,14 @@ void _restore_screen_checks(EditorDocument& document, const Json& record) {
     if (!in_range(column, 1, document.max_cols()) || !it.value().is_string()) continue;
     document.column_configs()[static_cast<int>(column)].screen_patch = it.value().get<std::string>();
   }
+  const Json* masks = map_member(record, "screen_check_masks");
+  if (masks == nullptr) return;
+  for (auto it = masks->begin(); it != masks->end(); ++it) {
+    const int64_t column = key_number(it.key(), "screen_check_masks 열 번호");
+    if (!in_range(column, 1, document.max_cols()) || !it.value().is_string()) continue;
+    profiles::ColumnConfig& config = document.column_configs()[static_cast<int>(column)];
+    if (!config.screen_patch.empty()) config.screen_patch_mask = it.value().get<std::string>();
+  }
 }
 
 }  // namespace
@@ -159,7 +167,7 @@ ProfileRecordBuild build_profile_record(EditorDocument& document, const SheetTex
   Json coordinates = Json::object(), events = Json::object(), delays = Json::object(),
        repeat_modes = Json::object(), repeat_counts = Json::object(), increment_modes = Json::object(),
        modes = Json::object(), headers = Json::object(), sheet_data = Json::object(),
-       screen_checks = Json::object();
+       screen_checks = Json::object(), screen_check_masks = Json::object();
 
   // The cells: the note row into "headers", data rows numbered from 2.
   if (!sheet.empty()) {
@@ -214,6 +222,9 @@ ProfileRecordBuild build_profile_record(EditorDocument& document, const SheetTex
     append(increment_modes, key, config.increment_mode);
     append(modes, key, config.mode);
     if (!config.screen_patch.empty()) append(screen_checks, key, config.screen_patch);
+    if (!config.screen_patch.empty() && !config.screen_patch_mask.empty()) {
+      append(screen_check_masks, key, config.screen_patch_mask);
+    }
   }
   content = content || !screen_checks.empty() || document.screen_check_timeout() != 10.0;
 
@@ -238,6 +249,7 @@ ProfileRecordBuild build_profile_record(EditorDocument& document, const SheetTex
   append(record, "start_event", start_event);
   // Written only when used, so that a profile without screen checks stays as it was.
   if (!screen_checks.empty()) append(record, "screen_checks", std::move(screen_checks));
+  if (!screen_check_masks.empty()) append(record, "screen_check_masks", std::move(screen_check_masks));
   if (!members_of(record).empty() && (document.screen_check_timeout() != 10.0 || member(record, "screen_checks"))) {
     append(record, "screen_check_timeout", document.screen_check_timeout());
   }

@@ -13,6 +13,7 @@ class ScreenWaitStep : public UndoStep {
   void redo() override;
   void undo() override;
   bool changes_anything() const { return seconds_[0] != seconds_[1]; }
+  bool changes_nothing() const override { return !changes_anything(); }
 
  private:
   EditorDocument& document_;

@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace zendri::editor {
 
 void MacroStep::redo() {
@@ -32,16 +36,41 @@ class Busy {
   bool& flag_;
 };
 
+// Dropped steps free their memory into the allocator's free lists; past this much
+// the free pages go back to the system (glibc keeps them otherwise).
+constexpr std::size_t GIVE_BACK_BYTES = std::size_t{4} << 20;
+
+void give_back_memory(std::size_t freed) {
+#if defined(__GLIBC__)
+  if (freed >= GIVE_BACK_BYTES) malloc_trim(0);
+#else
+  (void)freed;  // other allocators return what they can on their own
+#endif
+}
+
 }  // namespace
 
+void UndoHistory::run_before_step() {
+  if (!before_step_ || busy_ || in_before_step_ || !open_.empty()) return;
+  in_before_step_ = true;
+  try {
+    before_step_();
+  } catch (...) {
+    in_before_step_ = false;
+    throw;
+  }
+  in_before_step_ = false;
+}
+
 void UndoHistory::push(std::unique_ptr<UndoStep> step) {
-  if (!step) return;
+  if (!step || step->changes_nothing()) return;
+  run_before_step();
   step->redo();
   push_done(std::move(step));
 }
 
 void UndoHistory::push_done(std::unique_ptr<UndoStep> step) {
-  if (!step) return;
+  if (!step || step->changes_nothing()) return;
   if (!open_.empty()) {
     open_.back()->add(std::move(step));
     return;
@@ -49,7 +78,10 @@ void UndoHistory::push_done(std::unique_ptr<UndoStep> step) {
   keep(std::move(step));
 }
 
-void UndoHistory::begin_macro(std::string label) { open_.push_back(std::make_unique<MacroStep>(std::move(label))); }
+void UndoHistory::begin_macro(std::string label) {
+  run_before_step();
+  open_.push_back(std::make_unique<MacroStep>(std::move(label)));
+}
 
 void UndoHistory::end_macro() {
   if (open_.empty()) return;
@@ -73,11 +105,14 @@ void UndoHistory::abort_macro() {
 
 void UndoHistory::keep(std::unique_ptr<UndoStep> step) {
   // What could be redone is gone once something new is done.
+  std::size_t freed = 0;
   while (steps_.size() > index_) {
     bytes_ -= costs_.back();
+    freed += costs_.back();
     costs_.pop_back();
     steps_.pop_back();
   }
+  give_back_memory(freed);
   const std::string label = step->label();
   const std::size_t cost = step->cost();
   steps_.push_back(std::move(step));
@@ -98,6 +133,7 @@ void UndoHistory::trim() {
   if (drop == 0) return;
   steps_.erase(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(drop));
   costs_.erase(costs_.begin(), costs_.begin() + static_cast<std::ptrdiff_t>(drop));
+  give_back_memory(bytes_ - bytes);
   bytes_ = bytes;
   index_ = index_ > drop ? index_ - drop : 0;
   notify(Event::trimmed, {});
@@ -140,6 +176,7 @@ void UndoHistory::clear() {
   costs_.clear();
   open_.clear();
   index_ = 0;
+  give_back_memory(bytes_);
   bytes_ = 0;
   notify(Event::cleared, {});
 }

@@ -9,7 +9,12 @@
 // The history keeps at most `max_steps` steps and about `budget_bytes` of what the
 // steps hold; each step says what it holds (cost()), measured once when it enters
 // the history. When either limit is passed, the oldest steps go first; the newest
-// step always stays, however big.
+// step always stays, however big. Memory freed by dropping big steps is given back
+// to the system.
+//
+// A step that changes nothing is not kept. Before a step or an outermost macro
+// enters the history, a hook (set_before_step) may record what the window holds
+// but has not committed yet, so that it becomes a step of its own first.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +36,8 @@ class UndoStep {
   virtual void undo() = 0;
   // Bytes this step keeps alive (its own size included).
   virtual std::size_t cost() const { return sizeof(*this); }
+  // True for a step that would change nothing: the history does not keep it.
+  virtual bool changes_nothing() const { return false; }
 
   const std::string& label() const { return label_; }
   void set_label(std::string label) { label_ = std::move(label); }
@@ -102,11 +109,16 @@ class UndoHistory {
   std::size_t budget_bytes() const { return budget_; }
 
   void set_listener(Listener listener) { listener_ = std::move(listener); }
+  // Runs before push() runs a step and before begin_macro() opens an outermost
+  // macro (not during undo or redo, nor while the hook itself runs): whatever it
+  // pushes is a step of its own, before the one that comes.
+  void set_before_step(std::function<void()> hook) { before_step_ = std::move(hook); }
 
  private:
   void keep(std::unique_ptr<UndoStep> step);
   void trim();
   void notify(Event event, const std::string& label) const;
+  void run_before_step();
 
   std::vector<std::unique_ptr<UndoStep>> steps_;
   std::vector<std::size_t> costs_;
@@ -116,7 +128,9 @@ class UndoHistory {
   std::size_t max_steps_ = DEFAULT_MAX_STEPS;
   std::size_t budget_ = DEFAULT_BUDGET_BYTES;
   bool busy_ = false;
+  bool in_before_step_ = false;
   Listener listener_;
+  std::function<void()> before_step_;
 };
 
 }  // namespace zendri::editor

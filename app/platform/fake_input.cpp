@@ -154,8 +154,12 @@ uint16_t FakeInput::get_async_key_state(uint8_t virtual_key) {
   const double t = now_locked();
   calls_.push_back({t, "key_state " + hex_key(virtual_key)});
   bool down = std::find(fixed_down_.begin(), fixed_down_.end(), virtual_key) != fixed_down_.end();
-  for (const auto& p : presses_) {
-    if (p.key == virtual_key && t >= p.from && t < p.to) down = true;
+  bool pressed_since = false;
+  for (auto& p : presses_) {
+    if (p.key != virtual_key || t < p.from) continue;
+    if (t < p.to) down = true;
+    if (!p.reported) pressed_since = true;
+    p.reported = true;
   }
   if (synthetic_visible_) {
     auto has_button = [&](uint32_t f) { return std::find(buttons_down_.begin(), buttons_down_.end(), f) != buttons_down_.end(); };
@@ -163,7 +167,7 @@ uint16_t FakeInput::get_async_key_state(uint8_t virtual_key) {
     if (virtual_key == vk::LBUTTON && has_button(MOUSE_LEFTDOWN)) down = true;
     if (virtual_key == vk::RBUTTON && has_button(MOUSE_RIGHTDOWN)) down = true;
   }
-  return down ? KEY_STATE_DOWN : 0;
+  return static_cast<uint16_t>((down ? KEY_STATE_DOWN : 0) | (pressed_since ? KEY_STATE_PRESSED_SINCE : 0));
 }
 
 void FakeInput::set_cursor_fails(bool fails) {

@@ -48,7 +48,8 @@ class FakeInput : public InputBackend {
   // makes get_cursor_pos fail.
   void set_cursor_pos_reading(std::optional<ScreenPoint> pos);
   // The physical state of a key or button: a fixed state, or down during
-  // [from, to) of the time source.
+  // [from, to) of the time source. The first call at or after `from` also reports
+  // the press as KEY_STATE_PRESSED_SINCE (from == to: a tap never seen down).
   void set_physical_down(uint8_t virtual_key, bool down);
   void add_physical_press(uint8_t virtual_key, double from, double to);
   // Whether get_async_key_state also sees the keys and buttons this fake was told
@@ -82,6 +83,7 @@ class FakeInput : public InputBackend {
   struct Press {
     uint8_t key;
     double from, to;
+    bool reported = false;  // its KEY_STATE_PRESSED_SINCE was given
   };
   double now_locked() const;
 

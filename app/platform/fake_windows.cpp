@@ -62,6 +62,12 @@ void FakeWindows::set_minimized(WindowHandle window, bool minimized) {
   if (minimized && focused_ == window) focused_ = 0;
 }
 
+void FakeWindows::set_withdrawn(WindowHandle window, bool withdrawn) {
+  std::lock_guard lock(mutex_);
+  if (Entry* e = find_locked(window)) e->info.withdrawn = withdrawn;
+  if (withdrawn && focused_ == window) focused_ = 0;
+}
+
 void FakeWindows::set_title(WindowHandle window, std::string title) {
   std::lock_guard lock(mutex_);
   if (Entry* e = find_locked(window)) e->info.title = std::move(title);
@@ -92,7 +98,7 @@ std::vector<WindowHandle> FakeWindows::stacking() const {
 WindowHandle FakeWindows::window_at(ScreenPoint p) {
   std::lock_guard lock(mutex_);
   for (const auto& e : windows_) {
-    if (!e.info.minimized && e.info.client.contains(p)) return e.info.handle;
+    if (!e.info.minimized && !e.info.withdrawn && e.info.client.contains(p)) return e.info.handle;
   }
   return 0;
 }
@@ -107,7 +113,9 @@ std::vector<WindowHandle> FakeWindows::find_windows(const std::string& program, 
   std::lock_guard lock(mutex_);
   std::vector<WindowHandle> out;
   for (const auto& e : windows_) {
-    if (e.info.program == program && e.info.window_class == window_class) out.push_back(e.info.handle);
+    const bool program_fits = program.empty() || e.info.program.empty() || e.info.program == program ||
+                              e.info.program.rfind(program + " ", 0) == 0;
+    if (program_fits && e.info.window_class == window_class) out.push_back(e.info.handle);
   }
   return out;
 }

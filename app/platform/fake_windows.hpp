@@ -23,6 +23,8 @@ class FakeWindows : public WindowSystem {
   void close(WindowHandle window);
   void move(WindowHandle window, int32_t x, int32_t y);
   void set_minimized(WindowHandle window, bool minimized);
+  // Its program hides the window (true) or shows it again (false).
+  void set_withdrawn(WindowHandle window, bool withdrawn);
   void set_title(WindowHandle window, std::string title);
   // Puts the window on top of its layer without a log line (the user clicked it).
   void bring_to_top(WindowHandle window);

@@ -51,9 +51,11 @@ inline constexpr uint8_t SCROLL = 0x91;  // Scroll Lock
 
 // The high-order bit of get_async_key_state: the key is down right now.
 inline constexpr uint16_t KEY_STATE_DOWN = 0x8000;
-// The low-order bit: the key was pressed since the previous call (a tap between
-// two calls). Set only where the platform can tell; vk::PAUSE at least, whose
-// press and release a keyboard sends at the same moment.
+// The low-order bit: the key or button was pressed since this thread's previous
+// call for it (a tap between two calls, however short); a thread's first call for
+// a key never has it. Set where the platform can tell (X11: XInput 2 raw events;
+// Win32: the system's own bit), for vk::PAUSE at least, whose press and release a
+// keyboard sends at the same moment.
 inline constexpr uint16_t KEY_STATE_PRESSED_SINCE = 0x0001;
 
 using ScreenPoint = std::pair<int32_t, int32_t>;
@@ -83,8 +85,8 @@ class InputBackend {
   // A key the platform cannot produce is ignored.
   virtual void keybd_event(uint8_t virtual_key, uint32_t flags) = 0;
   // GetAsyncKeyState: KEY_STATE_DOWN is set while the key or button is physically
-  // down, system-wide. Supported for vk::ESCAPE, vk::PAUSE, vk::LBUTTON and
-  // vk::RBUTTON at least (vk::PAUSE also with KEY_STATE_PRESSED_SINCE). May throw
+  // down, system-wide; KEY_STATE_PRESSED_SINCE as above. Supported for
+  // vk::ESCAPE, vk::PAUSE, vk::SCROLL, vk::LBUTTON and vk::RBUTTON at least. May throw
   // std::runtime_error when the platform cannot be asked.
   virtual uint16_t get_async_key_state(uint8_t virtual_key) = 0;
 

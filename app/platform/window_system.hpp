@@ -28,7 +28,8 @@ struct WindowInfo {
   std::string window_class;
   std::string title;
   ScreenRect client;         // client area in screen pixels
-  bool minimized = false;
+  bool minimized = false;    // the user or the system minimised it: restoring brings it back
+  bool withdrawn = false;    // its program hid it (neither shown nor minimised): not to be shown again
   WindowHandle owner = 0;    // the window this one is a popup or dialog of, 0 for none
 };
 
@@ -42,10 +43,13 @@ class WindowSystem {
   virtual WindowHandle window_at(ScreenPoint p) = 0;
   // Facts about a top-level window; nothing when it no longer exists.
   virtual std::optional<WindowInfo> window_info(WindowHandle window) = 0;
-  // The top-level windows of a program and class, frontmost first, minimised ones
-  // included. An empty `program` matches windows whose program is unknown too.
+  // The top-level windows of a class whose program is `program` or cannot be told,
+  // frontmost first, minimised and withdrawn ones possibly included (window_info
+  // tells them). An empty `program` matches any program. The caller decides which
+  // of them is the window it looks for.
   virtual std::vector<WindowHandle> find_windows(const std::string& program, const std::string& window_class) = 0;
-  // Restores a minimised window. False when the request could not be made.
+  // Restores a minimised window (never shows a withdrawn one). False when the
+  // request could not be made.
   virtual bool restore_window(WindowHandle window) = 0;
   // Brings the window to the front with the keyboard focus (the platform's
   // foreground rules allowing). The change may take effect a moment later.

@@ -57,6 +57,10 @@ struct ColumnConfig {
   // The screen check: the base64 PNG of the spot around the position as it looked
   // when the user took it; "" = no check. Kept in the profile's "screen_checks".
   std::string screen_patch = {};  // (an initialiser: aggregates may leave it out)
+  // The pixels of the patch the check leaves out (they changed while it was
+  // taken), as common::encode_mask_text writes them; "" = none. Kept in the
+  // profile's "screen_check_masks", only beside a patch.
+  std::string screen_patch_mask = {};
   // The window the coordinates belong to (captured with them); absent: a plain
   // screen position. Stored apart from the seven fields ("window_bindings").
   std::optional<common::WindowBinding> window = std::nullopt;

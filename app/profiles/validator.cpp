@@ -402,6 +402,24 @@ void validate_record(const Json& p) {
       if (!common::decode_patch_text(text, &why)) fail(cat({col, "열 화면 확인 이미지를 읽을 수 없습니다: ", why, "."}));
     }
   }
+  // The pixels each patch leaves out: an image of the patch's size, beside a patch.
+  if (const Json* masks = mapping(member(p, "screen_check_masks"), "screen_check_masks")) {
+    const Json* checks = member(p, "screen_checks");
+    for (auto it = masks->begin(); it != masks->end(); ++it) {
+      const std::string_view col = it.key();
+      check_index(col, 1, max_cols, [] { return std::string("screen_check_masks 열 번호"); });
+      if (!it.value().is_string()) fail(cat({col, "열 화면 확인 제외 영역은 텍스트여야 합니다."}));
+      const Json* patch_text = checks != nullptr && checks->is_object() ? member(*checks, it.key()) : nullptr;
+      if (patch_text == nullptr || !patch_text->is_string()) {
+        fail(cat({col, "열 화면 확인 제외 영역에 맞는 화면 확인 이미지가 없습니다."}));
+      }
+      auto patch = common::decode_patch_text(patch_text->get_ref<const std::string&>());
+      std::string why;
+      if (!patch || !common::apply_mask_text(*patch, it.value().get_ref<const std::string&>(), &why)) {
+        fail(cat({col, "열 화면 확인 제외 영역을 읽을 수 없습니다: ", why, "."}));
+      }
+    }
+  }
   if (const Json* timeout = member(p, "screen_check_timeout")) {
     if (!timeout->is_number()) fail(cat({"화면 확인 대기시간은 숫자여야 합니다: ", json_text_form(*timeout)}));
     const double t = timeout->get<double>();

@@ -122,7 +122,7 @@ void ConfigHeader::_show_screen_check(const HeaderCell& h, const profiles::Colum
   h.retake->setIcon(retake_icon(on, h.retake->devicePixelRatioF()));
   h.retake->setEnabled(on);
   h.screen->setEnabled(config.mode != "input");
-  const QString tip = on ? screen_patch_tooltip(config.screen_patch)
+  const QString tip = on ? screen_patch_tooltip(config.screen_patch, config.screen_patch_mask)
                          : QStringLiteral("화면 확인: 켜면 지금 이 열의 좌표 주변 화면을 기억하고,\n"
                                           "실행할 때 그 모양이 보일 때까지 기다렸다가 실행합니다");
   h.screen->setToolTip(tip);
@@ -152,6 +152,7 @@ void ConfigHeader::toggle_screen_check(int column) {
   if (config != nullptr && !config->screen_patch.empty()) {
     edit_records({column}, label + QStringLiteral("열 화면 확인 끄기"), [&] {
       document_.column_configs()[column].screen_patch.clear();
+      document_.column_configs()[column].screen_patch_mask.clear();
       _show_screen_check_of(column);
     });
     host_.update_status(label + QStringLiteral("열 화면 확인 끔"));
@@ -179,7 +180,7 @@ void ConfigHeader::_take_screen_patch(int column, const QString& label) {
   const std::string coordinates = config->coordinates;
   QWidget* window = outer_ != nullptr ? outer_->window() : nullptr;
   QPointer<ConfigHeader> self(this);
-  take_screen_patch(host_.screen_reader(), window, point->first, point->second,
+  take_screen_patch(host_.screen_reader(), window, point->first, point->second, host_.input_backend(),
                     [self, column, label, col, coordinates](std::optional<common::PixelImage> patch) {
                       if (!self) return;
                       ConfigHeader& header = *self;
@@ -191,8 +192,10 @@ void ConfigHeader::_take_screen_patch(int column, const QString& label) {
                         return;
                       }
                       const std::string text = common::encode_patch_text(*patch);
+                      const std::string mask = common::encode_mask_text(*patch);
                       header.edit_records({column}, label, [&] {
                         header.document_.column_configs()[column].screen_patch = text;
+                        header.document_.column_configs()[column].screen_patch_mask = mask;
                         header._show_screen_check_of(column);
                       });
                       header.host_.update_status(col + QStringLiteral("열 화면 확인: 지금 좌표 주변 화면을 기억했습니다"));

@@ -10,6 +10,7 @@ class QString;
 class QWheelEvent;
 
 namespace zendri::platform {
+class InputBackend;
 class ScreenReader;
 }
 
@@ -49,6 +50,8 @@ class ConfigHeaderHost : public HeaderInputHost {
   virtual void sync_header_widths() = 0;
   // The screen the "화면 확인" patches are taken from; may be null.
   virtual platform::ScreenReader* screen_reader() = 0;
+  // The input backend: the target of a patch gets the keyboard focus through it.
+  virtual platform::InputBackend* input_backend() = 0;
 };
 
 }  // namespace zendri::ui

@@ -178,6 +178,7 @@ class SpreadsheetApp : public QMainWindow {
   const editor::EditorDocument& document() const { return document_; }
   SheetGrid* grid() const { return sheet_; }
   ConfigHeader& config_header() const { return *header_; }
+  bool has_config_header() const { return header_ != nullptr; }
   RunControlCard& run_control() const { return *run_control_; }
   ProfileCard& profile_card() const { return *profile_commands_; }
   RunLog& run_log() const { return *run_log_; }

@@ -28,7 +28,9 @@ class WindowSheetHost final : public SheetEditorHost {
   void add_debug_message(const QString& text) override { w_.add_debug_message(text); }
   bool run_active() const override { return w_.automation_running(); }
   bool run_locks_edits() const override { return w_.run_locks_edits(); }
-  void sync_header_widgets() override { w_.config_header()._sync_column_settings_from_widgets(false); }
+  void sync_header_widgets() override {
+    if (w_.has_config_header()) w_.config_header()._sync_column_settings_from_widgets(false);
+  }
   void sync_live_column_settings() override { w_._sync_live_column_settings(); }
   void sync_sizes() override { w_._sync_sheet_dimension_cache(); }
   void show_sizes() override { w_._apply_sheet_dimensions(); }
@@ -64,6 +66,7 @@ class WindowHeaderHost final : public ConfigHeaderHost {
   void record_step(std::unique_ptr<editor::UndoStep> step) override { w_._record_step(std::move(step)); }
   void sync_header_widths() override { w_.sync_header_widths(); }
   platform::ScreenReader* screen_reader() override { return w_.ui_platform().screen; }
+  platform::InputBackend* input_backend() override { return w_.ui_platform().input; }
 
  private:
   SpreadsheetApp& w_;

@@ -162,13 +162,19 @@ void SpreadsheetApp::toggle_position_preview() {
       if (platform_.input == nullptr) return;
       try {
         if (platform_.input->get_async_key_state(platform::vk::ESCAPE) &
-            platform::KEY_STATE_DOWN) {
+            (platform::KEY_STATE_DOWN | platform::KEY_STATE_PRESSED_SINCE)) {
           hide_position_preview();
         }
       } catch (...) {
         // No key state: the button still closes it.
       }
     });
+  }
+  if (platform_.input != nullptr) {
+    try {
+      (void)platform_.input->get_async_key_state(platform::vk::ESCAPE);  // older presses
+    } catch (...) {
+    }
   }
   overlay_esc_job_->start();
   QString text = QStringLiteral("위치 보기: %1개 표시 (다시 누르거나 ESC로 닫기)").arg(count);

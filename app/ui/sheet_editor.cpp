@@ -64,6 +64,8 @@ void SheetEditor::attach(SheetGrid* grid) {
   grid_ = grid;
   if (grid_ == nullptr) return;
   using Event = editor::UndoHistory::Event;
+  // A value typed into the header and not yet committed is a step of its own.
+  history().set_before_step([this] { host_.sync_header_widgets(); });
   history().set_listener([this](Event event, const std::string& label) {
     switch (event) {
       case Event::before_undo:

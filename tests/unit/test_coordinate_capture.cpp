@@ -55,10 +55,12 @@ TEST(CoordinateCapture, CapturesFirstPressAfterRelease) {
   const Case cases[] = {
       {"arming press held, then a left press", {{LBUTTON, 0, 35}, {LBUTTON, 100, 160}}, 100},
       {"right press captures like a left one", {{LBUTTON, 0, 5}, {RBUTTON, 57, 90}}, 60},
-      {"arming press already up at the first poll", {{LBUTTON, 83, 89}, {LBUTTON, 200, 210}}, 200},
+      {"arming press already up at the first poll", {{LBUTTON, 200, 210}}, 200},
+      {"a click before the arming", {{LBUTTON, -50, -45}, {LBUTTON, 200, 210}}, 200},
       {"held arming press only", {{LBUTTON, 0, 1000}}, std::nullopt},
       {"arming right press held, a left press meanwhile", {{RBUTTON, 0, 300}, {LBUTTON, 100, 150}}, std::nullopt},
-      {"press and release between two polls is missed", {{LBUTTON, 0, 5}, {LBUTTON, 41, 48}}, std::nullopt},
+      {"press and release between two polls", {{LBUTTON, 0, 5}, {LBUTTON, 41, 48}}, 50},
+      {"a right click down and up at once", {{LBUTTON, 0, 5}, {RBUTTON, 73, 73}}, 80},
   };
   for (const auto& c : cases) {
     Chain chain;

@@ -269,11 +269,13 @@ TEST_F(EngineFixture, PhysicalEscStopsButOwnEscStrokeDoesNot) {
   auto messages = go({{2, {}}}, plan, false, s);
   EXPECT_EQ(only(messages, "showinfo").at(0), "showinfo: 완료 | Zendri 실행 완료!\n성공: 1행\n오류: 0행");
 
-  // A tap between two samples of the key is not seen.
+  // A tap between two samples of the key stops the run at the next sample.
   test_support::VirtualRun tap;
   tap.input.add_physical_press(platform::vk::ESCAPE, 1.503, 1.507);
   tap.engine.run_automation({{2, {}}}, plan, false, s, "", "");
-  EXPECT_EQ(only(drain_messages(tap.queue), "showinfo").at(0), "showinfo: 완료 | Zendri 실행 완료!\n성공: 1행\n오류: 0행");
+  messages = drain_messages(tap.queue);
+  EXPECT_EQ(Lines(messages.begin() + 3, messages.end()), CANCELLED_TAIL_0);
+  EXPECT_EQ(tap.clock.now_us(), 1'510'000);
 
   // A press during the lead-in stops the run at the sample that sees it.
   test_support::VirtualRun press;

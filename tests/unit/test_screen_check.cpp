@@ -95,6 +95,70 @@ TEST(ScreenMatchNumbers, DimmingOverlayAndSizes) {
   EXPECT_FALSE(automation::compare_patch(PixelImage{}, PixelImage{}).matches);
 }
 
+// A blinking caret inside the spot: one grab taken while it shows waits for it on
+// every row; a patch of several grabs leaves its pixels out and still sees what
+// else changes.
+TEST(ScreenPatchFromGrabs, LeavesOutWhatBlinksAndNothingElse) {
+  PixelImage field = solid(48, 48, 0xFFFFFF);
+  for (int32_t i = 0; i < 48; ++i) {
+    for (const size_t at : {static_cast<size_t>(i), static_cast<size_t>(47 * 48 + i), static_cast<size_t>(i * 48),
+                            static_cast<size_t>(i * 48 + 47)}) {
+      field.pixels[at] = 0x808080;
+    }
+  }
+  PixelImage caret = field;
+  for (int32_t y = 4; y < 44; ++y) {
+    for (int32_t x = 20; x < 24; ++x) caret.pixels[static_cast<size_t>(y * 48 + x)] = 0x000000;
+  }
+  EXPECT_FALSE(automation::compare_patch(caret, field).matches);  // one grab, the caret on
+
+  const PixelImage taken = automation::patch_from_grabs({caret, field, caret, field, caret, field, caret});
+  EXPECT_EQ(taken.pixels, caret.pixels);  // the last grab
+  ASSERT_EQ(taken.ignored.size(), taken.pixels.size());
+  EXPECT_GT(automation::ignored_fraction(taken), 0.05);
+  EXPECT_LT(automation::ignored_fraction(taken), 0.15);
+  EXPECT_TRUE(automation::compare_patch(taken, field).matches);
+  EXPECT_TRUE(automation::compare_patch(taken, caret).matches);
+  // Outside the caret everything counts: the field greyed, a text typed beside it.
+  EXPECT_FALSE(automation::compare_patch(taken, solid(48, 48, 0xC0C0C0)).matches);
+  PixelImage typed = field;
+  for (int32_t y = 10; y < 38; ++y) {
+    for (int32_t x = 28; x < 44; ++x) typed.pixels[static_cast<size_t>(y * 48 + x)] = 0x202020;
+  }
+  EXPECT_FALSE(automation::compare_patch(taken, typed).matches);
+
+  // A Tk entry with the focus, caret off and on: its look either way, not a dialog over it.
+  const PixelImage tk = automation::patch_from_grabs({patch("field_caret"), patch("field_focus"), patch("field_caret")});
+  EXPECT_TRUE(automation::compare_patch(tk, patch("field_focus")).matches);
+  EXPECT_FALSE(automation::compare_patch(tk, patch("field_dialog")).matches);
+
+  // Grabs that agree leave nothing out; no grabs or grabs of two sizes give nothing.
+  EXPECT_TRUE(automation::patch_from_grabs({field, field, field}).ignored.empty());
+  EXPECT_TRUE(automation::patch_from_grabs({}).empty());
+  EXPECT_TRUE(automation::patch_from_grabs({field, solid(40, 48, 0)}).empty());
+  // A patch that leaves out every pixel matches nothing.
+  PixelImage blind = field;
+  blind.ignored.assign(blind.pixels.size(), 1);
+  EXPECT_FALSE(automation::compare_patch(blind, field).matches);
+}
+
+TEST(ScreenPatchFromGrabs, TheLeftOutPixelsAsAProfileKeepsThem) {
+  PixelImage image = solid(48, 48, 0x336699);
+  EXPECT_EQ(common::encode_mask_text(image), "");  // nothing left out
+  image.ignored.assign(image.pixels.size(), 0);
+  image.ignored[7] = image.ignored[100] = 1;
+  const std::string text = common::encode_mask_text(image);
+  PixelImage back = solid(48, 48, 0x336699);
+  ASSERT_TRUE(common::apply_mask_text(back, text));
+  EXPECT_EQ(back.ignored, image.ignored);
+  PixelImage other = solid(40, 40, 0);
+  std::string error;
+  EXPECT_FALSE(common::apply_mask_text(other, text, &error));
+  EXPECT_TRUE(other.ignored.empty());
+  EXPECT_NE(error.find("크기"), std::string::npos) << error;
+  EXPECT_FALSE(common::apply_mask_text(other, "%%%", &error));
+}
+
 TEST(ScreenPatchRect, CentredOnThePoint) {
   const auto r = automation::patch_rect_around(100, 50);
   EXPECT_EQ(r.x, 76);

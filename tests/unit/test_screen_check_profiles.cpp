@@ -97,6 +97,80 @@ TEST(ScreenCheckProfiles, ValidationRefusesWithAClearMessage) {
   }
 }
 
+std::string small_mask_text(int32_t side = 48) {
+  common::PixelImage image{side, side, std::vector<uint32_t>(static_cast<size_t>(side * side), 0)};
+  image.ignored.assign(image.pixels.size(), 0);
+  image.ignored[3] = 1;
+  return common::encode_mask_text(image);
+}
+
+// What a patch leaves out is kept beside it, checked, exported and taken by the run;
+// profiles without it stay as they were.
+TEST(ScreenCheckProfiles, TheLeftOutPixelsGoWithThePatch) {
+  EditorDocument source(3, 4);
+  source.views().column_coordinates[2] = "10,20";
+  source.column_configs()[2].screen_patch = small_patch_text();
+  source.column_configs()[2].screen_patch_mask = small_mask_text();
+  const auto built = editor::build_profile_record(source, SheetTexts{});
+  ASSERT_TRUE(built.record.contains("screen_check_masks"));
+  EXPECT_TRUE(profiles::_validate_profile_data(built.record).first);
+  EditorDocument target(3, 4);
+  editor::ProfileRestore out;
+  editor::restore_profile_record(target, built.record, out);
+  EXPECT_EQ(target.column(2).screen_patch_mask, small_mask_text());
+  source.column_configs()[2].screen_patch_mask.clear();
+  EXPECT_FALSE(editor::build_profile_record(source, SheetTexts{}).record.contains("screen_check_masks"));
+
+  struct Case {
+    const char* what;
+    Json masks;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a mask beside its patch", Json{{"2", small_mask_text()}}, ""},
+      {"no patch for it", Json{{"3", small_mask_text()}}, "3열 화면 확인 제외 영역에 맞는 화면 확인 이미지가 없습니다"},
+      {"another size", Json{{"2", small_mask_text(40)}}, "2열 화면 확인 제외 영역을 읽을 수 없습니다: 제외 영역의 크기"},
+      {"not an image", Json{{"2", "AAAA"}}, "2열 화면 확인 제외 영역을 읽을 수 없습니다"},
+      {"not a text", Json{{"2", 1}}, "2열 화면 확인 제외 영역은 텍스트여야 합니다."},
+      {"column outside", Json{{"9", small_mask_text()}}, "screen_check_masks 열 번호"},
+  };
+  for (const auto& c : cases) {
+    Json record = base_record();
+    record["screen_checks"] = Json{{"2", small_patch_text()}};
+    record["screen_check_masks"] = c.masks;
+    const auto [ok, message] = profiles::_validate_profile_data(record);
+    if (std::string(c.message).empty()) {
+      EXPECT_TRUE(ok) << c.what << ": " << message;
+    } else {
+      EXPECT_FALSE(ok) << c.what;
+      EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
+    }
+  }
+
+  zendri::testing::TempFolder folder;
+  Json record = base_record();
+  record["screen_checks"] = Json{{"2", small_patch_text()}};
+  record["screen_check_masks"] = Json{{"2", small_mask_text()}};
+  Json store = Json::object();
+  store["화면"] = record;
+  const auto file = folder.path() / "export.json";
+  profiles::export_profile_to_file(store, "화면", file);
+  const Json imported = profiles::import_profiles_from_file(file);
+  ASSERT_EQ(imported.size(), 1u);
+  EXPECT_EQ(imported.begin().value()["screen_check_masks"], record["screen_check_masks"]);
+
+  profiles::ColumnConfig checked;
+  checked.coordinates = "10,20";
+  checked.event = "클릭";
+  checked.screen_patch = small_patch_text();
+  checked.screen_patch_mask = small_mask_text();
+  const auto settings = automation::build_automation_settings_snapshot(
+      1, [&](int) -> const profiles::ColumnConfig* { return &checked; });
+  ASSERT_EQ(settings.screen_patches.count(1), 1u);
+  EXPECT_EQ(settings.screen_patches.at(1)->ignored.size(), 48u * 48u);
+  EXPECT_EQ(settings.screen_patches.at(1)->ignored[3], 1);
+}
+
 TEST(ScreenCheckProfiles, ExportAndImportCarryThePatches) {
   zendri::testing::TempFolder folder;
   Json record = base_record();

@@ -8,6 +8,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/editor/document_steps.hpp"
@@ -91,6 +92,48 @@ TEST(UndoHistory, MacrosNestIntoOneStepAndAnAbortedMacroLeavesNothing) {
   history.begin_macro("empty");
   history.end_macro();
   EXPECT_EQ(history.count(), 1u);
+}
+
+// What the hook records comes first, as a step of its own, before a pushed step or
+// an outermost macro; not during undo or redo. A step that changes nothing is not kept.
+TEST(UndoHistory, APendingChangeComesFirstAndAStepThatChangesNothingIsNone) {
+  std::vector<int> list;
+  UndoHistory history;
+  int pending = 0;  // a value typed and not yet committed
+  int hook_runs = 0;
+  history.set_before_step([&] {
+    ++hook_runs;
+    if (pending != 0) history.push(std::make_unique<AppendStep>(list, std::exchange(pending, 0)));
+  });
+  pending = 7;
+  history.push(std::make_unique<AppendStep>(list, 1));
+  EXPECT_EQ(list, (std::vector<int>{7, 1}));
+  EXPECT_EQ(history.count(), 2u);
+  pending = 8;
+  history.begin_macro("move");
+  history.push(std::make_unique<AppendStep>(list, 2));
+  history.push(std::make_unique<AppendStep>(list, 3));
+  history.end_macro();
+  EXPECT_EQ(list, (std::vector<int>{7, 1, 8, 2, 3}));
+  EXPECT_EQ(history.count(), 4u);
+  ASSERT_TRUE(history.undo());  // the macro only
+  EXPECT_EQ(list, (std::vector<int>{7, 1, 8}));
+  const int runs = hook_runs;
+  ASSERT_TRUE(history.redo());
+  EXPECT_EQ(hook_runs, runs);
+
+  struct Nothing : UndoStep {
+    void redo() override { ADD_FAILURE() << "a step that changes nothing was run"; }
+    void undo() override { ADD_FAILURE() << "a step that changes nothing was undone"; }
+    bool changes_nothing() const override { return true; }
+  };
+  history.push(std::make_unique<Nothing>());
+  history.push_done(std::make_unique<Nothing>());
+  history.begin_macro("nothing");
+  history.push(std::make_unique<Nothing>());
+  history.end_macro();
+  EXPECT_EQ(history.count(), 4u);
+  EXPECT_EQ(history.undo_label(), "move");
 }
 
 TEST(UndoHistory, TheOldestStepsGoWhenTheBudgetOrTheCountIsPassed) {

@@ -163,18 +163,92 @@ TEST(WindowTarget, AMissingWindowFailsTheRowAfterTheWaitAndOneThatAppearsInTimeI
 }
 
 TEST(WindowTarget, ChoosesTheWindowByTitleElseTheFrontmost) {
+  // A program that is its own executable (a renamed window is still its window).
+  const auto info = [](std::string title, ScreenRect client) {
+    WindowInfo w = form_info(std::move(title), client);
+    w.program = "form.exe";
+    return w;
+  };
+  const auto binding = [](std::string title = "Form") { return WindowBinding{"form.exe", "Tk", std::move(title), 5, 5}; };
   platform::FakeWindows desk;
-  const auto first = desk.open(form_info("Form", {0, 0, 200, 200}));
-  const auto other = desk.open(form_info("Other", {300, 0, 200, 200}));  // in front
-  EXPECT_EQ(automation::find_bound_window(desk, form_binding(5, 5, "Form")), first);
-  EXPECT_EQ(automation::find_bound_window(desk, form_binding(5, 5, "Renamed")), other);
+  const auto first = desk.open(info("Form", {0, 0, 200, 200}));
+  const auto other = desk.open(info("Other", {300, 0, 200, 200}));  // in front
+  EXPECT_EQ(automation::find_bound_window(desk, binding("Form")), first);
+  EXPECT_EQ(automation::find_bound_window(desk, binding("Renamed")), other);
   // The one found last time is kept while its title still matches.
-  const auto twin = desk.open(form_info("Form", {600, 0, 200, 200}));
-  EXPECT_EQ(automation::find_bound_window(desk, form_binding(5, 5), first), first);
-  EXPECT_EQ(automation::find_bound_window(desk, form_binding(5, 5)), twin);
-  WindowBinding wrong_class = form_binding(5, 5);
+  const auto twin = desk.open(info("Form", {600, 0, 200, 200}));
+  EXPECT_EQ(automation::find_bound_window(desk, binding(), first), first);
+  EXPECT_EQ(automation::find_bound_window(desk, binding()), twin);
+  WindowBinding wrong_class = binding();
   wrong_class.window_class = "Gtk";
   EXPECT_EQ(automation::find_bound_window(desk, wrong_class), 0u);
+}
+
+TEST(WindowTarget, AWindowOfAnotherProgramIsNeverTaken) {
+  // The bound form is closed; another window of the same class is open. Where the
+  // program of either side cannot be told, only the same title makes it the window.
+  struct Case {
+    const char* name;
+    const char* bound_program;
+    const char* other_program;
+    const char* other_title;
+    bool taken;
+  };
+  for (const Case& c : {
+           Case{"program unknown, other title", "", "", "메모장", false},
+           Case{"program unknown, same title", "", "", "입력 양식", true},
+           Case{"other script of one interpreter", "python3 form.py", "python3 memo.py", "메모장", false},
+           Case{"other script, same title", "python3 form.py", "python3 memo.py", "입력 양식", false},
+           Case{"window's program unknown, other title", "python3 form.py", "", "메모장", false},
+           Case{"window's program unknown, same title", "python3 form.py", "", "입력 양식", true},
+           Case{"bound before scripts were told, other title", "python3", "python3 memo.py", "메모장", false},
+           Case{"bound before scripts were told, same title", "python3", "python3 form.py", "입력 양식", true},
+           Case{"same program renamed", "python3 form.py", "python3 form.py", "입력 양식 - 저장됨", true},
+           Case{"an interpreter that names no script, other title", "pythonw.exe", "pythonw.exe", "메모장", false},
+           Case{"an interpreter that names no script, same title", "pythonw.exe", "pythonw.exe", "입력 양식", true},
+           Case{"a program that is no interpreter, renamed", "notepad.exe", "notepad.exe", "제목 없음", true},
+       }) {
+    SCOPED_TRACE(c.name);
+    platform::FakeWindows desk;
+    WindowInfo other = form_info(c.other_title);
+    other.program = c.other_program;
+    const auto window = desk.open(other);
+    const WindowBinding binding{c.bound_program, "Tk", "입력 양식", 50, 40};
+    EXPECT_EQ(automation::find_bound_window(desk, binding), c.taken ? window : 0u);
+    const auto target = automation::locate_window_target(desk, binding);
+    EXPECT_EQ(target.state, c.taken ? automation::WindowTarget::State::Ready : automation::WindowTarget::State::Missing);
+  }
+}
+
+TEST(WindowTarget, TheRunTypesNothingIntoAnotherProgramsWindow) {
+  BoundRun r;
+  for (auto& e : r.plan) e.window->program = "";  // a toolkit that publishes no program
+  r.desk.close(r.form);
+  WindowInfo memo = form_info("메모장");
+  memo.program = "";
+  r.desk.open(memo);
+  r.settings.window_wait_seconds = 1.0;
+  const Lines messages = r.run(1);
+  EXPECT_EQ(with_prefix(messages, "row_state: "),
+            (Lines{"row_state: 2 running", "row_state: 2 failed 대상 창을 찾을 수 없습니다: Form (Tk) (A열)"}));
+  EXPECT_TRUE(r.moves().empty());
+  const Lines log = r.input.texts();
+  EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& t) { return t.rfind("raise", 0) == 0; }));
+}
+
+TEST(WindowTarget, AWindowItsProgramHidIsMissingAndNeverShownAgain) {
+  BoundRun r;
+  r.settings.window_wait_seconds = 3.0;
+  r.desk.set_withdrawn(r.form, true);
+  // Row 2 waits in vain; the program shows its window again during row 3's wait.
+  r.clock.schedule(7.0, [&] { r.desk.set_withdrawn(r.form, false); });
+  const Lines messages = r.run(2);
+  EXPECT_EQ(with_prefix(messages, "row_state: "),
+            (Lines{"row_state: 2 running", "row_state: 2 failed 대상 창을 찾을 수 없습니다: Form (python3) (A열)",
+                   "row_state: 3 running", "row_state: 3 done"}));
+  EXPECT_EQ(r.moves(), (Lines{"move 150,140", "move 160,180"}));
+  const Lines log = r.input.texts();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "restore 0x1000"), 0);
 }
 
 TEST(WindowTarget, PopupsOfTheWindowCountAndOffScreenPointsDoNot) {

@@ -160,6 +160,13 @@ class TestBoundPositions : public QObject {
     QVERIFY(overlay->isVisible());
     w_->widgets().preview_button->click();
     QVERIFY(!overlay->isVisible());
+    // A tap too short to be seen down closes it as well; one from before it opened does not.
+    input_->add_physical_press(vk::ESCAPE, 0.0, 0.0);
+    w_->widgets().preview_button->click();
+    QTest::qWait(300);
+    QVERIFY(overlay->isVisible());
+    input_->add_physical_press(vk::ESCAPE, 0.0, 0.0);
+    QTRY_VERIFY(!overlay->isVisible());
   }
 };
 

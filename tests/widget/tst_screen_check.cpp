@@ -6,10 +6,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "app/common/pixel_image.hpp"
 #include "app/platform/fake_input.hpp"
 #include "app/platform/fake_screen.hpp"
+#include "app/platform/fake_windows.hpp"
 #include "app/ui/config_header.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/screen_patch_grab.hpp"
@@ -152,12 +156,51 @@ class TestScreenCheck : public QObject {
     header.show_column(1);
     screen_->set_unreadable(true);
     QTest::mouseClick(header.screen_button(1), Qt::LeftButton);
+    QTRY_VERIFY(status().contains(QStringLiteral("화면을 읽을 수 없어")));
     QVERIFY(record(1).screen_patch.empty());
-    QVERIFY(status().contains(QStringLiteral("화면을 읽을 수 없어")));
 
     w_->document().column_configs()[1].mode = "input";
     header.show_column(1);
     QVERIFY(!header.screen_button(1)->isEnabled());
+  }
+
+  // The target gets the focus before the grabs, so the patch shows its focused look
+  // (the ring it draws only then); a caret blinking meanwhile is left out, and the
+  // tooltip says so.
+  void the_spot_is_taken_focused_leaving_out_what_blinks() {
+    zendri::platform::FakeWindows& desk = input_->enable_windows();
+    zendri::platform::WindowInfo form;
+    form.program = "python3 form.py";
+    form.window_class = "Tk";
+    form.title = "Form";
+    form.client = {1400, 800, 300, 200};
+    const auto target = desk.open(form);
+    bool caret = false;
+    QTimer painter;
+    connect(&painter, &QTimer::timeout, this, [&] {
+      const bool focused = input_->focused_window() == target;
+      screen_->fill(1480, 880, 40, 40, focused ? 0x3070E0 : 0xB0B0B0);
+      screen_->fill(1482, 882, 36, 36, 0xFFFFFF);
+      caret = !caret;
+      screen_->fill(1499, 885, 2, 30, caret ? 0x000000 : 0xFFFFFF);
+    });
+    painter.start(70);
+    auto& header = w_->config_header();
+    w_->document().column_configs()[2].coordinates = "1500,900";
+    header.show_column(2);
+    QTest::mouseClick(header.screen_button(2), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!record(2).screen_patch.empty(), 5000);
+    painter.stop();
+    const auto texts = input_->texts();
+    QVERIFY(std::find(texts.begin(), texts.end(), "focus 0x1000") != texts.end());
+    auto image = zendri::common::decode_patch_text(record(2).screen_patch);
+    QVERIFY(image.has_value());
+    QCOMPARE(image->at(4, 24), 0x3070E0u);  // the ring of the focused field (patch from 1476,876)
+    QVERIFY(!record(2).screen_patch_mask.empty());
+    QVERIFY(zendri::common::apply_mask_text(*image, record(2).screen_patch_mask));
+    QCOMPARE(image->ignored[static_cast<size_t>(24 * 48 + 23)], uint8_t{1});  // the caret
+    QCOMPARE(image->ignored[static_cast<size_t>(24 * 48 + 4)], uint8_t{0});   // the ring counts
+    QVERIFY(header.screen_button(2)->toolTip().contains(QStringLiteral("비교하지 않습니다")));
   }
 
   void the_window_is_out_of_the_way_when_it_covers_the_spot() {

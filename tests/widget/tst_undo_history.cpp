@@ -342,6 +342,28 @@ class TestUndoHistory : public QObject {
     header_shows(2);
   }
 
+  // A value typed into a header box and not yet committed is a step of its own,
+  // before the edit that takes it in; an edit that changes nothing is no step.
+  void a_pending_header_value_is_a_step_of_its_own() {
+    const double delay = doc().column(2).delay;
+    header().delay_spinbox(2)->set_text_value(QStringLiteral("2.5"));  // typed into B, not committed
+    QVERIFY(grid()->move_columns({3}, 0));                             // D dragged to the front: B is C now
+    QCOMPARE(doc().column(3).delay, 2.5);
+    ctrl_z();  // the move only
+    QCOMPARE(doc().column(2).delay, 2.5);
+    header_shows(2);
+    ctrl_z();  // the typed value
+    QCOMPARE(doc().column(2).delay, delay);
+    header_shows(2);
+    ctrl_z();
+    QCOMPARE(status(), QStringLiteral("되돌릴 작업이 없습니다."));
+
+    QVERIFY(doc().start_coordinate().empty());
+    w_->clear_start_coordinate();  // nothing to clear
+    ctrl_z();
+    QCOMPARE(status(), QStringLiteral("되돌릴 작업이 없습니다."));
+  }
+
   // While a run goes on, Ctrl+Z and Ctrl+Y change nothing.
   void undo_is_refused_while_a_run_goes_on() {
     set_event(1, QStringLiteral("클릭"));

@@ -159,6 +159,66 @@ TEST_F(X11Fixture, PauseTapIsSeenByTheAskingThreadOnly) {
   EXPECT_EQ(e.xkey.keycode, pause);
 }
 
+// A tap of ESC or a click whose press and release both fall between two questions
+// is still seen, once, by every thread that asked before it; nothing is grabbed,
+// so the focused window gets the key as well.
+TEST_F(X11Fixture, ShortTapsAreSeenOnceByEveryAskingThread) {
+  const KeyCode esc = XKeysymToKeycode(display_, XK_Escape);
+  const auto seen_within_a_second = [&](uint8_t key) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < until) {
+      const uint16_t state = backend_->get_async_key_state(key);
+      if (state & platform::KEY_STATE_PRESSED_SINCE) return (state & platform::KEY_STATE_DOWN) == 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  };
+  XTestFakeMotionEvent(display_, -1, 150, 150, CurrentTime);
+  XSync(display_, False);
+  for (const uint8_t key : {platform::vk::ESCAPE, platform::vk::LBUTTON}) {
+    SCOPED_TRACE(key == platform::vk::ESCAPE ? "ESC" : "left button");
+    std::atomic<int> step{0};
+    bool first_seen = false, second_seen = false, again = true, late_thread = true;
+    std::thread first([&] {
+      (void)backend_->get_async_key_state(key);  // asked before the tap
+      step = 1;
+      while (step < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      first_seen = seen_within_a_second(key);
+      again = (backend_->get_async_key_state(key) & platform::KEY_STATE_PRESSED_SINCE) != 0;
+    });
+    std::thread second([&] {
+      while (step < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      (void)backend_->get_async_key_state(key);
+      while (step < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      second_seen = seen_within_a_second(key);
+    });
+    while (step < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (key == platform::vk::ESCAPE) {
+      XTestFakeKeyEvent(display_, esc, True, CurrentTime);
+      XSync(display_, False);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      XTestFakeKeyEvent(display_, esc, False, CurrentTime);
+    } else {
+      XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+      XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    }
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // both taps are over before anyone asks
+    step = 2;
+    first.join();
+    second.join();
+    std::thread late([&] { late_thread = (backend_->get_async_key_state(key) & platform::KEY_STATE_PRESSED_SINCE) != 0; });
+    late.join();
+    EXPECT_TRUE(first_seen);
+    EXPECT_TRUE(second_seen);
+    EXPECT_FALSE(again);
+    EXPECT_FALSE(late_thread);  // a thread's first question knows of no press before it
+    XEvent e;
+    EXPECT_TRUE(next_event(key == platform::vk::ESCAPE ? KeyPress : ButtonPress, e));
+  }
+}
+
 namespace {
 
 // Two ordinary top-level windows of the test's own, mapped, on a connection apart

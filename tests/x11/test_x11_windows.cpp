@@ -11,6 +11,7 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -52,7 +53,7 @@ class X11Windows : public ::testing::Test {
   }
 
   // A top-level window of this process, with a class and a title, mapped.
-  Window open(int x, int y, int w, int h, const std::string& title, bool above = false) {
+  Window open(int x, int y, int w, int h, const std::string& title, bool above = false, bool with_pid = true) {
     XSetWindowAttributes attrs{};
     attrs.event_mask = StructureNotifyMask | KeyPressMask;
     attrs.override_redirect = above ? True : False;
@@ -65,8 +66,10 @@ class X11Windows : public ::testing::Test {
     XSetClassHint(d_, win, &hint);
     XStoreName(d_, win, title.c_str());
     const unsigned long pid = static_cast<unsigned long>(getpid());
-    XChangeProperty(d_, win, XInternAtom(d_, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    if (with_pid) {
+      XChangeProperty(d_, win, XInternAtom(d_, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&pid), 1);
+    }
     XMapRaised(d_, win);
     XSync(d_, False);
     made_.push_back(win);
@@ -152,6 +155,45 @@ TEST_F(X11Windows, RestoresAMinimisedWindow) {
   const auto info = windows_->window_info(form);
   ASSERT_TRUE(info.has_value());
   EXPECT_FALSE(info->minimized);
+}
+
+TEST_F(X11Windows, AWindowWithoutItsProcessHintStillNamesItsProgram) {
+  // Toolkits such as Tk publish no _NET_WM_PID: the server tells the client's process.
+  const Window form = open(100, 100, 300, 200, "힌트 없는 창", false, false);
+  const auto info = windows_->window_info(form);
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->program, "zendri_x11_tests");
+  const auto found = windows_->find_windows("zendri_x11_tests", "ZendriForm");
+  EXPECT_NE(std::find(found.begin(), found.end(), form), found.end());
+  EXPECT_TRUE(windows_->find_windows("other", "ZendriForm").empty());
+}
+
+TEST_F(X11Windows, AWindowItsProgramWithdrewIsMissingAndStaysHidden) {
+  const Window form = open(100, 100, 300, 200, "양식");
+  const common::WindowBinding binding{"zendri_x11_tests", "ZendriForm", "양식", 40, 30};
+  ASSERT_TRUE(eventually([&] { return automation::locate_window_target(*windows_, binding).state ==
+                                      automation::WindowTarget::State::Ready; }));
+  XWithdrawWindow(d_, form, DefaultScreen(d_));
+  XSync(d_, False);
+  ASSERT_TRUE(eventually([&] {
+    const auto info = windows_->window_info(form);
+    return info && info->withdrawn && !info->minimized;
+  }));
+  // Asked again and again, as a run waiting for its window does: it stays hidden.
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(automation::locate_window_target(*windows_, binding, form).state,
+              automation::WindowTarget::State::Missing);
+    EXPECT_FALSE(windows_->restore_window(form));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(d_, form, &a));
+  EXPECT_EQ(a.map_state, IsUnmapped);
+  // Shown again by its program: found again.
+  XMapRaised(d_, form);
+  XSync(d_, False);
+  EXPECT_TRUE(eventually([&] { return automation::locate_window_target(*windows_, binding).state ==
+                                      automation::WindowTarget::State::Ready; }));
 }
 
 TEST_F(X11Windows, TheCaptureKeyIsTakenFromTheFocusedWindow) {

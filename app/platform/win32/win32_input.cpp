@@ -8,6 +8,8 @@
 #endif
 #include <windows.h>
 
+#include <array>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -43,8 +45,16 @@ class Win32Input : public InputBackend {
 
   void keybd_event(uint8_t virtual_key, uint32_t flags) override { ::keybd_event(virtual_key, 0, flags, 0); }
 
+  // The system's low bit says the key was pressed since the last call; a thread's
+  // first call for a key drops it (the press may be from long before).
   uint16_t get_async_key_state(uint8_t virtual_key) override {
-    return static_cast<uint16_t>(GetAsyncKeyState(virtual_key));
+    thread_local std::array<bool, 256> asked{};
+    auto state = static_cast<uint16_t>(GetAsyncKeyState(virtual_key));
+    if (!asked[virtual_key]) {
+      asked[virtual_key] = true;
+      state = static_cast<uint16_t>(state & ~KEY_STATE_PRESSED_SINCE);
+    }
+    return state;
   }
 
   // A hot key of this thread: the system keeps the key from the window with the
@@ -63,7 +73,7 @@ class Win32Input : public InputBackend {
   // the focus is taken back from this program's own window.
   bool focus_window(WindowHandle window) override {
     HWND hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(window));
-    if (hwnd == nullptr || !IsWindow(hwnd)) return false;
+    if (hwnd == nullptr || !IsWindow(hwnd) || !IsWindowVisible(hwnd)) return false;
     if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
     return SetForegroundWindow(hwnd) != 0;
   }

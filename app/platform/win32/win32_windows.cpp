@@ -64,11 +64,16 @@ struct EnumState {
   std::vector<WindowHandle>* out;
 };
 
+// Windows of the class whose program is the one asked for or cannot be told (a
+// process this one may not open); the caller tells them apart.
 BOOL CALLBACK collect_window(HWND h, LPARAM param) {
   auto* state = reinterpret_cast<EnumState*>(param);
-  if (!IsWindowVisible(h)) return TRUE;
+  if (!IsWindowVisible(h)) return TRUE;  // hidden by its program
   if (class_of(h) != *state->window_class) return TRUE;
-  if (program_of(h) != *state->program) return TRUE;
+  if (!state->program->empty()) {
+    const std::string own = program_of(h);
+    if (!own.empty() && own != *state->program) return TRUE;
+  }
   state->out->push_back(to_handle(h));
   return TRUE;
 }
@@ -106,7 +111,9 @@ class Win32Windows : public WindowSystem {
     POINT origin{0, 0};
     ClientToScreen(h, &origin);
     info.client = ScreenRect{origin.x, origin.y, client.right - client.left, client.bottom - client.top};
-    info.minimized = IsIconic(h) != 0 || !IsWindowVisible(h);
+    // A window its program hid (even a minimised one) is not brought back.
+    info.withdrawn = IsWindowVisible(h) == 0;
+    info.minimized = !info.withdrawn && IsIconic(h) != 0;
     info.owner = to_handle(GetWindow(h, GW_OWNER));
     return info;
   }
@@ -120,14 +127,14 @@ class Win32Windows : public WindowSystem {
 
   bool restore_window(WindowHandle window) override {
     HWND h = to_hwnd(window);
-    if (h == nullptr || !IsWindow(h)) return false;
-    ShowWindow(h, SW_RESTORE);
+    if (h == nullptr || !IsWindow(h) || !IsWindowVisible(h)) return false;
+    if (IsIconic(h)) ShowWindow(h, SW_RESTORE);
     return true;
   }
 
   bool raise_window(WindowHandle window) override {
     HWND h = to_hwnd(window);
-    if (h == nullptr || !IsWindow(h)) return false;
+    if (h == nullptr || !IsWindow(h) || !IsWindowVisible(h)) return false;
     if (IsIconic(h)) ShowWindow(h, SW_RESTORE);
     if (SetForegroundWindow(h)) return true;
     // Not allowed from here: share the input state of the foreground window's

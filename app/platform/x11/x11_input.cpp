@@ -1,5 +1,6 @@
 // The X11 input backend: XTest for the pointer, buttons and keys, XQueryKeymap and
-// XQueryPointer for the physical state. Every thread gets its own connection to
+// XQueryPointer for the physical state, XInput 2 raw events for every press in
+// between (x11_press_watch). Every thread gets its own connection to
 // the display, and every event is synchronised with the server before the call
 // returns, so the event has really been sent.
 #include <X11/Xatom.h>
@@ -7,12 +8,14 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <array>
 #include <mutex>
 #include <stdexcept>
 
 #include "app/platform/clipboard.hpp"
 #include "app/platform/input_backend.hpp"
 #include "app/platform/x11/x11_display.hpp"
+#include "app/platform/x11/x11_press_watch.hpp"
 
 namespace zendri::platform {
 
@@ -74,6 +77,11 @@ class ThreadDisplay {
   bool pause_grabbed = false;
   // A key taken through grab_key (0: none).
   KeyCode grabbed_key = 0;
+  // The press counts this thread saw last, per key code and button (0: not asked yet).
+  std::array<uint32_t, 256> seen_keys{};
+  std::array<bool, 256> asked_keys{};
+  std::array<uint32_t, 4> seen_buttons{};
+  std::array<bool, 4> asked_buttons{};
 
  private:
   Display* display_ = nullptr;
@@ -86,6 +94,16 @@ ThreadDisplay& thread_connection() {
 }
 
 Display* thread_display() { return thread_connection().get(); }
+
+// Whether the count went up since this thread saw it last; the first look only
+// notes it.
+bool pressed_since(PressCounts counts, uint32_t& seen, bool& asked) {
+  if (!counts.available) return false;
+  const bool pressed = asked && counts.count != seen;
+  seen = counts.count;
+  asked = true;
+  return pressed;
+}
 
 // Presses of the grabbed key waiting on the connection since the last call.
 bool take_key_presses(Display* d, KeyCode code) {
@@ -192,27 +210,39 @@ class X11Input : public InputBackend {
       Window root_return = 0, child = 0;
       int rx = 0, ry = 0, wx = 0, wy = 0;
       unsigned int mask = 0;
-      if (!XQueryPointer(d, DefaultRootWindow(d), &root_return, &child, &rx, &ry, &wx, &wy, &mask)) return 0;
+      const unsigned button = virtual_key == vk::LBUTTON ? 1 : 3;
+      ThreadDisplay& connection = thread_connection();
+      uint16_t state = pressed_since(x11_button_presses(button), connection.seen_buttons[button],
+                                     connection.asked_buttons[button])
+                           ? KEY_STATE_PRESSED_SINCE
+                           : 0;
+      if (!XQueryPointer(d, DefaultRootWindow(d), &root_return, &child, &rx, &ry, &wx, &wy, &mask)) return state;
       const unsigned int want = virtual_key == vk::LBUTTON ? Button1Mask : Button3Mask;
-      return (mask & want) ? KEY_STATE_DOWN : 0;
+      if (mask & want) state |= KEY_STATE_DOWN;
+      return state;
     }
     const KeySym sym = keysym_for(virtual_key);
     if (sym == NoSymbol) return 0;
     const KeyCode code = XKeysymToKeycode(d, sym);
     if (code == 0) return 0;
-    uint16_t state = 0;
-    if (thread_connection().grabbed_key == code && virtual_key != vk::PAUSE) {
-      if (take_key_presses(d, code)) state |= KEY_STATE_PRESSED_SINCE;
-    }
+    ThreadDisplay& connection = thread_connection();
+    // The raw presses where the server has XInput 2; else the presses of a key
+    // this connection grabbed. (The grab's events are taken either way, so that
+    // they do not pile up.)
+    const PressCounts raw = x11_key_presses(code);
+    bool grabbed_press = false;
+    if (connection.grabbed_key == code && virtual_key != vk::PAUSE) grabbed_press = take_key_presses(d, code);
     if (virtual_key == vk::PAUSE) {
-      ThreadDisplay& connection = thread_connection();
       if (!connection.pause_grabbed) {
         connection.pause_grabbed = true;
         XGrabKey(d, code, AnyModifier, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync);
         XSync(d, False);
       }
-      if (take_key_presses(d, code)) state |= KEY_STATE_PRESSED_SINCE;
+      grabbed_press = take_key_presses(d, code);
     }
+    const bool pressed = raw.available ? pressed_since(raw, connection.seen_keys[code], connection.asked_keys[code])
+                                       : grabbed_press;
+    uint16_t state = pressed ? KEY_STATE_PRESSED_SINCE : 0;
     char keys[32] = {};
     XQueryKeymap(d, keys);
     if (keys[code / 8] & (1 << (code % 8))) state |= KEY_STATE_DOWN;
@@ -233,6 +263,7 @@ class X11Input : public InputBackend {
       connection.grabbed_key = code;
       XSync(d, False);
       take_key_presses(d, code);  // nothing from before the grab counts
+      (void)pressed_since(x11_key_presses(code), connection.seen_keys[code], connection.asked_keys[code]);
     } else {
       XUngrabKey(d, code, AnyModifier, DefaultRootWindow(d));
       if (connection.grabbed_key == code) connection.grabbed_key = 0;

@@ -1,6 +1,9 @@
 // The X11 window system. With a window manager that follows the desktop
 // conventions (EWMH) the windows are its client list in stacking order, their
-// program comes from _NET_WM_PID, minimising is _NET_WM_STATE_HIDDEN / WM_STATE,
+// program comes from _NET_WM_PID or, for clients that do not set it, from the
+// X-Resource extension (the process of a local client), minimising is
+// _NET_WM_STATE_HIDDEN / WM_STATE (an unmapped window in neither state was
+// withdrawn by its program),
 // and focus changes go through _NET_ACTIVE_WINDOW. Without one the top-level
 // windows are the root's mapped children and the focus is set directly. Either
 // way the window at a point is found by walking the root's children from the top
@@ -8,11 +11,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/platform/x11/x11_display.hpp"
@@ -102,9 +108,80 @@ std::vector<Window> root_children_top_first(Display* d) {
   return out;
 }
 
+// The process of the client that made the window: its _NET_WM_PID hint, else
+// what the X-Resource extension knows of the client (local clients only); 0 when
+// neither tells.
+unsigned long pid_of(Display* d, Window w) {
+  if (const auto pid = long_property(d, w, "_NET_WM_PID", XA_CARDINAL, 1); !pid.empty() && pid.front() != 0) {
+    return pid.front();
+  }
+  int event_base = 0, error_base = 0;
+  if (!XResQueryExtension(d, &event_base, &error_base)) return 0;
+  XResClientIdSpec spec{};
+  spec.client = w;
+  spec.mask = XRES_CLIENT_ID_PID_MASK;
+  long count = 0;
+  XResClientIdValue* values = nullptr;
+  unsigned long pid = 0;
+  if (XResQueryClientIds(d, 1, &spec, &count, &values) == Success) {
+    for (long i = 0; i < count && pid == 0; ++i) {
+      const pid_t p = XResGetClientPid(&values[i]);
+      if (p > 0) pid = static_cast<unsigned long>(p);
+    }
+    XResClientIdsDestroy(count, values);
+  }
+  return pid;
+}
+
+std::string base_name(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Programs that run a script: their windows are told apart by the script too.
+bool is_interpreter(const std::string& name) {
+  static const char* const prefixes[] = {"python", "pypy", "perl", "ruby", "wish", "tclsh", "node", "lua",
+                                         "php", "java", "gjs", "mono", "bash", "dash", "sh"};
+  for (const char* prefix : prefixes) {
+    const std::size_t n = std::strlen(prefix);
+    if (name.compare(0, n, prefix) != 0) continue;
+    // "python3.11", "perl5.36", "sh": the prefix followed by a version at most.
+    if (std::all_of(name.begin() + static_cast<std::ptrdiff_t>(n), name.end(),
+                    [](char c) { return (c >= '0' && c <= '9') || c == '.'; })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The script an interpreter runs: the first argument that is not an option (the
+// module after "-m"); "" for code given on the command line.
+std::string script_of(unsigned long pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> args;
+  for (std::size_t at = 0; at < all.size();) {
+    const std::size_t end = all.find('\0', at);
+    args.push_back(all.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-m" && i + 1 < args.size()) return args[i + 1];
+    if (a == "-c" || a == "-e") return {};
+    if (a.empty() || a[0] == '-') continue;
+    return base_name(a);
+  }
+  return {};
+}
+
+// The program's executable file name; for an interpreter followed by its script
+// ("python3.11 form.py"), so that two scripts are two programs.
 std::string program_of_pid(unsigned long pid) {
   const std::string base = "/proc/" + std::to_string(pid);
   char path[PATH_MAX];
+  std::string name;
   const ssize_t n = readlink((base + "/exe").c_str(), path, sizeof path - 1);
   if (n > 0) {
     path[n] = '\0';
@@ -113,17 +190,18 @@ std::string program_of_pid(unsigned long pid) {
     if (const auto cut = text.rfind(" (deleted)"); cut != std::string::npos && cut + 10 == text.size()) {
       text.resize(cut);
     }
-    const auto slash = text.rfind('/');
-    return slash == std::string::npos ? text : text.substr(slash + 1);
-  }
-  std::string comm;
-  if (FILE* f = std::fopen((base + "/comm").c_str(), "r")) {
+    name = base_name(text);
+  } else if (FILE* f = std::fopen((base + "/comm").c_str(), "r")) {
     char buf[64] = {};
-    if (std::fgets(buf, sizeof buf, f) != nullptr) comm = buf;
+    if (std::fgets(buf, sizeof buf, f) != nullptr) name = buf;
     std::fclose(f);
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
   }
-  while (!comm.empty() && (comm.back() == '\n' || comm.back() == '\r')) comm.pop_back();
-  return comm;
+  if (!name.empty() && is_interpreter(name)) {
+    const std::string script = script_of(pid);
+    if (!script.empty()) name += " " + script;
+  }
+  return name;
 }
 
 void send_active_window(Display* d, Window w) {
@@ -190,9 +268,7 @@ class X11Windows : public WindowSystem {
       if (hint.res_name != nullptr) XFree(hint.res_name);
       if (hint.res_class != nullptr) XFree(hint.res_class);
     }
-    if (const auto pid = long_property(d, w, "_NET_WM_PID", XA_CARDINAL, 1); !pid.empty()) {
-      info.program = program_of_pid(pid.front());
-    }
+    if (const auto pid = pid_of(d, w); pid != 0) info.program = program_of_pid(pid);
     int x = 0, y = 0;
     Window child = 0;
     XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
@@ -203,7 +279,12 @@ class X11Windows : public WindowSystem {
     const auto net_state = long_property(d, w, "_NET_WM_STATE", XA_ATOM, 32);
     const Atom hidden = XInternAtom(d, "_NET_WM_STATE_HIDDEN", False);
     const bool is_hidden = std::find(net_state.begin(), net_state.end(), hidden) != net_state.end();
-    info.minimized = iconic || is_hidden || a.map_state != IsViewable;
+    // Only a window minimised by the user or the system is brought back; one its
+    // program unmapped (withdrawn) is not the program's to be shown by us.
+    // (A client still mapped inside a frame the window manager hid, as on another
+    // desktop, counts as minimised: its activation brings it back.)
+    info.withdrawn = a.map_state == IsUnmapped && !iconic && !is_hidden;
+    info.minimized = a.map_state != IsViewable && !info.withdrawn;
     Window owner = 0;
     if (XGetTransientForHint(d, w, &owner) && owner != DefaultRootWindow(d)) info.owner = owner;
     return info;
@@ -230,17 +311,18 @@ class X11Windows : public WindowSystem {
       if (hint.res_name != nullptr) XFree(hint.res_name);
       if (hint.res_class != nullptr) XFree(hint.res_class);
       if (!same_class) continue;
-      const auto pid = long_property(d, w, "_NET_WM_PID", XA_CARDINAL, 1);
+      const unsigned long pid = program.empty() ? 0 : pid_of(d, w);
       std::string own;
-      if (!pid.empty()) {
+      if (pid != 0) {
         // Windows of one program share its process: read its name once.
-        if (pid.front() != last_pid) {
-          last_pid = pid.front();
-          last_program = program_of_pid(last_pid);
+        if (pid != last_pid) {
+          last_pid = pid;
+          last_program = program_of_pid(pid);
         }
         own = last_program;
       }
-      if (own == program) out.push_back(w);
+      // The caller tells the windows apart; here only other programs are left out.
+      if (program.empty() || own.empty() || own == program || own.rfind(program + " ", 0) == 0) out.push_back(w);
     }
     return out;
   }
@@ -251,8 +333,12 @@ class X11Windows : public WindowSystem {
     const Window w = static_cast<Window>(window);
     XWindowAttributes a{};
     if (!XGetWindowAttributes(d, w, &a)) return false;
+    // Only a minimised window: mapping one its program withdrew would show what
+    // the program hid.
+    const auto info = window_info(window);
+    if (!info || info->withdrawn) return false;
     // Mapping an iconic window asks the window manager to bring it back (ICCCM).
-    XMapRaised(d, w);
+    if (a.map_state != IsViewable) XMapRaised(d, w);
     if (has_window_manager(d)) send_active_window(d, w);
     XSync(d, False);
     return true;
