@@ -514,9 +514,9 @@ std::string format_plain_number(double value, const std::vector<Token>& tokens, 
         digits.pop_back();
       }
     } else if (kind == '0') {
-      slot_text[k] = "0";
+      slot_text[k].assign(1, '0');
     } else if (kind == '?') {
-      slot_text[k] = " ";
+      slot_text[k].assign(1, ' ');
     }
   }
   if (thousands) {
