@@ -10,6 +10,7 @@
 // widgets per monitor as usual. Nothing else is changed in Qt's high-DPI
 // handling, on Windows or on X11.
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "app/ui/app_icon.hpp"
 #include "app/ui/dialogs.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/recovery_keeper.hpp"
 #include "app/ui/startup.hpp"
 
 #if defined(_WIN32)
@@ -153,7 +155,12 @@ int main(int argc, char** argv) {
     window_options.dialogs = dialogs;
     window_options.logger = zendri::common::get_logger();
     window_options.data_dir = zendri::common::app_data_dir();
-    return std::make_unique<zendri::ui::SpreadsheetApp>(std::move(window_options));
+    auto window = std::make_unique<zendri::ui::SpreadsheetApp>(std::move(window_options));
+    // The work of this window is kept for a crash; what a crashed one left is offered.
+    if (auto* keeper = zendri::ui::attach_recovery(*window, zendri::common::app_data_dir())) {
+      QTimer::singleShot(0, keeper, [keeper] { keeper->offer_at_start(); });
+    }
+    return window;
   };
   bool worker_finished = true;
   const auto result = zendri::ui::run_main_window(*app, options, &worker_finished);
