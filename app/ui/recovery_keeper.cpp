@@ -87,6 +87,8 @@ void RecoveryKeeper::finish_session() {
   } else {
     journal_->remove();
     session_.remove();
+    std::error_code ignored;
+    if (!restored_aside_.empty()) fs::remove_all(restored_aside_, ignored);
   }
 }
 
@@ -280,7 +282,11 @@ void RecoveryKeeper::offer_at_start() {
     QString text = QStringLiteral("Zendri가 지난번에 정상적으로 끝나지 않았습니다.\n");
     const QDateTime saved = QDateTime::fromSecsSinceEpoch(sheet->saved_at);
     text += QStringLiteral("%1에 보관된 작업을 되살릴 수 있습니다").arg(saved.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    if (!sheet->profile_name.empty()) text += QStringLiteral(" (프로파일 이름: %1)").arg(qtext(sheet->profile_name));
+    std::size_t data_rows = 0;
+    if (const auto it = sheet->record.find("sheet_data"); it != sheet->record.end() && it->is_object()) data_rows = it->size();
+    text += QStringLiteral(" (데이터 %1행").arg(data_rows);
+    if (!sheet->profile_name.empty()) text += QStringLiteral(", 프로파일 이름: %1").arg(qtext(sheet->profile_name));
+    text += QStringLiteral(")");
     text += QStringLiteral(".\n");
     int done = 0, failed = 0, rest = 0;
     bool can_resume = false;
@@ -316,12 +322,19 @@ void RecoveryKeeper::offer_at_start() {
       continue;
     }
     if (have_journal) host_->restore_marks(journal.marks, journal.in_flight);
-    if (work.folder.filename().string().rfind("damaged-", 0) != 0) editor::put_aside(work, "restored", now);
+    // Kept until this session ends normally: a crash before the first save of
+    // the restored work would otherwise lose it.
+    if (work.folder.filename().string().rfind("damaged-", 0) != 0) restored_aside_ = editor::put_aside(work, "restored", now);
     // The restored work is this session's from now on.
     save_now();
     if (journal_) journal_->begin(current_marks(), false);
     host_->update_status(QStringLiteral("이전 작업을 복구했습니다."));
-    host_->add_debug_message(QStringLiteral("이전 작업 복구: 완료 %1행, 오류 %2행, 남은 행 %3행").arg(done).arg(failed).arg(rest));
+    if (have_journal) {
+      host_->add_debug_message(
+          QStringLiteral("이전 작업 복구: 완료 %1행, 오류 %2행, 남은 행 %3행").arg(done).arg(failed).arg(rest));
+    } else {
+      host_->add_debug_message(QStringLiteral("이전 작업을 복구했습니다."));
+    }
     if (can_resume && answer == 1) host_->resume_run();
   }
 }

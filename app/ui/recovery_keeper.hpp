@@ -120,6 +120,7 @@ class RecoveryKeeper : public QObject {
   QTimer* save_timer_ = nullptr;
   HistoryMark seen_;
   QString seen_name_;
+  std::filesystem::path restored_aside_;  // the folder taken over at start
   bool run_at_close_ = false;
   bool closed_ = false;
   bool finished_ = false;
