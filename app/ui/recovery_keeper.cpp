@@ -330,8 +330,9 @@ void RecoveryKeeper::offer_at_start() {
     if (journal_) journal_->begin(current_marks(), false);
     host_->update_status(QStringLiteral("이전 작업을 복구했습니다."));
     if (have_journal) {
-      host_->add_debug_message(
-          QStringLiteral("이전 작업 복구: 완료 %1행, 오류 %2행, 남은 행 %3행").arg(done).arg(failed).arg(rest));
+      QString line = QStringLiteral("이전 작업 복구: 완료 %1행, 오류 %2행, 남은 행 %3행").arg(done).arg(failed).arg(rest);
+      if (journal.in_flight > 0) line += QStringLiteral(", 확인 필요: %1행").arg(journal.in_flight - 1);
+      host_->add_debug_message(line);
     } else {
       host_->add_debug_message(QStringLiteral("이전 작업을 복구했습니다."));
     }
