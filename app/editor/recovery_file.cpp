@@ -1,7 +1,5 @@
 #include "app/editor/recovery_file.hpp"
 
-#include <cinttypes>
-#include <cstdio>
 
 #include "app/common/durable_file.hpp"
 #include "app/editor/profile_record.hpp"
@@ -123,10 +121,13 @@ std::string recovery_file_text(const RecoverySnapshot& snapshot) {
   }
   body += "}}}";
 
-  char line[96];
-  std::snprintf(line, sizeof line, "%s %d %zu %08" PRIx32 "\n", RECOVERY_FILE_MAGIC.data(), RECOVERY_FILE_VERSION,
-                body.size(), common::crc32(body));
-  std::string out = line;
+  static const char* hex = "0123456789abcdef";
+  const std::uint32_t crc = common::crc32(body);
+  std::string out(RECOVERY_FILE_MAGIC);
+  out += " " + std::to_string(RECOVERY_FILE_VERSION) + " " + std::to_string(body.size()) + " ";
+  for (int shift = 28; shift >= 0; shift -= 4) out.push_back(hex[(crc >> shift) & 15]);
+  out.push_back('\n');
+  out.reserve(out.size() + body.size());
   out += body;
   return out;
 }
@@ -138,15 +139,33 @@ void write_recovery_file(const std::filesystem::path& path, const RecoverySnapsh
 RecoveredWork read_recovery_text(std::string_view text) {
   const std::size_t eol = text.find('\n');
   if (eol == std::string_view::npos || eol > 80) refuse("복구 파일 형식이 아닙니다");
-  const std::string line(text.substr(0, eol));
-  char magic[32] = {};
-  int version = 0;
-  unsigned long long length = 0;
-  unsigned int crc = 0;
-  if (std::sscanf(line.c_str(), "%31s %d %llu %8x", magic, &version, &length, &crc) != 4 ||
-      std::string_view(magic) != RECOVERY_FILE_MAGIC || version < 1) {
-    refuse("복구 파일 형식이 아닙니다");
+  // "{magic} {version} {length} {crc}": decimal numbers of at most 18 digits, 8 hex digits.
+  std::vector<std::string_view> fields;
+  for (std::string_view rest = text.substr(0, eol); !rest.empty();) {
+    const std::size_t space = rest.find(' ');
+    fields.push_back(rest.substr(0, space));
+    rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
   }
+  const auto decimal = [](std::string_view digits, std::uint64_t& value) {
+    if (digits.empty() || digits.size() > 18) return false;
+    value = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return true;
+  };
+  std::uint64_t version = 0, length = 0;
+  std::uint32_t crc = 0;
+  bool ok = fields.size() == 4 && fields[0] == RECOVERY_FILE_MAGIC && decimal(fields[1], version) &&
+            decimal(fields[2], length) && fields[3].size() == 8 && version >= 1;
+  for (std::size_t i = 0; ok && i < 8; ++i) {
+    const char c = fields[3][i];
+    const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    ok = v >= 0;
+    crc = (crc << 4) | static_cast<std::uint32_t>(v < 0 ? 0 : v);
+  }
+  if (!ok) refuse("복구 파일 형식이 아닙니다");
   if (version > RECOVERY_FILE_VERSION) {
     refuse("더 새로운 버전의 Zendri가 쓴 파일입니다 (버전 " + std::to_string(version) + ")", true);
   }

@@ -63,12 +63,18 @@ bool RecoverySession::open(const fs::path& data_dir) {
   std::error_code ec;
   const fs::path root = data_dir / RECOVERY_FOLDER_NAME;
   fs::create_directories(root, ec);
-  const std::string name = std::to_string(process_id()) + "-" + std::to_string(unix_ms());
   // Made and locked under a name no start looks at, then given its real name: a
   // folder that shows as a session is locked from its first moment.
-  const fs::path starting = root / (std::string(STARTING_PREFIX) + name);
-  const fs::path folder = root / (std::string(SESSION_PREFIX) + name);
-  if (!fs::create_directory(starting, ec) || ec) return false;
+  fs::path starting, folder;
+  bool made = false;
+  for (std::int64_t ms = unix_ms(), tries = 0; !made && tries < 100; ++ms, ++tries) {
+    const std::string name = std::to_string(process_id()) + "-" + std::to_string(ms);
+    starting = root / (std::string(STARTING_PREFIX) + name);
+    folder = root / (std::string(SESSION_PREFIX) + name);
+    if (fs::exists(folder, ec)) continue;
+    made = fs::create_directory(starting, ec) && !ec;
+  }
+  if (!made) return false;
   if (!lock_.acquire(starting / RECOVERY_LOCK_FILE)) {
     fs::remove_all(starting, ec);
     return false;
