@@ -73,8 +73,8 @@ void RecoveryKeeper::finish_session() {
   finished_ = true;
   if (!session_.is_open()) return;
   // A run still going on (or cut off by the close) is offered back next time.
-  const bool keep = closed_ ? run_at_close_ : host_->run_in_progress();
-  if (keep) save_now();
+  // The window may be half destroyed here: nothing of it is touched.
+  const bool keep = closed_ ? run_at_close_ : run_seen_;
   {
     std::lock_guard lock(mutex_);
     if (!keep) pending_.reset();
@@ -96,11 +96,13 @@ bool RecoveryKeeper::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Close && !closed_) {
     closed_ = true;
     run_at_close_ = host_->run_in_progress();
+    if (run_at_close_) save_now();
   }
   return QObject::eventFilter(watched, event);
 }
 
 void RecoveryKeeper::poll() {
+  run_seen_ = host_->run_in_progress();
   const editor::UndoHistory& h = host_->history();
   const HistoryMark now{h.count(), h.index(), h.index() > 0 ? h.step(h.index() - 1) : nullptr,
                         h.count() > 0 ? h.step(h.count() - 1) : nullptr};
@@ -196,7 +198,8 @@ void RecoveryKeeper::marks_changed() {
   RunOutcomeMarks* marks = host_->marks();
   if (marks == nullptr) return;
   const automation::RunOutcomes& outcomes = marks->outcomes();
-  if (host_->run_in_progress()) {
+  run_seen_ = host_->run_in_progress();
+  if (run_seen_) {
     // A run begins: every row of it waits. Its sheet and its marks go to disk
     // before its worker starts.
     const auto& rows = outcomes.run_rows();

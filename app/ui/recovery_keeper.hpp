@@ -122,6 +122,7 @@ class RecoveryKeeper : public QObject {
   QString seen_name_;
   std::filesystem::path restored_aside_;  // the folder taken over at start
   bool run_at_close_ = false;
+  bool run_seen_ = false;  // a run was going on when last looked
   bool closed_ = false;
   bool finished_ = false;
   double last_snapshot_ms_ = 0;

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/automation/run_journal.hpp"
+#include "app/platform/fake_input.hpp"
 #include "app/editor/recovery_sessions.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/main_window.hpp"
@@ -226,6 +227,46 @@ class TestRecovery : public QObject {
       QVERIFY(folders_named(data(), "session-9-").empty());
     }
     QCOMPARE(zendri::testing::read_file_text(data() / "event_profiles.json"), store);
+  }
+
+  // Closed while a run goes on: the folder stays with the run's marks, and the
+  // next start offers to go on.
+  void a_close_during_a_run_keeps_the_work() {
+    fs::path own;
+    {
+      WindowOptions options;
+      options.dialogs = dialogs_;
+      options.data_dir = data();
+      options.make_backend = [] { return std::make_unique<zendri::platform::FakeInput>(); };
+      SpreadsheetApp w(std::move(options));
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      RecoveryKeeper* keeper = zendri::ui::attach_recovery(w, data());
+      own = keeper->session().folder();
+      w.document().column_configs()[1] = {"10,20", "(셀)복사/붙여넣기", 0.5, false, false, 1, "coord"};
+      w.document().column_configs()[2] = {"", "Enter", 0.0, false, false, 1, "input"};
+      w._setup_config_headers();
+      QVERIFY(w.grid()->paste_text("r1\nr2\nr3\nr4", 1, 0));
+      dialogs_->yes_no_answers = {true};
+      w.execute_automation();
+      QVERIFY(w.automation_running());
+      QTRY_VERIFY_WITH_TIMEOUT(w.run_marks()->outcomes().state(3) == RowState::done, 15000);
+      w.close();
+      QVERIFY(w.wait_for_worker(std::chrono::milliseconds(3000)));
+    }
+    QVERIFY(fs::exists(own / "work.zrec"));
+    auto w2 = window();
+    RecoveryKeeper* keeper2 = zendri::ui::attach_recovery(*w2, data());
+    dialogs_->shown.clear();
+    dialogs_->choice_answers = {0};
+    keeper2->offer_at_start();
+    QCOMPARE(dialogs_->shown.size(), size_t(1));
+    QVERIFY2(dialogs_->shown[0].text.contains(QStringLiteral("완료 2행")), qPrintable(dialogs_->shown[0].text));
+    QCOMPARE(w2->run_marks()->outcomes().state(2), RowState::done);
+    QCOMPARE(w2->run_marks()->outcomes().state(3), RowState::done);
+    QVERIFY(w2->run_marks()->outcomes().state(5) == RowState::not_reached ||
+            w2->run_marks()->outcomes().state(5) == RowState::interrupted);
+    QVERIFY(w2->run_control().resume_button()->isEnabled());
+    QCOMPARE(w2->grid()->cell_text(4, 0), std::string("r4"));
   }
 
   // Two windows at once keep their own folders; neither offers the other's.
