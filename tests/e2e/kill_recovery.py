@@ -126,8 +126,13 @@ for kill in range(kills):
     geometry = subprocess.run(["xwininfo", "-id", main], capture_output=True, text=True).stdout
     ox = int([l for l in geometry.splitlines() if "Absolute upper-left X" in l][0].split()[-1])
     oy = int([l for l in geometry.splitlines() if "Absolute upper-left Y" in l][0].split()[-1])
+    last_cell = None
     for edit in range(rng.randint(1, 4)):
+        # Never the cell clicked just before: a second click there opens its editor.
         row, col = rng.randint(1, 10), rng.randint(0, 3)
+        while (row, col) == last_cell:
+            row, col = rng.randint(1, 10), rng.randint(0, 3)
+        last_cell = (row, col)
         text = "값%d-%d" % (kill, edit)
         subprocess.run(["xclip", "-selection", "clipboard"], input=text.encode(), check=True)
         xdo("mousemove", str(ox + 123 + 120 * col), str(oy + 252 + 28 * (row - 1)), "click", "1")
@@ -142,4 +147,5 @@ for kill in range(kills):
     proc.wait()
     # The clipboard's owner is gone with it; nothing else to tidy.
 
+sys.stdout.flush()
 print("kills: %d, offers: %d, restored whole and recent: %d" % (kills, offers, restored_ok))
