@@ -1,8 +1,8 @@
 // Where the recovery file and the run journal live: each running Zendri has its
-// own folder "recovery/session-{pid}-{ms}" in the data folder, holding a lock file
-// that it keeps locked while it runs (the system lets go of the lock when the
-// process ends, however it ends), "work.zrec" (the recovery file) and
-// "run.journal". A normal close removes the folder. A folder whose lock nobody
+// own folder "recovery/session-{pid}-{ms}" in the data folder, holding
+// "work.zrec" (the recovery file) and "run.journal", and beside it the lock file
+// "session-{pid}-{ms}.lock" that it keeps locked while it runs (the system lets
+// go of the lock when the process ends, however it ends). A normal close removes the folder. A folder whose lock nobody
 // holds was left by a Zendri that did not end normally: the next start offers it
 // back. Folders put aside (offer declined: "declined-…", taken over: "restored-…",
 // damaged files: "damaged-…") are deleted a day later; nothing else in the data
@@ -23,7 +23,6 @@ namespace zendri::editor {
 inline constexpr std::string_view RECOVERY_FOLDER_NAME = "recovery";
 inline constexpr std::string_view RECOVERY_WORK_FILE = "work.zrec";
 inline constexpr std::string_view RECOVERY_JOURNAL_FILE = "run.journal";
-inline constexpr std::string_view RECOVERY_LOCK_FILE = "lock";
 inline constexpr std::int64_t RECOVERY_KEEP_ASIDE_SECONDS = 24 * 60 * 60;
 
 // This process's own folder.
@@ -69,5 +68,7 @@ std::vector<LeftWork> find_left_work(const std::filesystem::path& data_dir, std:
 std::filesystem::path put_aside(LeftWork& work, std::string_view kind, std::int64_t now);
 
 std::int64_t unix_now();
+// The lock file of a session folder: "{folder}.lock" beside it.
+std::filesystem::path lock_file_of(const std::filesystem::path& folder);
 
 }  // namespace zendri::editor

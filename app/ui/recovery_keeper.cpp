@@ -276,7 +276,10 @@ void RecoveryKeeper::offer_at_start() {
       // Nothing worth offering: an empty sheet and no marks.
       std::error_code ignored;
       if (work.claim) work.claim->release();
-      if (sheet_problem.isEmpty() && journal_problem.isEmpty()) fs::remove_all(work.folder, ignored);
+      if (sheet_problem.isEmpty() && journal_problem.isEmpty()) {
+        fs::remove_all(work.folder, ignored);
+        fs::remove(editor::lock_file_of(work.folder), ignored);
+      }
       continue;
     }
     offered = true;

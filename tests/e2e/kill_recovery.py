@@ -44,7 +44,7 @@ def window(name, bound):
 
 
 def sessions():
-    return set(glob.glob(os.path.join(recovery, "session-*")))
+    return set(p for p in glob.glob(os.path.join(recovery, "session-*")) if os.path.isdir(p))
 
 
 def read_work(path):
