@@ -9,6 +9,8 @@
 //   autosave_store_save_ms: the profile store's save of a profile of the same
 //     work (profile record built from the document and the sheet, save_profiles);
 //     median of 3, in the same run.
+//   autosave_store_write_ms: of that, save_profiles alone (the record already
+//     built: JSON text, temporary file, flush, rename); median of 3.
 #include <QApplication>
 
 #include <unistd.h>
@@ -53,7 +55,7 @@ ui::SheetRows sheet(int seed) {
 
 int main(int argc, char** argv) {
   return bench::figures_main(
-      argc, argv, {"autosave_ui_ms", "autosave_ui_full_ms", "autosave_write_ms", "autosave_store_save_ms"}, [&] {
+      argc, argv, {"autosave_ui_ms", "autosave_ui_full_ms", "autosave_write_ms", "autosave_store_save_ms", "autosave_store_write_ms"}, [&] {
         QApplication app(argc, argv);
         const fs::path dir = fs::temp_directory_path() / ("zendri-bench-recovery-" + std::to_string(::getpid()));
         fs::create_directories(dir);
@@ -92,7 +94,7 @@ int main(int argc, char** argv) {
                      keeper->write_failures());
         if (keeper->write_failures() != 0) return 1;
 
-        std::vector<double> store_ms;
+        std::vector<double> store_ms, store_write_ms;
         const fs::path store = dir / "event_profiles.json";
         for (int i = 0; i < 3; ++i) {
           const auto t0 = bench::Clock::now();
@@ -100,13 +102,16 @@ int main(int argc, char** argv) {
           editor::ProfileRecordBuild build = editor::build_profile_record(window.document(), texts);
           profiles::ProfileStore profiles = profiles::Json::object();
           profiles["작업"] = std::move(build.record);
+          const auto t1 = bench::Clock::now();
           profiles::save_profiles(store, profiles);
+          store_write_ms.push_back(bench::ms_since(t1));
           store_ms.push_back(bench::ms_since(t0));
         }
         bench::print_figure("autosave_ui_ms", bench::median(ui_ms), 3);
         bench::print_figure("autosave_ui_full_ms", bench::median(full_ui), 2);
         bench::print_figure("autosave_write_ms", bench::median(write_ms), 1);
         bench::print_figure("autosave_store_save_ms", bench::median(store_ms), 1);
+        bench::print_figure("autosave_store_write_ms", bench::median(store_write_ms), 1);
         delete keeper;
         fs::remove_all(dir);
         return 0;
