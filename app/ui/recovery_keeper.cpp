@@ -206,8 +206,11 @@ void RecoveryKeeper::marks_changed() {
     const bool fresh = !rows.empty() && !outcomes.running_row() &&
                        std::all_of(rows.begin(), rows.end(), [&](int r) { return outcomes.state(r) == RowState::waiting; });
     if (!fresh) return;
+    // The marks of a run are only worth what the sheet beside them is: the
+    // run's sheet is on disk before its first row.
     save_timer_->stop();
     save_now();
+    wait_idle();
     journal_->begin(current_marks(), true);
     return;
   }
