@@ -12,6 +12,7 @@
 #include "app/platform/fake_input.hpp"
 #include "app/editor/recovery_sessions.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
+#include "app/ui/grid/sheet_model.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/profile_card.hpp"
 #include "app/ui/recovery_keeper.hpp"
@@ -69,6 +70,49 @@ class TestRecovery : public QObject {
     dialogs_ = std::make_shared<ScriptedDialogs>();
   }
   void cleanup() { folder_.reset(); }
+
+  // The shared rows the autosave takes always hold what the grid holds, whatever
+  // changed it since the last time, while the rows handed out before stay as
+  // they were.
+  void shared_rows_follow_every_change() {
+    zendri::ui::SheetModel model(6, 4);
+    const auto same = [&](const char* step) {
+      const auto shared = model.shared_rows();
+      QVERIFY2(shared.size() == model.rows().size(), step);
+      for (size_t r = 0; r < shared.size(); ++r) {
+        const std::vector<std::string> empty;
+        const auto& held = shared[r] ? *shared[r] : empty;
+        QVERIFY2(held == model.rows()[r], step);
+      }
+    };
+    same("fresh");
+    model.set_text(1, 0, "a");
+    model.set_text(2, 3, "b");
+    const auto before = model.shared_rows();
+    model.set_text(1, 0, "a2");
+    QCOMPARE((*before[1])[0], std::string("a"));  // copy-on-write: the old snapshot is untouched
+    same("set_text");
+    model.set_block(3, 1, 2, 2, {"w", "x", "y", "z"});
+    same("set_block");
+    model.insert_rows(2, 3);
+    same("insert_rows");
+    model.set_text(2, 0, "new");
+    same("set_text after insert");
+    (void)model.remove_rows(0, 2);
+    same("remove_rows");
+    model.insert_columns(1, 2);
+    same("insert_columns");
+    (void)model.remove_columns(0, 1);
+    same("remove_columns");
+    std::vector<int> order(static_cast<size_t>(model.row_count()));
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(order.size() - 1 - i);
+    model.permute_rows(order);
+    same("permute_rows");
+    model.permute_columns({4, 3, 2, 1, 0});
+    same("permute_columns");
+    (void)model.exchange_all({{"x"}, {"y", "z"}}, 3, 2);
+    same("exchange_all");
+  }
 
   // A paste is written at once, a typed cell about 2 s later; the next start
   // offers both back with the profile name and the column setting, and a normal
