@@ -77,7 +77,10 @@ void RecoveryKeeper::finish_session() {
   const bool keep = closed_ ? run_at_close_ : run_seen_;
   {
     std::lock_guard lock(mutex_);
-    if (!keep) pending_.reset();
+    if (!keep) {
+      pending_.reset();
+      pending_marks_.reset();
+    }
     stop_ = true;
   }
   wake_.notify_all();
@@ -150,13 +153,25 @@ void RecoveryKeeper::save_now() {
 
 void RecoveryKeeper::wait_idle() {
   std::unique_lock lock(mutex_);
-  wake_.wait(lock, [this] { return (!pending_ && !writing_) || !writer_.joinable(); });
+  wake_.wait(lock, [this] { return (!pending_ && !pending_marks_ && !writing_) || !writer_.joinable(); });
 }
 
 void RecoveryKeeper::writer_loop() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return pending_.has_value() || stop_; });
+    wake_.wait(lock, [this] { return pending_.has_value() || pending_marks_.has_value() || stop_; });
+    if (pending_marks_) {
+      // Marks changed outside a run (a run's own begin waits for this one).
+      automation::JournalMarks marks = std::move(*pending_marks_);
+      pending_marks_.reset();
+      writing_ = true;
+      lock.unlock();
+      journal_->begin(marks, false);
+      lock.lock();
+      writing_ = false;
+      wake_.notify_all();
+      continue;
+    }
     if (!pending_) break;
     editor::RecoverySnapshot snapshot = std::move(*pending_);
     pending_.reset();
@@ -214,7 +229,13 @@ void RecoveryKeeper::marks_changed() {
     journal_->begin(current_marks(), true);
     return;
   }
-  journal_->begin(current_marks(), false);
+  // Written on the writer's thread: a paste that clears marks does not wait for
+  // the disk.
+  {
+    std::lock_guard lock(mutex_);
+    pending_marks_ = current_marks();
+  }
+  wake_.notify_all();
 }
 
 // ---------------------------------------------------------------------------
@@ -336,7 +357,7 @@ void RecoveryKeeper::offer_at_start() {
     if (work.folder.filename().string().rfind("damaged-", 0) != 0) restored_aside_ = editor::put_aside(work, "restored", now);
     // The restored work is this session's from now on.
     save_now();
-    if (journal_) journal_->begin(current_marks(), false);
+    marks_changed();
     host_->update_status(QStringLiteral("이전 작업을 복구했습니다."));
     if (have_journal) {
       QString line = QStringLiteral("이전 작업 복구: 완료 %1행, 오류 %2행, 남은 행 %3행").arg(done).arg(failed).arg(rest);

@@ -132,6 +132,7 @@ class RecoveryKeeper : public QObject {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::optional<editor::RecoverySnapshot> pending_;
+  std::optional<automation::JournalMarks> pending_marks_;
   bool writing_ = false;
   bool stop_ = false;
   std::atomic<double> last_write_ms_{0};

@@ -107,6 +107,9 @@ sleep "0.$((RANDOM % 10))$((RANDOM % 10))"
 kill -9 "$zpid"
 wait "$zpid" 2>/dev/null || true
 saved_at_kill=$(wc -l <"$work/records.txt")
+# A process killed between pressing and releasing a key (Ctrl of a paste) leaves
+# it down in the X server; the user's next touch of the key lets it go.
+xdotool keyup ctrl shift alt 2>/dev/null || true
 echo "killed after $saved_at_kill saved records"
 
 # --- the start after it: the offer -----------------------------------------------
