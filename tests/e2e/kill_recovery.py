@@ -24,8 +24,34 @@ recovery = os.path.join(data, "recovery")
 rng = random.Random(int(os.environ.get("ZENDRI_KILL_SEED", "35")))
 
 
+proc = None
+clipboard = None  # the xclip serving the clipboard now (in the foreground, ours to end)
+
+
+def set_clipboard(text):
+    global clipboard
+    end_clipboard()
+    clipboard = subprocess.Popen(["xclip", "-selection", "clipboard", "-quiet"], stdin=subprocess.PIPE,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    clipboard.stdin.write(text.encode())
+    clipboard.stdin.close()
+    time.sleep(0.05)
+
+
+def end_clipboard():
+    global clipboard
+    if clipboard is not None and clipboard.poll() is None:
+        clipboard.kill()
+        clipboard.wait()
+    clipboard = None
+
+
 def fail(message):
     print("FAIL: " + message, file=sys.stderr)
+    if proc is not None and proc.poll() is None:
+        proc.kill()
+        proc.wait()
+    end_clipboard()
     sys.exit(1)
 
 
@@ -122,10 +148,18 @@ for kill in range(kills):
     else:
         state = {}
     history = [dict(state)]
-    # Pastes at random moments, then the kill.
-    geometry = subprocess.run(["xwininfo", "-id", main], capture_output=True, text=True).stdout
-    ox = int([l for l in geometry.splitlines() if "Absolute upper-left X" in l][0].split()[-1])
-    oy = int([l for l in geometry.splitlines() if "Absolute upper-left Y" in l][0].split()[-1])
+    # Pastes at random moments, then the kill. The window first goes to a known
+    # place and stays there (the window manager may still be placing it).
+    xdo("windowmove", main, "0", "0")
+    place, steady = None, 0
+    deadline = time.time() + 10
+    while steady < 3 and time.time() < deadline:
+        time.sleep(0.1)
+        geometry = subprocess.run(["xwininfo", "-id", main], capture_output=True, text=True).stdout
+        ox = int([l for l in geometry.splitlines() if "Absolute upper-left X" in l][0].split()[-1])
+        oy = int([l for l in geometry.splitlines() if "Absolute upper-left Y" in l][0].split()[-1])
+        steady = steady + 1 if (ox, oy) == place else 0
+        place = (ox, oy)
     last_cell = None
     for edit in range(rng.randint(1, 4)):
         # Never the cell clicked just before: a second click there opens its editor.
@@ -134,7 +168,7 @@ for kill in range(kills):
             row, col = rng.randint(1, 10), rng.randint(0, 3)
         last_cell = (row, col)
         text = "값%d-%d" % (kill, edit)
-        subprocess.run(["xclip", "-selection", "clipboard"], input=text.encode(), check=True)
+        set_clipboard(text)
         xdo("mousemove", str(ox + 123 + 120 * col), str(oy + 252 + 28 * (row - 1)), "click", "1")
         time.sleep(0.05)
         xdo("key", "ctrl+v")
@@ -147,5 +181,6 @@ for kill in range(kills):
     proc.wait()
     # The clipboard's owner is gone with it; nothing else to tidy.
 
+end_clipboard()
 sys.stdout.flush()
 print("kills: %d, offers: %d, restored whole and recent: %d" % (kills, offers, restored_ok))
