@@ -4,18 +4,23 @@
 //     run (its last message put, input released).
 //   pace_overhead_pct: wall time of a 200-action, zero-delay action phase over the
 //     sum of its fixed pauses, minus 100 %; the engine set up as the window sets
-//     it up (row outcome reports, the pause key and the focus guard on).
+//     it up (row outcome reports, the pause key, the focus guard and the run
+//     journal on).
 //   pace_overhead_rows_pct: the same 200 actions spread over 50 rows (two Tabs, a
 //     Ctrl+V and a click each), so that every row's reports and marks count.
 //   ZENDRI_BENCH_PLAIN_ENGINE=1 measures both without the window's additions, for
 //   comparison.
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <random>
 #include <thread>
 
 #include "app/automation/clock.hpp"
 #include "app/automation/engine.hpp"
+#include "app/automation/run_journal.hpp"
 #include "app/platform/fake_input.hpp"
 #include "bench/figures.hpp"
 
@@ -39,9 +44,22 @@ struct Rig {
   automation::UiQueue queue;
   automation::AutomationEngine engine{queue, nullptr, controller};
 
+  std::filesystem::path journal_dir;
+  ~Rig() {
+    if (!journal_dir.empty()) std::filesystem::remove_all(journal_dir);
+  }
+
   // As the window configures its engine, the focus guard of its edit lock
-  // included (the focus is elsewhere: nothing to hand back).
+  // included (the focus is elsewhere: nothing to hand back), and the run journal
+  // on the disk of the temporary folder.
   void window_setup() {
+    static int count = 0;
+    journal_dir = std::filesystem::temp_directory_path() /
+                  ("zendri-bench-journal-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
+    std::filesystem::create_directories(journal_dir);
+    auto journal = std::make_shared<automation::RunJournal>(journal_dir / "run.journal");
+    journal->begin({}, true);
+    engine.run_recorder = journal;
     engine.report_row_outcomes = true;
     engine.pause_key = automation::DEFAULT_PAUSE_KEY;
     engine.pause_key_name = automation::DEFAULT_PAUSE_KEY_NAME;

@@ -317,6 +317,7 @@ std::string progress_text(int64_t completed_events, int64_t total_events, double
 }
 
 void AutomationEngine::_report_row(int grid_row, RowState state, const std::string& error) {
+  if (run_recorder) run_recorder->row_outcome(RowOutcome{grid_row, state, error, {}});
   if (report_row_outcomes) ui_queue.put("row_state", RowOutcome{grid_row, state, error, {}});
 }
 
@@ -676,6 +677,10 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
             }
             _note_modifier(entry.event);
             next = advance(Cursor{e, rep});
+            if (run_recorder && next.entry < plan.size()) {
+              run_recorder->action_sent(grid_row, ActionPoint{plan[next.entry].col, next.repetition, plan[next.entry].col_label,
+                                                              std::vector<uint8_t>(plan_held_.begin(), plan_held_.end())});
+            }
             ++completed_events;
             _report_progress();
             if (next.entry >= plan.size() && !row_done) finish_row();
@@ -692,6 +697,7 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
             const PlanEntry& at = plan[next.entry];
             ActionPoint point{at.col, next.repetition, at.col_label,
                               std::vector<uint8_t>(plan_held_.begin(), plan_held_.end())};
+            if (run_recorder) run_recorder->row_outcome(RowOutcome{grid_row, RowState::interrupted, {}, point});
             ui_queue.put("row_state", RowOutcome{grid_row, RowState::interrupted, {}, std::move(point)});
           }
         }
@@ -734,6 +740,7 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
     ui_queue.put("showerror", TitledText{"오류", "자동화 실행 중 오류가 발생했습니다:\n" + text});
   }
   // 13.
+  if (run_recorder) run_recorder->run_ended();
   automation_running.store(false);
   set_automation_stop_requested(false);
   _pause_requested.store(false);

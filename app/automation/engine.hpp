@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/automation/input_controller.hpp"
+#include "app/automation/run_recorder.hpp"
 #include "app/automation/screen_check.hpp"
 #include "app/common/pixel_image.hpp"
 #include "app/platform/screen_pixels.hpp"
@@ -126,6 +127,9 @@ class AutomationEngine {
   // - a pause key, sampled like ESC whichever program has the focus (a press
   //   pauses, the next one resumes), named next to "ESC: 중단" in the row status.
   bool report_row_outcomes = false;
+  // Told each row outcome before the window is, each point reached after an
+  // action and the end of every run (the run journal). Set while no run goes on.
+  std::shared_ptr<RunRecorder> run_recorder;
   uint8_t pause_key = 0;
   std::string pause_key_name;
 

@@ -10,6 +10,7 @@
 // widgets per monitor as usual. Nothing else is changed in Qt's high-DPI
 // handling, on Windows or on X11.
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "app/ui/command_line_run.hpp"
 #include "app/ui/dialogs.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/recovery_keeper.hpp"
 #include "app/ui/startup.hpp"
 
 #if defined(_WIN32)
@@ -185,9 +187,14 @@ int main(int argc, char** argv) {
     window_options.logger = zendri::common::get_logger();
     window_options.data_dir = zendri::common::app_data_dir();
     auto window = std::make_unique<zendri::ui::SpreadsheetApp>(std::move(window_options));
+    // The work of this window is kept for a crash; what a crashed one left is offered,
+    // but not to a run from the command line, which nobody may be there to answer.
+    auto* keeper = zendri::ui::attach_recovery(*window, zendri::common::app_data_dir());
     if (unattended) {
       command_run = new zendri::ui::CommandLineRun(*window, command_line, unattended);
       command_run->start_soon();
+    } else if (keeper != nullptr) {
+      QTimer::singleShot(0, keeper, [keeper] { keeper->offer_at_start(); });
     }
     return window;
   };

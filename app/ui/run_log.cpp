@@ -42,6 +42,10 @@ RunLog::RunLog(QWidget* parent) {
   text_->setFont(console_font(9));
   text_->setFrameShape(QFrame::NoFrame);
   text_->setReadOnly(true);
+  // Nothing here is ever undone: without this the document keeps every line it
+  // ever showed (and every line taken off its top) for an undo, and grows all
+  // through a long run.
+  text_->setUndoRedoEnabled(false);
   text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -32,6 +32,7 @@ RunOutcomeMarks::RunOutcomeMarks(SheetGrid* sheet) : QObject(sheet->row_index())
 RunOutcomeMarks::~RunOutcomeMarks() = default;
 
 void RunOutcomeMarks::start(const std::vector<int>& grid_rows, bool keep_others) {
+  check_rows_.clear();
   outcomes_.start(grid_rows, keep_others);
   followed_once_ = false;
   followed_index_ = -1;
@@ -40,6 +41,7 @@ void RunOutcomeMarks::start(const std::vector<int>& grid_rows, bool keep_others)
 }
 
 void RunOutcomeMarks::apply(const automation::RowOutcome& outcome) {
+  check_rows_.erase(outcome.grid_row);
   if (!outcomes_.apply(outcome)) return;
   update_row(outcome.grid_row);
   if (outcome.state == RowState::running) follow(outcome.grid_row);
@@ -52,12 +54,14 @@ void RunOutcomeMarks::end_early() {
 }
 
 void RunOutcomeMarks::forget(int first_grid_row, int last_grid_row) {
+  check_rows_.erase(check_rows_.lower_bound(first_grid_row), check_rows_.upper_bound(last_grid_row));
   if (!outcomes_.forget(first_grid_row, last_grid_row)) return;
   update_all();
   emit changed();
 }
 
 void RunOutcomeMarks::clear() {
+  check_rows_.clear();
   if (outcomes_.empty()) return;
   outcomes_.clear();
   update_all();
@@ -85,7 +89,21 @@ std::optional<SectionMark> RunOutcomeMarks::section_mark(int section) const {
   return std::nullopt;
 }
 
+void RunOutcomeMarks::mark_for_check(int grid_row) {
+  if (outcomes_.state(grid_row) == RowState::none) return;
+  check_rows_.insert(grid_row);
+  update_row(grid_row);
+}
+
 QString RunOutcomeMarks::tooltip(int grid_row) const {
+  if (needs_check(grid_row)) {
+    QString text = QStringLiteral("확인 필요 - 이 행의 마지막 입력이 대상 프로그램에 닿았는지 알 수 없습니다");
+    if (const auto point = outcomes_.resume_point(grid_row)) {
+      text += QStringLiteral(" (이어서 실행하면 %1부터 합니다)")
+                  .arg(QString::fromStdString(automation::action_point_text(*point)));
+    }
+    return text;
+  }
   switch (outcomes_.state(grid_row)) {
     case RowState::none: return {};
     case RowState::waiting: return QStringLiteral("대기 중");

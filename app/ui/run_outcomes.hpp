@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "app/automation/run_outcomes.hpp"
@@ -40,6 +41,11 @@ class RunOutcomeMarks : public QObject, public SectionMarks {
   // The data of grid rows first..last was replaced: their marks go.
   void forget(int first_grid_row, int last_grid_row);
 
+  // A row whose last action may or may not have reached the target (a run cut
+  // off by a crash): its tooltip says "확인 필요" until its mark changes.
+  void mark_for_check(int grid_row);
+  bool needs_check(int grid_row) const { return check_rows_.count(grid_row) != 0; }
+
   std::optional<SectionMark> section_mark(int section) const override;
   // The tooltip of a marked row; empty for an unmarked one.
   QString tooltip(int grid_row) const;
@@ -59,6 +65,7 @@ class RunOutcomeMarks : public QObject, public SectionMarks {
 
   QPointer<SheetGrid> sheet_;
   automation::RunOutcomes outcomes_;
+  std::set<int> check_rows_;
   bool followed_once_ = false;
   int followed_index_ = -1;  // grid index of the last running row
 };

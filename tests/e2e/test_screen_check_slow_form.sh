@@ -93,6 +93,11 @@ start_zendri() {
   "$zendri" >"$work/zendri.log" 2>&1 &
   zpid=$!
   win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
+  # The Zendri stopped by a signal before left its work to be offered back; not
+  # wanted here ("복구하지 않음", Escape).
+  if offer=$(wait_window "이전 작업 복구" 3); then
+    xdotool windowactivate --sync "$offer" 2>/dev/null || true; sleep 0.2; xdotool key Escape; sleep 0.3
+  fi
   xdotool windowmove "$win" 0 0
   sleep 1
   ox=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print $4}')

@@ -97,6 +97,7 @@ QString SheetModel::display_text(int row, int column) const {
 
 void SheetModel::set_text(int row, int column, std::string text) {
   if (row < 0 || row >= row_count() || column < 0 || column >= columns_) return;
+  row_written(row);
   auto& r = rows_[static_cast<size_t>(row)];
   const auto c = static_cast<size_t>(column);
   if (c >= r.size()) {
@@ -105,6 +106,26 @@ void SheetModel::set_text(int row, int column, std::string text) {
   }
   r[c] = std::move(text);
   if (c + 1 == r.size() && r[c].empty()) trim_row(r);
+}
+
+void SheetModel::row_written(int row) {
+  if (shared_valid_ && static_cast<size_t>(row) < shared_stale_.size()) shared_stale_[static_cast<size_t>(row)] = 1;
+}
+
+void SheetModel::all_written() { shared_valid_ = false; }
+
+std::vector<SheetModel::SharedRow> SheetModel::shared_rows() {
+  if (!shared_valid_ || shared_.size() != rows_.size()) {
+    shared_.assign(rows_.size(), nullptr);
+    shared_stale_.assign(rows_.size(), 1);
+    shared_valid_ = true;
+  }
+  for (size_t r = 0; r < rows_.size(); ++r) {
+    if (!shared_stale_[r]) continue;
+    shared_stale_[r] = 0;
+    shared_[r] = rows_[r].empty() ? nullptr : std::make_shared<const std::vector<std::string>>(rows_[r]);
+  }
+  return shared_;
 }
 
 SheetRows SheetModel::rows_copy() const {
@@ -144,6 +165,7 @@ void SheetModel::replace_all(SheetRows data, int rows, int columns) {
 }
 
 SheetRows SheetModel::exchange_all(SheetRows data, int rows, int columns) {
+  all_written();
   rows = std::max(0, rows);
   columns = std::max(0, columns);
   SheetRows tail;
@@ -207,6 +229,12 @@ void SheetModel::insert_rows(int index, SheetRows rows) {
     if (row.size() > static_cast<size_t>(columns_)) row.resize(static_cast<size_t>(columns_));
     trim_row(row);
   }
+  if (shared_valid_ && shared_.size() == rows_.size()) {
+    shared_.insert(shared_.begin() + index, static_cast<size_t>(count), nullptr);
+    shared_stale_.insert(shared_stale_.begin() + index, static_cast<size_t>(count), 1);
+  } else {
+    all_written();
+  }
   beginInsertRows({}, index, index + count - 1);
   rows_.insert(rows_.begin() + index, std::make_move_iterator(rows.begin()),
                std::make_move_iterator(rows.end()));
@@ -222,12 +250,19 @@ SheetRows SheetModel::remove_rows(int index, int count) {
   removed.assign(std::make_move_iterator(rows_.begin() + index),
                  std::make_move_iterator(rows_.begin() + index + count));
   rows_.erase(rows_.begin() + index, rows_.begin() + index + count);
+  if (shared_valid_ && shared_.size() == rows_.size() + static_cast<size_t>(count)) {
+    shared_.erase(shared_.begin() + index, shared_.begin() + index + count);
+    shared_stale_.erase(shared_stale_.begin() + index, shared_stale_.begin() + index + count);
+  } else {
+    all_written();
+  }
   endRemoveRows();
   if (index < row_count()) emit headerDataChanged(Qt::Vertical, index, row_count() - 1);
   return removed;
 }
 
 void SheetModel::insert_columns(int index, int count, const SheetRows& texts_by_row) {
+  all_written();
   if (count <= 0) return;
   index = std::clamp(index, 0, columns_);
   beginInsertColumns({}, index, index + count - 1);
@@ -253,6 +288,7 @@ void SheetModel::insert_columns(int index, int count, const SheetRows& texts_by_
 }
 
 SheetRows SheetModel::remove_columns(int index, int count) {
+  all_written();
   SheetRows removed;
   if (index < 0 || index >= columns_ || count <= 0) return removed;
   count = std::min(count, columns_ - index);
@@ -275,6 +311,7 @@ SheetRows SheetModel::remove_columns(int index, int count) {
 }
 
 void SheetModel::permute_rows(const std::vector<int>& order) {
+  all_written();
   if (order.size() != rows_.size()) return;
   SheetRows moved(rows_.size());
   for (size_t i = 0; i < order.size(); ++i) moved[i] = std::move(rows_[static_cast<size_t>(order[i])]);
@@ -283,6 +320,7 @@ void SheetModel::permute_rows(const std::vector<int>& order) {
 }
 
 void SheetModel::permute_columns(const std::vector<int>& order) {
+  all_written();
   if (order.size() != static_cast<size_t>(columns_)) return;
   std::vector<std::string> moved;
   for (auto& row : rows_) {

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ class SheetModel : public QAbstractTableModel {
   // The texts as kept: each row only up to its last written cell (cells past a
   // row's end are empty). For reading without a copy.
   const SheetRows& rows() const { return rows_; }
+  // The rows as shared copies that never change (each up to its last written
+  // cell), for a reader on another thread. Only rows written since the last call
+  // are copied again.
+  using SharedRow = std::shared_ptr<const std::vector<std::string>>;
+  std::vector<SharedRow> shared_rows();
   // A block of texts, row by row.
   std::vector<std::string> block(int top, int left, int rows, int columns) const;
   void set_block(int top, int left, int rows, int columns, const std::vector<std::string>& texts);
@@ -86,8 +92,15 @@ class SheetModel : public QAbstractTableModel {
   static QString column_label(int column);
 
  private:
+  void row_written(int row);
+  void all_written();
+
   SheetRows rows_;
   int columns_ = 0;
+  // shared_rows(): the copies handed out and which of them are out of date.
+  std::vector<SharedRow> shared_;
+  std::vector<char> shared_stale_;
+  bool shared_valid_ = false;
   AlignmentMaps alignments_;
   QString note_label_;
   QColor note_bg_;

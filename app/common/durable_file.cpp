@@ -1,0 +1,272 @@
+#include "app/common/durable_file.hpp"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace zendri::common {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what, const fs::path& path, int err) {
+  const std::u8string name = path.filename().u8string();
+  std::string message = what + ": " + std::string(name.begin(), name.end());
+  if (err != 0) message += " (" + std::error_code(err, std::generic_category()).message() + ")";
+  throw DurableFileError(message);
+}
+
+#ifdef _WIN32
+[[noreturn]] void fail_win(const std::string& what, const fs::path& path) {
+  const std::u8string name = path.filename().u8string();
+  throw DurableFileError(what + ": " + std::string(name.begin(), name.end()) + " (" +
+                         std::error_code(static_cast<int>(GetLastError()), std::system_category()).message() + ")");
+}
+
+void write_all(HANDLE h, std::string_view data, const fs::path& path) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size() - done, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(h, data.data() + done, chunk, &written, nullptr)) fail_win("파일을 쓸 수 없습니다", path);
+    done += written;
+  }
+}
+#else
+void write_all(int fd, std::string_view data, const fs::path& path) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      fail("파일을 쓸 수 없습니다", path, errno);
+    }
+    done += static_cast<size_t>(w);
+  }
+}
+#endif
+
+}  // namespace
+
+void replace_file_durably(const fs::path& path, std::string_view data) {
+  fs::path tmp = path;
+  tmp += ".tmp";
+#ifdef _WIN32
+  HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) fail_win("파일을 쓸 수 없습니다", tmp);
+  try {
+    write_all(h, data, tmp);
+    if (!FlushFileBuffers(h)) fail_win("파일을 디스크에 기록할 수 없습니다", tmp);
+  } catch (...) {
+    CloseHandle(h);
+    DeleteFileW(tmp.c_str());
+    throw;
+  }
+  CloseHandle(h);
+  if (!MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileW(tmp.c_str());
+    fail_win("파일을 바꿀 수 없습니다", path);
+  }
+#else
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) fail("파일을 쓸 수 없습니다", tmp, errno);
+  try {
+    write_all(fd, data, tmp);
+    if (::fsync(fd) != 0) fail("파일을 디스크에 기록할 수 없습니다", tmp, errno);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    throw;
+  }
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    fail("파일을 쓸 수 없습니다", tmp, err);
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    fail("파일을 바꿀 수 없습니다", path, err);
+  }
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);  // some file systems cannot; the rename itself has happened
+    ::close(dir);
+  }
+#endif
+}
+
+std::string read_file_limited(const fs::path& path, std::uintmax_t limit) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (ec) fail("파일을 읽을 수 없습니다", path, ec.value());
+  if (size > limit) throw DurableFileError("파일이 너무 큽니다: " + std::to_string(size) + "바이트");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail("파일을 읽을 수 없습니다", path, errno);
+  std::string data;
+  data.reserve(static_cast<size_t>(size));
+  char buf[1 << 16];
+  while (in) {
+    in.read(buf, sizeof buf);
+    const auto got = static_cast<size_t>(in.gcount());
+    if (got == 0) break;
+    if (data.size() + got > limit) throw DurableFileError("파일이 너무 큽니다");
+    data.append(buf, got);
+  }
+  if (in.bad()) fail("파일을 읽을 수 없습니다", path, EIO);
+  return data;
+}
+
+std::uint32_t crc32(std::string_view data, std::uint32_t crc) {
+  static const std::array<std::uint32_t, 256> table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  crc = ~crc;
+  for (unsigned char ch : data) crc = table[(crc ^ ch) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+// ---------------------------------------------------------------------------
+
+AppendFile::~AppendFile() { close(); }
+
+#ifdef _WIN32
+void AppendFile::open(const fs::path& path) {
+  close();
+  HANDLE h = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) fail_win("파일을 열 수 없습니다", path);
+  handle_ = h;
+  path_ = path;
+}
+
+bool AppendFile::is_open() const { return handle_ != nullptr; }
+
+void AppendFile::append(std::string_view data) {
+  if (handle_ == nullptr) throw DurableFileError("파일이 열려 있지 않습니다");
+  write_all(static_cast<HANDLE>(handle_), data, path_);
+}
+
+void AppendFile::sync() {
+  if (handle_ == nullptr) return;
+  if (!FlushFileBuffers(static_cast<HANDLE>(handle_))) fail_win("파일을 디스크에 기록할 수 없습니다", path_);
+}
+
+void AppendFile::close() {
+  if (handle_ != nullptr) CloseHandle(static_cast<HANDLE>(handle_));
+  handle_ = nullptr;
+}
+#else
+void AppendFile::open(const fs::path& path) {
+  close();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) fail("파일을 열 수 없습니다", path, errno);
+  fd_ = fd;
+  path_ = path;
+}
+
+bool AppendFile::is_open() const { return fd_ >= 0; }
+
+void AppendFile::append(std::string_view data) {
+  if (fd_ < 0) throw DurableFileError("파일이 열려 있지 않습니다");
+  write_all(fd_, data, path_);
+}
+
+void AppendFile::sync() {
+  if (fd_ < 0) return;
+#if defined(__APPLE__)
+  const int rc = ::fsync(fd_);
+#else
+  const int rc = ::fdatasync(fd_);
+#endif
+  if (rc != 0) fail("파일을 디스크에 기록할 수 없습니다", path_, errno);
+}
+
+void AppendFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+#endif
+
+// ---------------------------------------------------------------------------
+
+ProcessLock::~ProcessLock() { release(); }
+
+bool ProcessLock::held() const {
+#ifdef _WIN32
+  return handle_ != nullptr;
+#else
+  return fd_ >= 0;
+#endif
+}
+
+#ifdef _WIN32
+bool ProcessLock::acquire(const fs::path& path) {
+  release();
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  OVERLAPPED o{};
+  if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &o)) {
+    CloseHandle(h);
+    return false;
+  }
+  handle_ = h;
+  return true;
+}
+
+void ProcessLock::release() {
+  if (handle_ == nullptr) return;
+  OVERLAPPED o{};
+  UnlockFileEx(static_cast<HANDLE>(handle_), 0, 1, 0, &o);
+  CloseHandle(static_cast<HANDLE>(handle_));
+  handle_ = nullptr;
+}
+#else
+bool ProcessLock::acquire(const fs::path& path) {
+  release();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+void ProcessLock::release() {
+  if (fd_ < 0) return;
+  ::flock(fd_, LOCK_UN);
+  ::close(fd_);
+  fd_ = -1;
+}
+#endif
+
+bool ProcessLock::held_elsewhere(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return false;
+  ProcessLock probe;
+  return !probe.acquire(path);
+}
+
+}  // namespace zendri::common
