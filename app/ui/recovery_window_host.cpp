@@ -10,6 +10,7 @@
 #include "app/ui/profile_card.hpp"
 #include "app/ui/recovery_keeper.hpp"
 #include "app/ui/run_outcomes.hpp"
+#include "app/ui/sheet_editor.hpp"
 
 namespace zendri::ui {
 
@@ -41,7 +42,7 @@ class WindowRecoveryHost final : public RecoveryHost {
   }
 
   bool restore_work(const profiles::Json& record, const QString& name) override {
-    std::unique_ptr<ProfileCardHost> host = make_profile_host(w_);
+    std::unique_ptr<ProfileCardHost> host = w_.sheet_editor().make_profile_host();
     editor::ProfileRestore restored;
     bool loading = false;
     const QString label = QStringLiteral("이전 작업 복구");
