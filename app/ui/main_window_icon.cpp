@@ -2,10 +2,8 @@
 // the file, and (Windows) the native big and small icons.
 #include <QApplication>
 #include <QIcon>
-#include <QImageReader>
 #include <QPixmap>
 
-#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -20,41 +18,17 @@
 
 namespace zendri::ui {
 
-namespace {
-
-// The image of the icon file with the largest area (the first among equals); the
-// image as read when the file lists no separate images.
-QImage largest_icon_image(const QString& path) {
-  QImageReader reader(path);
-  QImage best;
-  qint64 best_area = -1;
-  const int count = reader.imageCount();
-  for (int i = 0; i < std::max(count, 1); ++i) {
-    if (count > 0 && !reader.jumpToImage(i)) break;
-    QImage image = reader.read();
-    if (image.isNull()) continue;
-    const qint64 area = static_cast<qint64>(image.width()) * image.height();
-    if (area > best_area) {
-      best = std::move(image);
-      best_area = area;
-    }
-  }
-  if (best.isNull()) best = QImage(path);
-  if (best.isNull()) throw std::runtime_error(reader.errorString().toStdString());
-  return best;
-}
-
-}  // namespace
-
 void SpreadsheetApp::_set_window_icon() {
   const auto found = app_icon_path();
   if (!found) return;
   const QString& icon_path = *found;
   const std::string path_text = icon_path.toStdString();
 
+  // Read once for every call while the file stays the same.
+  const IconFile& file = read_icon_file(icon_path);
   try {
-    const QIcon icon(icon_path);
-    if (icon.availableSizes().isEmpty()) throw std::runtime_error("unreadable icon file");
+    const QIcon& icon = file.icon;
+    if (icon.isNull()) throw std::runtime_error("unreadable icon file");
     setWindowIcon(icon);
     QApplication::setWindowIcon(icon);
   } catch (const std::exception& e) {
@@ -62,7 +36,8 @@ void SpreadsheetApp::_set_window_icon() {
   }
 
   try {
-    _window_icon_photo = QIcon(QPixmap::fromImage(largest_icon_image(icon_path)));
+    if (file.largest.isNull()) throw std::runtime_error(file.largest_error.toStdString());
+    _window_icon_photo = QIcon(QPixmap::fromImage(file.largest));
     setWindowIcon(_window_icon_photo);
     QApplication::setWindowIcon(_window_icon_photo);
   } catch (const std::exception& e) {

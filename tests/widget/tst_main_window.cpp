@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,11 +16,13 @@
 #include <QRawFont>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QWheelEvent>
 
 #include "app/common/paths.hpp"
+#include "app/ui/app_icon.hpp"
 #include "app/ui/config_header.hpp"
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/run_log.hpp"
@@ -30,6 +33,7 @@
 #include "app/ui/widgets.hpp"
 
 using zendri::ui::ScriptedDialogs;
+using zendri::ui::read_icon_file;
 using zendri::ui::SpreadsheetApp;
 using zendri::ui::Theme;
 using zendri::ui::WindowOptions;
@@ -381,6 +385,28 @@ class TestMainWindow : public QObject {
     QCOMPARE(window->window_icon_photo().availableSizes().value(0), QSize(256, 256));
     const auto sizes = QIcon(source).availableSizes();
     for (const QSize s : {QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(256, 256)}) QVERIFY(sizes.contains(s));
+  }
+
+  // The icon file is read once for the start's several uses, but a file that
+  // changed, went unreadable or came back is read again.
+  void icon_file_is_read_again_once_it_changed() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("icon.png"));
+    const auto write = [&](int side) {
+      QImage image(side, side, QImage::Format_ARGB32);
+      image.fill(Qt::red);
+      QVERIFY(image.save(path, "PNG"));
+    };
+    write(16);
+    QCOMPARE(read_icon_file(path).largest.size(), QSize(16, 16));
+    QVERIFY(!read_icon_file(path).icon.isNull());
+    write(40);
+    QCOMPARE(read_icon_file(path).largest.size(), QSize(40, 40));
+    QFile::remove(path);
+    QVERIFY(read_icon_file(path).icon.isNull());
+    QVERIFY(read_icon_file(path).largest.isNull());
+    write(24);
+    QCOMPARE(read_icon_file(path).largest.size(), QSize(24, 24));
   }
 };
 
