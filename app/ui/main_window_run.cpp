@@ -112,6 +112,7 @@ void SpreadsheetApp::_launch_automation(const RowRequest* request) {
   // 12. This run's rows wait; a run over the whole sheet drops the other marks.
   automation_engine_->set_automation_stop_requested(false);
   automation_engine_->request_pause(false);
+  run_->begin();
   if (run_marks_ != nullptr) {
     std::vector<int> grid_rows;
     for (const auto& [grid_row, cells] : *rows) grid_rows.push_back(grid_row);

@@ -26,11 +26,15 @@ RunController::RunController(std::shared_ptr<automation::AutomationEngine> engin
   }
 }
 
+void RunController::begin() {
+  locked_stop_ = false;
+  set_state(RunState::running);
+}
+
 void RunController::start(std::function<void()> work) {
   auto alive = worker_alive_;
   alive->store(true);
-  locked_stop_ = false;
-  set_state(RunState::running);
+  if (state_ != RunState::running) begin();
   try {
     launch_([alive, work = std::move(work)] {
       try {

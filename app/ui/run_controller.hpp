@@ -48,6 +48,9 @@ class RunController : public QObject {
 
   // The state becomes running and `work` starts on the run's worker. Throws
   // std::system_error when no thread can be started (the state is idle again).
+  // The run counts as going on from here on (what follows the state sees it), before
+  // its worker starts: what a run's start sets up sees a running run.
+  void begin();
   void start(std::function<void()> work);
   bool worker_alive() const { return worker_alive_->load(); }
   std::shared_ptr<std::atomic<bool>> worker_alive_flag() const { return worker_alive_; }

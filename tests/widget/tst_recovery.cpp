@@ -124,6 +124,7 @@ class TestRecovery : public QObject {
     QVERIFY(fs::is_directory(own));
     w->profile_card().profile_name_entry()->setText(QStringLiteral("고객 명단"));
     w->document().column_configs()[2].event = "Tab";
+    w->_setup_config_headers();
     QVERIFY(w->grid()->paste_text("김철수\t010-1234\n이영희\t그는 \"예\" \\ 함", 1, 0));
     keeper->wait_idle();
     QVERIFY(fs::exists(own / "work.zrec"));
