@@ -172,6 +172,15 @@ std::vector<int> RunOutcomes::failed_rows() const {
   return out;
 }
 
+RowData rows_of(const std::vector<std::vector<std::string>>& grid, const std::vector<int>& grid_rows) {
+  RowData out;
+  out.reserve(grid_rows.size());
+  for (const int row : grid_rows) {
+    if (row >= 1 && static_cast<std::size_t>(row) <= grid.size()) out.emplace_back(row, grid[static_cast<std::size_t>(row) - 1]);
+  }
+  return out;
+}
+
 std::string row_ranges_text(std::vector<int> display_rows, std::size_t max_groups) {
   std::sort(display_rows.begin(), display_rows.end());
   display_rows.erase(std::unique(display_rows.begin(), display_rows.end()), display_rows.end());

@@ -73,6 +73,11 @@ class RunOutcomes {
   int running_ = 0;  // grid row number, 0 = none
 };
 
+// The given grid rows (numbers from 1, in run order) of a grid's texts (row by
+// row, from grid row 1): a run's rows as the sheet holds them. Rows past the
+// grid's end are left out.
+RowData rows_of(const std::vector<std::vector<std::string>>& grid, const std::vector<int>& grid_rows);
+
 // Display row numbers as a short text: consecutive numbers joined as "5~9", groups
 // separated by ", "; after `max_groups` groups the rest shows as " 외 {n}행".
 std::string row_ranges_text(std::vector<int> display_rows, std::size_t max_groups = 8);

@@ -25,7 +25,8 @@ namespace {
 // How often the window asks which window has the focus.
 constexpr int FOCUS_SAMPLE_MS = 100;
 
-const QString VEIL_TEXT = QStringLiteral("🔒 실행 중 - 편집 잠김 (일시정지하면 편집할 수 있습니다)");
+const QString VEIL_TEXT =
+    QStringLiteral("🔒 실행 중 - 편집 잠김 (일시정지 중 고친 셀은 남은 행에 쓰입니다. 열 설정은 다음 실행부터)");
 
 // Swallows the input events the lock forbids. Installed on the application so
 // that it sees every widget's events before the widget does.
@@ -71,6 +72,8 @@ class RunInputLock : public QObject {
         watched != window_->grid()->viewport()) {
       return false;  // only the grid's cells open an editor on a double click
     }
+    // Input that reached this window while the run types may be the run's own.
+    if (event->type() != QEvent::KeyRelease && window_->engine()) window_->engine()->note_refused_input();
     event->ignore();
     return true;
   }

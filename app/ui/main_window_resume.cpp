@@ -115,7 +115,10 @@ void SpreadsheetApp::run_remaining_rows() {
 
 void SpreadsheetApp::run_failed_rows() {
   RowRequest request{automation::RowScope::failed, {}, {}};
-  if (run_marks_ != nullptr) request.grid_rows = run_marks_->outcomes().failed_rows();
+  if (run_marks_ != nullptr) {
+    request.grid_rows = run_marks_->outcomes().failed_rows();
+    request.starts = run_marks_->outcomes().failed_starts();  // rows that failed half entered
+  }
   if (!automation_running_ && request.grid_rows.empty()) {
     dialogs().show_warning(this, QStringLiteral("경고"), QStringLiteral("다시 실행할 오류 행이 없습니다."));
     return;
@@ -193,6 +196,10 @@ void SpreadsheetApp::_on_rows_ended() {
 void SpreadsheetApp::_on_run_paused(bool paused) {
   // Going on was already taken into account when it was asked for.
   if (paused) run_paused_ = true;
+  // Going on: the rows not yet entered as the sheet holds them now.
+  if (!paused && automation_engine_ && run_marks_ != nullptr) {
+    automation_engine_->use_rows_from_now(automation::rows_of(_copy_grid_rows(), run_marks_->outcomes().run_rows()));
+  }
   _update_run_extras();
 }
 

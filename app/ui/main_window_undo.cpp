@@ -16,6 +16,7 @@
 #include "app/ui/config_header.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/run_outcomes.hpp"
 
 namespace zendri::ui {
 
@@ -68,11 +69,13 @@ void SpreadsheetApp::_bind_undo_history() {
     switch (event) {
       case Event::before_undo:
       case Event::before_redo:
+        if (run_marks_ != nullptr) run_marks_->set_replaying(true);
         restoring_document_ = true;
         document_.take_changes();
         break;
       case Event::undone:
       case Event::redone:
+        if (run_marks_ != nullptr) run_marks_->set_replaying(false);
         restoring_document_ = false;
         _after_undo_redo(event == Event::undone, label);
         break;
