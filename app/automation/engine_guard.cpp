@@ -179,10 +179,10 @@ bool AutomationEngine::_return_focus() {
   const platform::WindowHandle focused = backend.focused_window();
   if (focused != 0 && !is_own(guard, focused)) return true;  // the user chose a window during the lead-in
   // Zendri holds the focus, or no window does (keys would go to whatever is under
-  // the pointer): the window that was in front before gets it back.
-  if (focused == 0 && (guard.return_to == 0 || is_own(guard, guard.return_to))) {
-    if (!pointer_over_own(backend, guard)) return true;
-  }
+  // the pointer): the window that was in front before gets it back. With none
+  // known and no window focused the run goes on: the check before every
+  // input-mode action stops keys that would reach Zendri.
+  if (focused == 0 && (guard.return_to == 0 || is_own(guard, guard.return_to))) return true;
   auto& c = controller_;
   bool given = guard.return_to != 0 && !is_own(guard, guard.return_to) && backend.focus_window(guard.return_to);
   const double until = c.clock().now() + FOCUS_RETURN_BOUND_SECONDS;

@@ -217,6 +217,15 @@ TEST(EngineIntegrity, FocusCheckedBeforeEveryInputAction) {
     EXPECT_EQ(calls.front(), "focus 0x20@3000");
     EXPECT_EQ(o.state(2), RowState::done);
   }
+  {  // No focus and no window known: a run that begins with a click goes on.
+    FormRun run;
+    run.input.set_focused_window(0);
+    run.engine.set_focus_guard({{OWN}, 0});
+    RunOutcomes o;
+    run.go(o, {ROWS[0]});
+    EXPECT_EQ(o.state(2), RowState::done);
+    EXPECT_FALSE(run.said("paused: true"));
+  }
   struct Case {
     const char* name;
     platform::WindowHandle focus;
