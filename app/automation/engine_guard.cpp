@@ -61,7 +61,7 @@ void AutomationEngine::_pausable_wait(double seconds) {
 std::string AutomationEngine::_stand_text(const char* what, const char* point_suffix) const {
   std::string text = stand_row_ > 0 ? "행 " + std::to_string(stand_row_) + ": " : "시작 전: ";
   text += what;
-  if (stand_row_ > 0) text += stand_point_.empty() ? std::string(" (행 완료 후)") : " (" + stand_point_ + point_suffix + ")";
+  if (stand_row_ > 0) text += stand_point_.empty() ? std::string(" (행을 마친 뒤)") : " (" + stand_point_ + point_suffix + ")";
   return text;
 }
 
