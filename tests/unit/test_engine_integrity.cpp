@@ -118,7 +118,6 @@ RowData pick(const RowData& all, const std::vector<int>& grid_rows) {
 
 // Row 1 (grid row 2) in time: A's click 3.00-3.25, its Ctrl+V at 3.35, 0.3 s; B's
 // Tab at 3.80 (0.2 s); C's Ctrl+V at 4.15 (0.3 s); D's save down at 4.70, 0.4 s.
-constexpr double ROW_SECONDS = 2.15;
 
 }  // namespace
 
