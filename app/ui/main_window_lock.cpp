@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "app/platform/input_backend.hpp"
+#include "app/platform/window_system.hpp"
 #include "app/ui/config_header.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/main_window.hpp"
@@ -160,7 +161,12 @@ std::vector<platform::WindowHandle> SpreadsheetApp::_own_windows() {
 
 void SpreadsheetApp::_sample_focus() {
   if (!automation_engine_) return;
-  const platform::WindowHandle focused = automation_engine_->controller().backend().focused_window();
+  auto& backend = automation_engine_->controller().backend();
+  platform::WindowHandle focused = backend.focused_window();
+  // No window focused (the root has the focus): keys go to the window under the pointer.
+  if (focused == 0 && backend.windows() != nullptr) {
+    if (const auto pos = backend.get_cursor_pos()) focused = backend.windows()->window_at(*pos);
+  }
   if (focused == 0) return;
   const auto own = _own_windows();
   if (std::find(own.begin(), own.end(), focused) == own.end()) focus_before_us_ = focused;

@@ -278,8 +278,7 @@ class X11Windows : public WindowSystem {
 
   // With a window manager its active window (a client window, as the program that
   // owns it knows it). Without one the top-level window holding the input focus;
-  // when the focus follows the pointer (PointerRoot, or the focus on the root
-  // window), the one under the pointer.
+  // when the focus follows the pointer (PointerRoot), the one under the pointer.
   WindowHandle focused_window() override {
     Display* d = x11_thread_display();
     if (d == nullptr) return 0;
@@ -288,9 +287,7 @@ class X11Windows : public WindowSystem {
     int revert = 0;
     XGetInputFocus(d, &focus, &revert);
     if (focus == None) return 0;
-    // Focus on the root window: keys go to the window under the pointer, as with
-    // PointerRoot (the focus reverts there when the focused window goes away).
-    if (focus == PointerRoot || focus == DefaultRootWindow(d)) {
+    if (focus == PointerRoot) {
       Window root_return = 0, child = 0;
       int rx = 0, ry = 0, wx = 0, wy = 0;
       unsigned int mask = 0;
