@@ -64,6 +64,7 @@ struct Rig {
     engine.pause_key = automation::DEFAULT_PAUSE_KEY;
     engine.pause_key_name = automation::DEFAULT_PAUSE_KEY_NAME;
     engine.set_focus_guard({{0x10}, 0x20});
+    input.set_focused_window(0x20);  // checked before every input-mode action
   }
 };
 

@@ -159,24 +159,35 @@ double AutomationEngine::delay_for(const AutomationSettings& settings, int col) 
   return it != settings.delays.end() ? it->second : DEFAULT_DELAY_SECONDS;
 }
 
+std::string AutomationEngine::_sent_line(const PlanEntry& entry, const std::string& cell_text,
+                                        std::optional<int32_t> x, std::optional<int32_t> y,
+                                        const std::string& cell_ref) {
+  const std::string& event = entry.event;
+  const std::string at =
+      x && y ? "(" + std::to_string(*x) + "," + std::to_string(*y) + ")" : std::string("(현재위치)");
+  if (is_key_event(event)) return cell_ref + ": 키 " + event;
+  if (event == "복사") return cell_ref + ": 복사 (Ctrl+C)";
+  if (event == "붙여넣기") return cell_ref + ": 붙여넣기 (Ctrl+V)";
+  if (event == "클릭" || event == "우클릭" || event == "더블클릭") return cell_ref + ": " + event + " " + at;
+  if (common::is_cell_copy_paste_event(event)) {
+    return cell_text.empty() ? cell_ref + ": 붙여넣기 데이터 없음"
+                             : cell_ref + ": 붙여넣기 '" + value_preview(cell_text) + "'";
+  }
+  return {};  // held modifiers and unknown names
+}
+
 void AutomationEngine::_execute_action(const PlanEntry& entry, const std::string& cell_text,
                                        std::optional<int32_t> current_x, std::optional<int32_t> current_y,
                                        const std::string& cell_ref) {
   const std::string& event = entry.event;
   auto& c = controller_;
   const bool has_coord = current_x.has_value() && current_y.has_value();
-  auto coord_text = [&] {
-    std::string text = "(";
-    text += std::to_string(*current_x);
-    text += ',';
-    text += std::to_string(*current_y);
-    text += ')';
-    return text;
-  };
+  // Each line is written once the action has gone out.
+  const auto sent = [&] { add_debug_message(_sent_line(entry, cell_text, current_x, current_y, cell_ref)); };
 
   if (is_key_event(event)) {
     c.press_key(event);
-    add_debug_message(cell_ref + ": 키 " + event);
+    sent();
   } else if (event == "(+)Shift") {
     c.press_shift();
   } else if (event == "(-)Shift") {
@@ -187,18 +198,18 @@ void AutomationEngine::_execute_action(const PlanEntry& entry, const std::string
     c.release_ctrl();
   } else if (event == "복사") {
     c.perform_copy_key();
-    add_debug_message(cell_ref + ": 복사 (Ctrl+C)");
+    sent();
   } else if (event == "붙여넣기") {
     c.perform_paste_key();
-    add_debug_message(cell_ref + ": 붙여넣기 (Ctrl+V)");
+    sent();
   } else if (event == "클릭") {
     if (!has_coord) throw InputError("클릭 좌표가 없습니다.");
     c.click_at_position(*current_x, *current_y);
-    add_debug_message(cell_ref + ": 클릭 " + coord_text());
+    sent();
   } else if (event == "우클릭") {
     if (has_coord) {
       c.right_click_at_position(*current_x, *current_y);
-      add_debug_message(cell_ref + ": 우클릭 " + coord_text());
+      sent();
     } else {
       const auto pos = c.backend().get_cursor_pos();
       if (!pos) throw InputError("현재 마우스 위치를 읽을 수 없습니다 (GetCursorPos 실패)");
@@ -209,10 +220,10 @@ void AutomationEngine::_execute_action(const PlanEntry& entry, const std::string
   } else if (event == "더블클릭") {
     if (!has_coord) throw InputError("더블클릭 좌표가 없습니다.");
     c.double_click_at_position(*current_x, *current_y);
-    add_debug_message(cell_ref + ": 더블클릭 " + coord_text());
+    sent();
   } else if (common::is_cell_copy_paste_event(event)) {
     if (cell_text.empty()) {
-      add_debug_message(cell_ref + ": 붙여넣기 데이터 없음");
+      sent();
       return;
     }
     if (has_coord) {
@@ -220,7 +231,7 @@ void AutomationEngine::_execute_action(const PlanEntry& entry, const std::string
       c.smart_sleep(CELL_CLICK_GAP_SECONDS);
     }
     c.paste_text(cell_text, [this](const std::string& line) { add_debug_message(line); });
-    add_debug_message(cell_ref + ": 붙여넣기 '" + value_preview(cell_text) + "'");
+    sent();
   }
   // Any other name does nothing.
 }
@@ -316,107 +327,12 @@ std::string progress_text(int64_t completed_events, int64_t total_events, double
          ") 남음: " + format_duration(remaining);
 }
 
-void AutomationEngine::_report_row(int grid_row, RowState state, const std::string& error) {
-  if (run_recorder) run_recorder->row_outcome(RowOutcome{grid_row, state, error, {}});
-  if (report_row_outcomes) ui_queue.put("row_state", RowOutcome{grid_row, state, error, {}});
+void AutomationEngine::_report_row(int grid_row, RowState state, const std::string& error, ActionPoint at) {
+  RowOutcome outcome{grid_row, state, error, std::move(at)};
+  if (run_recorder) run_recorder->row_outcome(outcome);
+  if (report_row_outcomes) ui_queue.put("row_state", std::move(outcome));
 }
 
-std::string AutomationEngine::_row_status_hint() const {
-  std::string hint = "ESC: 중단";
-  if (pause_key != 0) hint += ", " + pause_key_name + ": 일시정지";
-  return hint;
-}
-
-std::string AutomationEngine::paused_status_text() const {
-  const std::string resume_hint = pause_key != 0 ? pause_key_name + " 키나 계속 버튼으로 재개" : "계속 버튼으로 재개";
-  return "⏸️ 일시정지됨 - " + resume_hint + " (ESC: 중단)";
-}
-
-void AutomationEngine::_pausable_wait(double seconds) {
-  controller_.smart_sleep(seconds, [this] { return _pause_requested.load(); });
-}
-
-void AutomationEngine::_pause_point(int display_row) {
-  if (!_pause_requested.load()) return;
-  auto& c = controller_;
-  const std::string where = display_row > 0 ? "행 " + std::to_string(display_row) + ": " : "시작 전: ";
-  // Modifiers held by "(+)Shift" / "(+)Ctrl" are pressed again before going on.
-  std::set<uint8_t> held;
-  while (_pause_requested.load()) {
-    for (uint8_t key : c.pressed_keys()) {
-      if (key == platform::vk::SHIFT || key == platform::vk::CONTROL) held.insert(key);
-    }
-    c.release_all_inputs();
-    const double paused_at = c.clock().now();
-    _paused.store(true);
-    ui_queue.put("paused", true);
-    update_status(paused_status_text());
-    add_debug_message(where + "일시정지");
-    const int64_t percent = total_events > 0 ? completed_events * 100 / total_events : 100;
-    update_progress_bar(static_cast<double>(completed_events), static_cast<double>(total_events),
-                        "일시정지 - " + std::to_string(percent) + "% (" + std::to_string(completed_events) + "/" +
-                            std::to_string(total_events) + ")");
-    // Nothing is pressed while paused; the stop test keeps sampling ESC and the
-    // pause key.
-    const auto stop_or_resume = [this, &c] { return c.cancel_check_callback() || !_pause_requested.load(); };
-    while (_pause_requested.load()) {
-      c.check_cancelled();
-      c.clock().wait_for(1.0, stop_or_resume);
-    }
-    c.check_cancelled();
-    _paused.store(false);
-    ui_queue.put("paused", false);
-    update_status("3초 후 다시 시작합니다... (" + _row_status_hint() + ")");
-    _pausable_wait(LEAD_IN_SECONDS);
-    // The pause and its lead-in do not count as run time.
-    automation_start_time += c.clock().now() - paused_at;
-    if (!_pause_requested.load()) _return_focus();  // pauses again when it cannot
-  }
-  for (uint8_t key : held) {
-    if (key == platform::vk::SHIFT) c.press_shift();
-    if (key == platform::vk::CONTROL) c.press_ctrl();
-  }
-  add_debug_message(where + "다시 시작");
-}
-
-void AutomationEngine::set_focus_guard(FocusGuard guard) {
-  std::lock_guard lock(focus_mutex_);
-  focus_guard_ = std::move(guard);
-}
-
-bool AutomationEngine::_return_focus() {
-  FocusGuard guard;
-  {
-    std::lock_guard lock(focus_mutex_);
-    guard = focus_guard_;
-  }
-  if (guard.own_windows.empty()) return true;
-  auto& backend = controller_.backend();
-  const auto own = [&guard](platform::WindowHandle w) {
-    return std::find(guard.own_windows.begin(), guard.own_windows.end(), w) != guard.own_windows.end();
-  };
-  if (!own(backend.focused_window())) return true;  // the user chose a window during the lead-in
-  auto& c = controller_;
-  bool given = guard.return_to != 0 && !own(guard.return_to) && backend.focus_window(guard.return_to);
-  const double until = c.clock().now() + FOCUS_RETURN_BOUND_SECONDS;
-  while (given && backend.focused_window() != guard.return_to) {
-    if (c.clock().now() >= until) {
-      given = false;
-      break;
-    }
-    c.smart_sleep(SMART_SLEEP_STEP);
-  }
-  if (given) {
-    add_debug_message("키보드 포커스를 이전 창으로 돌려줌");
-    return true;
-  }
-  // Typing on would go into this program's own window: pause, and let the user
-  // choose the target before going on.
-  add_debug_message(guard.return_to != 0 ? "⚠️ 키보드 포커스를 이전 창으로 돌려주지 못해 일시정지합니다"
-                                         : "⚠️ 키보드 포커스가 Zendri에 있고 돌려줄 창을 알 수 없어 일시정지합니다");
-  _pause_requested.store(true);
-  return false;
-}
 
 void AutomationEngine::_note_modifier(const std::string& event) {
   if (event == "(+)Shift") plan_held_.insert(platform::vk::SHIFT);
@@ -495,9 +411,21 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
   _pause_requested.store(false);
   _paused.store(false);
   _pause_key_down.store(false);
+  _input_refused.store(false);
   plan_held_.clear();
   found_windows_.clear();
   window_failures_ = 0;
+  rows_ = data;
+  row_index_of_.clear();
+  for (size_t i = 0; i < rows_.size(); ++i) row_index_of_.emplace(rows_[i].first, i);
+  current_row_index_ = 0;
+  stand_row_ = 0;
+  stand_point_.clear();
+  {
+    std::lock_guard lock(focus_mutex_);
+    new_rows_.reset();
+    pause_reason_.clear();
+  }
   _set_buttons_state(true);
   connect_input_controller();
   start_coordinate = start_coord;
@@ -551,6 +479,7 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
                              (!plan.empty() && plan.front().window &&
                               plan.front().mode == "coord" && plan.front().x && acts_at_point(plan.front().event, "-")));
     if (!bound_first) _return_focus();
+    _input_refused.store(false);  // nothing of the run was typed yet
     // 7.
     automation_start_time = c.clock().now();
     // 8.
@@ -565,8 +494,13 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
       }
     }
     // 9.
-    const int n = static_cast<int>(data.size());
-    for (const auto& [grid_row, cells] : data) {
+    const int n = static_cast<int>(rows_.size());
+    for (size_t row_index = 0; row_index < rows_.size(); ++row_index) {
+      current_row_index_ = row_index;
+      // Cells may be replaced after a pause (edits made meanwhile): always read
+      // them through the reference.
+      const int grid_row = rows_[row_index].first;
+      const std::vector<std::string>& cells = rows_[row_index].second;
       const int display_row_idx = grid_row - 1;
       const std::string row_text = std::to_string(display_row_idx);
       check_cancelled();
@@ -583,6 +517,8 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
         _report_row(grid_row, RowState::skipped);
         continue;
       }
+      stand_row_ = display_row_idx;
+      stand_point_ = begin.entry < plan.size() ? action_point_text(plan[begin.entry].col_label, begin.repetition) : "";
       _pause_point(display_row_idx);
       _report_row(grid_row, RowState::running);
 
@@ -603,9 +539,19 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
       };
       const Cursor first = settle(Cursor{});
       Cursor next = settle(begin);
+      const auto point_at = [&](Cursor at) {
+        if (at.entry >= plan.size()) return ActionPoint{};
+        return ActionPoint{plan[at.entry].col, at.repetition, plan[at.entry].col_label,
+                           std::vector<uint8_t>(plan_held_.begin(), plan_held_.end())};
+      };
+      const auto stand_at = [&](Cursor at) {
+        stand_point_ = at.entry < plan.size() ? action_point_text(plan[at.entry].col_label, at.repetition) : "";
+      };
+      stand_at(next);
       bool row_done = false;
       const int this_row = grid_row;  // a structured binding is not captured by every compiler
       const auto finish_row = [&] {
+        _check_refused_input();  // the row's input may have gone to this program
         row_done = true;
         ++success_count;
         _note_window_failure(false);
@@ -628,8 +574,11 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
           const auto& entry = plan[e];
           check_cancelled();
           const size_t idx = static_cast<size_t>(entry.col - 1);
-          const std::string cell_text =
-              (entry.col >= 1 && idx < cells.size() && common::has_cell_value(cells[idx])) ? cells[idx] : "";
+          const auto cell_now = [&] {
+            return (entry.col >= 1 && idx < cells.size() && common::has_cell_value(cells[idx])) ? cells[idx]
+                                                                                                 : std::string();
+          };
+          std::string cell_text = cell_now();
           std::optional<int32_t> cx, cy;
           if (entry.mode == "coord" && entry.x && entry.y) {
             cx = entry.x;
@@ -638,13 +587,20 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
           const std::string cell_ref = entry.col_label + row_text;
           const int count = count_of(e);
           const double delay = delay_for(settings, entry.col);
-          const int needed = deciding_events(entry, cell_text, cx.has_value());
+          int needed = deciding_events(entry, cell_text, cx.has_value());
           const auto patch_it = settings.screen_patches.find(entry.col);
           const common::PixelImage* patch = patch_it != settings.screen_patches.end() ? patch_it->second.get() : nullptr;
           const int first_rep = e == begin.entry ? begin.repetition : 0;
           for (int rep = first_rep; rep < count; ++rep) {
             check_cancelled();
-            _pause_point(display_row_idx);
+            if (_pause_requested.load()) {
+              _pause_point(display_row_idx);
+              cell_text = cell_now();  // edited while paused
+              needed = deciding_events(entry, cell_text, cx.has_value());
+            }
+            // Keys of an input-mode action go wherever the keyboard focus is.
+            if (needed > 0 && entry.mode == "input") _check_input_focus(entry);
+            _check_refused_input();
             // A bound position is where its window is now, for the screen check
             // as for the action (found again after a wait: the window may move).
             const bool check = rep == first_rep && patch != nullptr && cx && cy;
@@ -668,19 +624,20 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
               // Stopped inside the action after its deciding input went out: the
               // target has it, so it counts as sent.
               if (needed > 0 && c.delivered() - before >= static_cast<uint64_t>(needed)) {
+                const std::string line = _sent_line(entry, cell_text, ax, ay, cell_ref);
+                if (!line.empty()) add_debug_message(line);
                 _note_modifier(entry.event);
                 next = advance(Cursor{e, rep});
+                stand_at(next);
                 ++completed_events;
-                if (next.entry >= plan.size()) finish_row();
+                if (next.entry >= plan.size() && !_input_refused.load()) finish_row();
               }
               throw;
             }
             _note_modifier(entry.event);
             next = advance(Cursor{e, rep});
-            if (run_recorder && next.entry < plan.size()) {
-              run_recorder->action_sent(grid_row, ActionPoint{plan[next.entry].col, next.repetition, plan[next.entry].col_label,
-                                                              std::vector<uint8_t>(plan_held_.begin(), plan_held_.end())});
-            }
+            stand_at(next);
+            if (run_recorder && next.entry < plan.size()) run_recorder->action_sent(grid_row, point_at(next));
             ++completed_events;
             _report_progress();
             if (next.entry >= plan.size() && !row_done) finish_row();
@@ -689,25 +646,45 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
           _pausable_wait(delay);
         }
         if (!row_done) finish_row();
+        // Input refused in the wait after the row's last action was the row's own.
+        if (_input_refused.exchange(false)) {
+          --success_count;
+          throw InputLost(REFUSED_INPUT_TEXT);
+        }
       } catch (const AutomationCancelled&) {
         if (!row_done && report_row_outcomes) {
-          if (next.entry == first.entry && next.repetition == first.repetition) {
+          if (_input_refused.load()) {
+            _report_row(grid_row, RowState::failed, REFUSED_INPUT_TEXT);
+          } else if (next.entry == first.entry && next.repetition == first.repetition) {
             _report_row(grid_row, RowState::not_reached);
           } else {
-            const PlanEntry& at = plan[next.entry];
-            ActionPoint point{at.col, next.repetition, at.col_label,
-                              std::vector<uint8_t>(plan_held_.begin(), plan_held_.end())};
-            if (run_recorder) run_recorder->row_outcome(RowOutcome{grid_row, RowState::interrupted, {}, point});
-            ui_queue.put("row_state", RowOutcome{grid_row, RowState::interrupted, {}, std::move(point)});
+            _report_row(grid_row, RowState::interrupted, {}, point_at(next));
           }
         }
         throw;
       } catch (const std::exception& e) {
         ++error_count;
+        const bool lost = dynamic_cast<const InputLost*>(&e) != nullptr;
+        const bool refused = lost && std::string_view(e.what()) == REFUSED_INPUT_TEXT;
+        // Some of the row is in the target (from this run or an earlier one): the
+        // next record must not go into the half-filled form. The run pauses, and
+        // the row can go on from its first action not sent (unless input went
+        // astray, when nobody knows what arrived).
+        const bool half = !(next.entry == first.entry && next.repetition == first.repetition);
+        ActionPoint point = half && !refused ? point_at(next) : ActionPoint{};
         update_status("오류 발생 (행 " + row_text + "): " + e.what());
         add_debug_message("행 " + row_text + " 오류: " + common::utf8_prefix(e.what(), ROW_ERROR_LOG_CHARS));
-        _report_row(grid_row, RowState::failed, e.what());
+        _report_row(grid_row, RowState::failed, e.what(), point);
         _note_window_failure(dynamic_cast<const WindowError*>(&e) != nullptr);
+        if (half) {
+          const std::string how_far =
+              point.col != 0 ? entered_until_text(plan, point) : std::string("일부");
+          add_debug_message("⚠️ 행 " + row_text + ": " + how_far + " 입력된 채 오류 - 대상의 입력란을 확인한 뒤 계속하세요");
+          _pause_for("행 " + row_text + "이 " + how_far + " 입력된 채 오류");
+        } else if (lost) {
+          _pause_for(e.what());
+        }
+        stand_point_.clear();
         _pausable_wait(AFTER_ROW_ERROR_SECONDS);
       }
     }
@@ -721,6 +698,7 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
     add_debug_message("완료: 성공 " + std::to_string(success_count) + ", 오류 " + std::to_string(error_count));
   } catch (const AutomationCancelled&) {
     // 11.
+    add_debug_message(_stand_text("중단", " 앞"));
     if (report_row_outcomes) ui_queue.put("rows_ended", std::monostate{});
     update_status("⚠️ 자동화 중단됨 - " + std::to_string(success_count) + "행 완료");
     ui_queue.put("showinfo", TitledText{"중단됨", "자동화가 중단되었습니다.\n\n완료: " + std::to_string(success_count) +

@@ -95,6 +95,25 @@ inline constexpr int WINDOW_FAILURES_BEFORE_PAUSE = 3;
 inline constexpr uint8_t DEFAULT_PAUSE_KEY = platform::vk::PAUSE;
 inline constexpr const char* DEFAULT_PAUSE_KEY_NAME = "Pause";
 
+inline constexpr const char* REFUSED_INPUT_TEXT =
+    "Zendri 창이 실행 중에 입력을 받았습니다. 이 행의 입력이 대상에 닿지 않았을 수 있습니다";
+
+// A row whose input would not reach the target, or may not have reached it: the
+// keyboard focus is in this program (found before typing), or this program
+// received input while the run typed.
+class InputLost : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// How far a partly entered row got before `point` (its first action not sent),
+// in the plan it runs with: "A열까지", "B열 2번째 반복까지", or "B열 앞까지" when
+// the plan has no column before it.
+std::string entered_until_text(const std::vector<PlanEntry>& plan, const ActionPoint& point);
+// An action of a row as texts name it: "B열" or "B열 3번째 반복" (repetitions
+// count from 1 here; `repetition` from 0).
+std::string action_point_text(const std::string& col_label, int repetition);
+
 // The duration text: "3:05" from one minute on, otherwise "59초".
 std::string format_duration(double seconds);
 // The progress text after an action: percentage, count and the remaining time,
@@ -178,8 +197,19 @@ class AutomationEngine {
                       const std::string& start_event, const RowStarts& row_starts = {});
 
   // The focus hand-back of every lead-in (see FocusGuard); an empty guard turns it
-  // off. Any thread.
+  // off. Before every input-mode action the run also checks that the keyboard
+  // focus is not in one of these windows (nor on no window with the pointer over
+  // one of them); if it is, the row fails before typing and the run pauses.
+  // Any thread.
   void set_focus_guard(FocusGuard guard);
+  // This program received input while the run was typing (the window's lock
+  // refused it): the running row fails, never "완료", and the run pauses. Input
+  // received before a lead-in ends is not the run's. Any thread.
+  void note_refused_input();
+  // The run's rows as the sheet holds them now (grid row number, cells), handed
+  // over while paused: going on, the rows not yet entered, and the actions the
+  // running row has not sent yet, use these cells. Any thread.
+  void use_rows_from_now(RowData rows);
 
   // Repeat count of a column for a display row number.
   static int repeat_count_for(const AutomationSettings& settings, int col, int display_row);
@@ -204,15 +234,29 @@ class AutomationEngine {
   // Counts a row failed on its window; the third in a row pauses the run.
   void _note_window_failure(bool failed);
   void _report_progress();
-  void _report_row(int grid_row, RowState state, const std::string& error = {});
+  void _report_row(int grid_row, RowState state, const std::string& error = {}, ActionPoint at = {});
   // Waits like the controller, ending early when a pause is requested.
   void _pausable_wait(double seconds);
   // Where a requested pause takes effect; `display_row` 0 is before the first row.
   void _pause_point(int display_row);
   void _sample_pause_key();
   std::string _row_status_hint() const;
+  // Requests a pause that the paused status names.
+  void _pause_for(const std::string& reason);
+  // "행 4: {what} (B열{suffix})": where the run stands, for the log.
+  std::string _stand_text(const char* what, const char* point_suffix) const;
+  void _take_new_rows();
+  FocusGuard _focus_guard() const;
   // False when one of the window's own windows still holds the focus.
   bool _return_focus();
+  // Throws InputLost when the keys of an input-mode action would go to this program.
+  void _check_input_focus(const PlanEntry& entry);
+  // Throws InputLost when this program received input since the last test.
+  void _check_refused_input();
+  // The log line of an action whose deciding input went out, as _execute_action
+  // writes it; empty for actions it writes none for.
+  static std::string _sent_line(const PlanEntry& entry, const std::string& cell_text, std::optional<int32_t> x,
+                                std::optional<int32_t> y, const std::string& cell_ref);
   void _note_modifier(const std::string& event);
   // The screen check of `entry` at the point (x, y) the action is about to act at:
   // returns once the spot matches; a pause requested meanwhile takes effect here
@@ -227,8 +271,20 @@ class AutomationEngine {
   std::atomic<bool> _paused{false};
   std::atomic<bool> _pause_key_down{false};
   std::atomic<double> _last_pause_toggle{-1e9};
-  std::mutex focus_mutex_;
+  std::atomic<bool> _input_refused{false};
+  mutable std::mutex focus_mutex_;  // guards the three below
   FocusGuard focus_guard_;
+  std::string pause_reason_;
+  std::optional<RowData> new_rows_;
+  // The run's rows (its own copy, updated after a pause), by position; the
+  // position of each grid row; the running row's position. Worker.
+  RowData rows_;
+  std::map<int, size_t> row_index_of_;
+  size_t current_row_index_ = 0;
+  // Where the run stands, for the log: display row (0: before the first row) and
+  // the first action not sent ("B열", "B열 2번째 반복"; empty once the row is in).
+  int stand_row_ = 0;
+  std::string stand_point_;
   // Modifiers held by the plan's "(+)Shift" / "(+)Ctrl" actions so far. Worker.
   std::set<uint8_t> plan_held_;
   platform::ScreenReader* screen_reader_ = nullptr;

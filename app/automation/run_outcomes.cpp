@@ -10,7 +10,7 @@ namespace {
 const std::string NO_ERROR;
 }  // namespace
 
-void RunOutcomes::start(std::vector<int> grid_rows, bool keep_others) {
+void RunOutcomes::start(std::vector<int> grid_rows, bool keep_others, const RowStarts& starts) {
   if (!keep_others) clear();
   std::fill(in_run_.begin(), in_run_.end(), 0);
   running_ = 0;
@@ -20,7 +20,12 @@ void RunOutcomes::start(std::vector<int> grid_rows, bool keep_others) {
     slot(row) = RowState::waiting;
     in_run_[static_cast<std::size_t>(row)] = 1;
     errors_.erase(row);
-    points_.erase(row);
+    // A row the run goes on from a point keeps it until the run sends some of it.
+    if (const auto it = starts.find(row); it != starts.end() && it->second.col != 0) {
+      points_[row] = it->second;
+    } else {
+      points_.erase(row);
+    }
   }
 }
 
@@ -72,9 +77,12 @@ bool RunOutcomes::apply(const RowOutcome& outcome) {
   } else {
     errors_.erase(row);
   }
-  if (outcome.state == RowState::interrupted && outcome.resume_at.col != 0) {
+  RowState reported = outcome.state;
+  if ((reported == RowState::interrupted || reported == RowState::failed) && outcome.resume_at.col != 0) {
     points_[row] = outcome.resume_at;
-  } else {
+  } else if (reported == RowState::not_reached && points_.count(row) != 0) {
+    reported = RowState::interrupted;  // nothing more was sent: the row still goes on from its point
+  } else if (reported != RowState::running) {
     points_.erase(row);
   }
   if (outcome.state == RowState::running) {
@@ -82,8 +90,8 @@ bool RunOutcomes::apply(const RowOutcome& outcome) {
   } else if (running_ == row) {
     running_ = 0;
   }
-  const bool changed = state != outcome.state;
-  state = outcome.state;
+  const bool changed = state != reported;
+  state = reported;
   return changed;
 }
 
@@ -92,7 +100,7 @@ void RunOutcomes::end_early() {
     if (!in_run(row)) continue;
     RowState& state = states_[static_cast<std::size_t>(row)];
     if (state == RowState::running) state = RowState::interrupted;
-    if (state == RowState::waiting) state = RowState::not_reached;
+    if (state == RowState::waiting) state = points_.count(row) != 0 ? RowState::interrupted : RowState::not_reached;
   }
   running_ = 0;
 }
@@ -141,10 +149,34 @@ RowStarts RunOutcomes::resume_starts() const {
   return out;
 }
 
+std::optional<ActionPoint> RunOutcomes::failed_point(int grid_row) const {
+  if (state(grid_row) != RowState::failed) return std::nullopt;
+  const auto it = points_.find(grid_row);
+  if (it == points_.end()) return std::nullopt;
+  return it->second;
+}
+
+RowStarts RunOutcomes::failed_starts() const {
+  RowStarts out;
+  for (const int row : failed_rows()) {
+    if (auto point = failed_point(row)) out.emplace(row, std::move(*point));
+  }
+  return out;
+}
+
 std::vector<int> RunOutcomes::failed_rows() const {
   std::vector<int> out;
   for (std::size_t row = 1; row < states_.size(); ++row) {
     if (states_[row] == RowState::failed) out.push_back(static_cast<int>(row));
+  }
+  return out;
+}
+
+RowData rows_of(const std::vector<std::vector<std::string>>& grid, const std::vector<int>& grid_rows) {
+  RowData out;
+  out.reserve(grid_rows.size());
+  for (const int row : grid_rows) {
+    if (row >= 1 && static_cast<std::size_t>(row) <= grid.size()) out.emplace_back(row, grid[static_cast<std::size_t>(row) - 1]);
   }
   return out;
 }
@@ -173,28 +205,19 @@ std::string row_ranges_text(std::vector<int> display_rows, std::size_t max_group
   return text;
 }
 
-std::string action_point_text(const ActionPoint& point) {
-  std::string text = point.col_label + "열";
-  if (point.repetition > 0) {
-    text += ' ';
-    text += std::to_string(point.repetition + 1);
-    text += "번째 반복";
-  }
-  return text;
-}
+std::string action_point_text(const ActionPoint& point) { return action_point_text(point.col_label, point.repetition); }
 
 namespace {
 
-// How far a partly entered row got, in the plan about to run: "A열까지" (the
-// column before the point), "B열 2번째 반복까지", or "B열 앞까지" when the plan
-// has no column before it.
-std::string entered_text(const std::vector<PlanEntry>& plan, const ActionPoint& point) {
-  if (point.repetition > 0) return point.col_label + "열 " + std::to_string(point.repetition) + "번째 반복까지";
-  const PlanEntry* before = nullptr;
-  for (const auto& entry : plan) {
-    if (entry.col < point.col) before = &entry;
+// "3행은 B열까지, 9행은 C열 1번째 반복까지 입력되었습니다. 대상의 입력란을 비웠다면
+// '…'를 누르세요.\n"
+std::string entered_sentence(const std::vector<PlanEntry>& plan, const std::vector<PartialRow>& partial) {
+  std::string entered;
+  for (const auto& [row, point] : partial) {
+    if (!entered.empty()) entered += ", ";
+    entered += std::to_string(row) + "행은 " + entered_until_text(plan, point);
   }
-  return before != nullptr ? before->col_label + "열까지" : point.col_label + "열 앞까지";
+  return entered + " 입력되었습니다. 대상의 입력란을 비웠다면 '" + partial_resume_answers(partial)[1] + "'를 누르세요.\n";
 }
 
 }  // namespace
@@ -217,19 +240,12 @@ std::string row_scope_confirmation_text(RowScope scope, const std::vector<PlanEn
         from += "부터 ";
       }
       head = from + "이어서 " + n + "행을 처리하시겠습니까?\n";
-      if (!partial.empty()) {
-        std::string entered;
-        for (const auto& [row, point] : partial) {
-          if (!entered.empty()) entered += ", ";
-          entered += std::to_string(row) + "행은 " + entered_text(plan, point);
-        }
-        head += entered + " 입력되었습니다. 대상의 입력란을 비웠다면 '" + partial_resume_answers(partial)[1] +
-                "'를 누르세요.\n";
-      }
+      if (!partial.empty()) head += entered_sentence(plan, partial);
       break;
     }
     case RowScope::failed:
       head = "오류가 난 " + n + "행을 다시 처리하시겠습니까?\n";
+      if (!partial.empty()) head += entered_sentence(plan, partial);
       break;
     case RowScope::selected:
       head = "선택한 " + n + "행을 처리하시겠습니까?\n";

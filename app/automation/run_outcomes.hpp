@@ -22,7 +22,10 @@ class RunOutcomes {
   // whole sheet (`keep_others` false) drops every other mark; a run over chosen
   // rows keeps the marks of the rows it does not take, so that the rest of a
   // stopped run and the failed rows stay on offer after running the other ones.
-  void start(std::vector<int> grid_rows, bool keep_others = false);
+  // The rows the run goes on from a point (`starts`, as the run gets them) keep
+  // that point until the run sends some more of them: a stop before (in the
+  // lead-in, before the row, an early end) leaves them interrupted at it.
+  void start(std::vector<int> grid_rows, bool keep_others = false, const RowStarts& starts = {});
   // Forgets every mark.
   void clear();
   // Forgets the marks of grid rows first..last (their data was replaced); reports
@@ -53,6 +56,10 @@ class RunOutcomes {
   RowStarts resume_starts() const;
   // The failed rows, in grid order.
   std::vector<int> failed_rows() const;
+  // Where a row that failed half entered goes on: the first action it did not send.
+  std::optional<ActionPoint> failed_point(int grid_row) const;
+  // The failed rows that failed half entered, with where each goes on.
+  RowStarts failed_starts() const;
 
  private:
   RowState& slot(int grid_row);
@@ -65,6 +72,11 @@ class RunOutcomes {
   std::vector<int> order_;
   int running_ = 0;  // grid row number, 0 = none
 };
+
+// The given grid rows (numbers from 1, in run order) of a grid's texts (row by
+// row, from grid row 1): a run's rows as the sheet holds them. Rows past the
+// grid's end are left out.
+RowData rows_of(const std::vector<std::vector<std::string>>& grid, const std::vector<int>& grid_rows);
 
 // Display row numbers as a short text: consecutive numbers joined as "5~9", groups
 // separated by ", "; after `max_groups` groups the rest shows as " 외 {n}행".
@@ -87,8 +99,9 @@ std::string action_point_text(const ActionPoint& point);
 
 // The confirmation of a run over chosen rows (display row numbers in run order):
 // a head that names the rows, then the same column list and notes as the default
-// confirmation. For the rest of a stopped run, `partial` names the rows that go
-// on from an action (in the plan about to run) and how far they were entered.
+// confirmation. For the rest of a stopped run and for the failed rows, `partial`
+// names the rows that go on from an action (in the plan about to run) and how far
+// they were entered.
 std::string row_scope_confirmation_text(RowScope scope, const std::vector<PlanEntry>& plan,
                                         const std::vector<int>& display_rows,
                                         const std::vector<PartialRow>& partial = {});

@@ -12,6 +12,7 @@
 #include "app/ui/header_host.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/profile_card.hpp"
+#include "app/ui/run_outcomes.hpp"
 #include "app/ui/sheet_editor.hpp"
 
 namespace zendri::ui {
@@ -46,6 +47,9 @@ class WindowSheetHost final : public SheetEditorHost {
   void cancel_capture() override { w_.cancel_coord_input_mode(); }
   QString column_label(int column) override { return w_.get_column_label(column); }
   void forget_all_run_marks() override { w_.forget_all_run_marks(); }
+  void replaying_edits(bool replaying) override {
+    if (RunOutcomeMarks* marks = w_.run_marks()) marks->set_replaying(replaying);
+  }
 
  private:
   SpreadsheetApp& w_;

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "app/platform/input_backend.hpp"
+#include "app/platform/window_system.hpp"
 #include "app/ui/config_header.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/main_window.hpp"
@@ -26,7 +27,8 @@ namespace {
 // How often the window asks which window has the focus.
 constexpr int FOCUS_SAMPLE_MS = 100;
 
-const QString VEIL_TEXT = QStringLiteral("🔒 실행 중 - 편집 잠김 (일시정지하면 편집할 수 있습니다)");
+const QString VEIL_TEXT =
+    QStringLiteral("🔒 실행 중 - 편집 잠김 (일시정지 중 고친 셀은 남은 행에 쓰입니다. 열 설정은 다음 실행부터)");
 
 // Swallows the input events the lock forbids. Installed on the application so
 // that it sees every widget's events before the widget does.
@@ -72,6 +74,8 @@ class RunInputLock : public QObject {
         watched != window_->grid()->viewport()) {
       return false;  // only the grid's cells open an editor on a double click
     }
+    // Input that reached this window while the run types may be the run's own.
+    if (event->type() != QEvent::KeyRelease && window_->engine()) window_->engine()->note_refused_input();
     event->ignore();
     return true;
   }
@@ -158,7 +162,12 @@ std::vector<platform::WindowHandle> SpreadsheetApp::_own_windows() {
 
 void SpreadsheetApp::_sample_focus() {
   if (platform_.input == nullptr) return;
-  const platform::WindowHandle focused = platform_.input->focused_window();
+  platform::InputBackend& backend = *platform_.input;
+  platform::WindowHandle focused = backend.focused_window();
+  // No window focused (the root has the focus): keys go to the window under the pointer.
+  if (focused == 0 && platform_.windows != nullptr) {
+    if (const auto pos = backend.get_cursor_pos()) focused = platform_.windows->window_at(*pos);
+  }
   if (focused == 0) return;
   const auto own = _own_windows();
   if (std::find(own.begin(), own.end(), focused) == own.end()) focus_before_us_ = focused;

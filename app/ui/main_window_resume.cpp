@@ -117,7 +117,10 @@ void SpreadsheetApp::run_remaining_rows() {
 
 void SpreadsheetApp::run_failed_rows() {
   RowRequest request{automation::RowScope::failed, {}, {}};
-  if (run_marks_ != nullptr) request.grid_rows = run_marks_->outcomes().failed_rows();
+  if (run_marks_ != nullptr) {
+    request.grid_rows = run_marks_->outcomes().failed_rows();
+    request.starts = run_marks_->outcomes().failed_starts();  // rows that failed half entered
+  }
   if (!automation_running() && request.grid_rows.empty()) {
     dialogs().show_warning(this, QStringLiteral("경고"), QStringLiteral("다시 실행할 오류 행이 없습니다."));
     return;
@@ -188,6 +191,12 @@ void SpreadsheetApp::_on_rows_ended() {
   if (run_marks_ != nullptr) run_marks_->end_early();
 }
 
-void SpreadsheetApp::_on_run_paused(bool paused) { run_->on_paused(paused); }
+void SpreadsheetApp::_on_run_paused(bool paused) {
+  // Going on: the rows not yet entered as the sheet holds them now.
+  if (!paused && automation_engine_ && run_marks_ != nullptr) {
+    automation_engine_->use_rows_from_now(automation::rows_of(_copy_grid_rows(), run_marks_->outcomes().run_rows()));
+  }
+  run_->on_paused(paused);
+}
 
 }  // namespace zendri::ui

@@ -116,7 +116,7 @@ void SpreadsheetApp::_launch_automation(const RowRequest* request) {
   if (run_marks_ != nullptr) {
     std::vector<int> grid_rows;
     for (const auto& [grid_row, cells] : *rows) grid_rows.push_back(grid_row);
-    run_marks_->start(grid_rows, request != nullptr);
+    run_marks_->start(grid_rows, request != nullptr, chosen.starts);
   }
   _arm_focus_guard();
   if (run_control_ != nullptr) run_control_->show_running(true);

@@ -27,13 +27,21 @@ RunOutcomeMarks::RunOutcomeMarks(SheetGrid* sheet) : QObject(sheet->row_index())
   // Pasted blocks replace the data of their rows (grid indices from 0).
   connect(sheet, &SheetGrid::cells_pasted, this,
           [this](int top, int, int rows, int, int, int) { forget(top + 1, top + rows); });
+  // An undo or redo that writes texts replaces the data of their rows, as the
+  // paste or load it undoes did.
+  connect(sheet->sheet_model(), &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& top_left, const QModelIndex& bottom_right) {
+            if (replaying_) forget(top_left.row() + 1, bottom_right.row() + 1);
+          });
 }
+
+void RunOutcomeMarks::set_replaying(bool replaying) { replaying_ = replaying; }
 
 RunOutcomeMarks::~RunOutcomeMarks() = default;
 
-void RunOutcomeMarks::start(const std::vector<int>& grid_rows, bool keep_others) {
+void RunOutcomeMarks::start(const std::vector<int>& grid_rows, bool keep_others, const automation::RowStarts& starts) {
   check_rows_.clear();
-  outcomes_.start(grid_rows, keep_others);
+  outcomes_.start(grid_rows, keep_others, starts);
   followed_once_ = false;
   followed_index_ = -1;
   update_all();
@@ -109,7 +117,13 @@ QString RunOutcomeMarks::tooltip(int grid_row) const {
     case RowState::waiting: return QStringLiteral("대기 중");
     case RowState::running: return QStringLiteral("실행 중");
     case RowState::done: return QStringLiteral("완료");
-    case RowState::failed: return QString::fromStdString(outcomes_.error(grid_row));
+    case RowState::failed:
+      if (const auto point = outcomes_.failed_point(grid_row)) {
+        return QStringLiteral("%1\n일부 입력 후 실패함 - '오류 행만'으로 %2부터 이어서 할 수 있습니다")
+            .arg(QString::fromStdString(outcomes_.error(grid_row)),
+                 QString::fromStdString(automation::action_point_text(*point)));
+      }
+      return QString::fromStdString(outcomes_.error(grid_row));
     case RowState::skipped: return QStringLiteral("빈 행 건너뜀");
     case RowState::interrupted:
       if (const auto point = outcomes_.resume_point(grid_row)) {

@@ -2,8 +2,9 @@
 // the latest run (waiting, running, done, failed with its error as the tooltip,
 // skipped, interrupted, not reached). The running row is kept in view unless the
 // user has scrolled away from it. The marks go when a run over the whole sheet
-// starts, when the sheet changes shape, and for the rows a paste writes into;
-// editing a cell keeps them (a value fixed before a rerun). Never saved.
+// starts, when the sheet changes shape, and for the rows a paste, or an undo or
+// redo, writes into; editing a cell keeps them (a value fixed before a rerun).
+// Never saved.
 #pragma once
 
 #include <QObject>
@@ -32,14 +33,18 @@ class RunOutcomeMarks : public QObject, public SectionMarks {
   const automation::RunOutcomes& outcomes() const { return outcomes_; }
 
   // A run over these grid rows (numbers from 1) starts: they wait; the other
-  // marks go, or stay for a run over chosen rows (`keep_others`).
-  void start(const std::vector<int>& grid_rows, bool keep_others = false);
+  // marks go, or stay for a run over chosen rows (`keep_others`). Rows going on
+  // from a point (`starts`) keep it until the run sends more of them.
+  void start(const std::vector<int>& grid_rows, bool keep_others = false, const automation::RowStarts& starts = {});
   void apply(const automation::RowOutcome& outcome);
   // The run ended before its last row.
   void end_early();
   void clear();
   // The data of grid rows first..last was replaced: their marks go.
   void forget(int first_grid_row, int last_grid_row);
+  // While an undo or redo goes on, every row whose texts change loses its marks
+  // (the owner of the history says when one begins and ends).
+  void set_replaying(bool replaying);
 
   // A row whose last action may or may not have reached the target (a run cut
   // off by a crash): its tooltip says "확인 필요" until its mark changes.
@@ -66,6 +71,7 @@ class RunOutcomeMarks : public QObject, public SectionMarks {
   QPointer<SheetGrid> sheet_;
   automation::RunOutcomes outcomes_;
   std::set<int> check_rows_;
+  bool replaying_ = false;
   bool followed_once_ = false;
   int followed_index_ = -1;  // grid index of the last running row
 };

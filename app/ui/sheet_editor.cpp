@@ -70,11 +70,13 @@ void SheetEditor::attach(SheetGrid* grid) {
     switch (event) {
       case Event::before_undo:
       case Event::before_redo:
+        host_.replaying_edits(true);
         restoring_ = true;
         document_.take_changes();
         break;
       case Event::undone:
       case Event::redone:
+        host_.replaying_edits(false);
         restoring_ = false;
         after_undo_redo(event == Event::undone, label);
         break;

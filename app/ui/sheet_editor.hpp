@@ -64,6 +64,8 @@ class SheetEditorHost {
   virtual QString column_label(int column) = 0;
   // The run's row marks and offers spoke of rows that are gone.
   virtual void forget_all_run_marks() = 0;
+  // Undo or redo is putting texts back: the marks of the rows it rewrites end.
+  virtual void replaying_edits(bool /*replaying*/) {}
 };
 
 // One shape change of the grid and the document.

@@ -6,12 +6,16 @@ the fields and puts the caret back into the first one, as forms that save one
 record at a time do. Once the form is on screen it writes the screen positions of
 its fields and its button to POSITIONS as shell assignments (FIELD1_X=...).
 
+SIGUSR1 empties the fields without saving, as a user who clears a half-entered
+record does.
+
 With RECORD_FORM_EVENTS set, every key and mouse button the form receives is
 noted in that file ("key Scroll_Lock", "button 1").
 
 Usage: record_form.py RECORDS POSITIONS X Y
 """
 import os
+import signal
 import sys
 import tkinter as tk
 
@@ -62,5 +66,19 @@ def report():
     os.replace(positions + ".part", positions)
 
 
+clear_asked = []
+signal.signal(signal.SIGUSR1, lambda *_: clear_asked.append(1))
+
+
+def clear_when_asked():
+    if clear_asked:
+        clear_asked.clear()
+        for f in fields:
+            f.delete(0, tk.END)
+        fields[0].focus_set()
+    root.after(50, clear_when_asked)
+
+
 root.after(500, report)
+root.after(50, clear_when_asked)
 root.mainloop()

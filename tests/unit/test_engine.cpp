@@ -48,6 +48,7 @@ struct EngineFixture : ::testing::Test {
 };
 
 const Lines CANCELLED_TAIL_0 = {
+    "debug: 시작 전: 중단",
     "status: ⚠️ 자동화 중단됨 - 0행 완료",
     "showinfo: 중단됨 | 자동화가 중단되었습니다.\n\n완료: 0행\n오류: 0행",
     "buttons_state: false",
@@ -215,6 +216,8 @@ TEST_F(EngineFixture, RowFailingInItsSecondColumn) {
                 "progress: 1/2 50% (1/2) 남음: 0초",
                 "status: 오류 발생 (행 1): 더블클릭 좌표가 없습니다.",
                 "debug: 행 1 오류: 더블클릭 좌표가 없습니다.",
+                // Half entered: the run would pause before the next row.
+                "debug: ⚠️ 행 1: A열까지 입력된 채 오류 - 대상의 입력란을 확인한 뒤 계속하세요",
                 "progress: 2/2 100% 완료! (2/2)",
                 "showinfo: 완료 | Zendri 실행 완료!\n성공: 0행\n오류: 1행",
                 "status: Zendri 실행 완료: 0행 성공, 1행 오류",
@@ -223,7 +226,7 @@ TEST_F(EngineFixture, RowFailingInItsSecondColumn) {
                 "progress: 0/100 대기 중",
             }));
   EXPECT_EQ(messages[1], "progress: 0/2 준비 중 (예상: 2초)");
-  EXPECT_EQ(run.clock.now_us(), 4'650'000);  // Tab 0.15 + delay 1.0, then the 0.5 s after the failure
+  EXPECT_EQ(run.clock.now_us(), 4'150'000);  // Tab 0.15 + delay 1.0; the pause asked for ends the wait after it
 }
 
 TEST_F(EngineFixture, ClipboardFailureCostsTheRowAndCutsTheLogLine) {
@@ -299,7 +302,9 @@ TEST_F(EngineFixture, PhysicalEscStopsButOwnEscStrokeDoesNot) {
 TEST_F(EngineFixture, HeldShiftIsReleasedByTheLastStep) {
   run.stop_at(3.5);
   const auto messages = go({{2, {}}}, {input_entry(1, "A", "(+)Shift"), input_entry(2, "B", "Tab")}, false, {});
-  EXPECT_EQ(Lines(messages.end() - 4, messages.end()), CANCELLED_TAIL_0);
+  Lines tail = CANCELLED_TAIL_0;
+  tail.front() = "debug: 행 1: 중단 (B열 앞)";
+  EXPECT_EQ(Lines(messages.end() - 5, messages.end()), tail);
   EXPECT_EQ(timed_calls(run.input), (Lines{"key 0x10 down@3000", "key 0x10 up@3500"}));
   EXPECT_TRUE(run.controller.pressed_keys().empty());
   EXPECT_TRUE(run.input.keys_down().empty());

@@ -238,11 +238,11 @@ TEST(EnginePause, NothingIsPressedWhilePaused) {
     EXPECT_EQ(tail, (Lines{
                         "paused: true",
                         "status: ⏸️ 일시정지됨 - " + hint + " (ESC: 중단)",
-                        "debug: 행 1: 일시정지",
+                        "debug: 행 1: 일시정지 (B열 2번째 반복 앞)",
                         "progress: 2/4 일시정지 - 50% (2/4)",
                         "paused: false",
                         "status: 3초 후 다시 시작합니다... (ESC: 중단" + std::string(key ? ", Pause: 일시정지)" : ")"),
-                        "debug: 행 1: 다시 시작",
+                        "debug: 행 1: 다시 시작 (B열 2번째 반복부터)",
                         "debug: B1: 키 Tab",
                         // 0.5 s of run time so far, not 8.2 s: one action left at
                         // 0.17 s per action.

@@ -182,6 +182,80 @@ class TestRunResume : public QObject {
     QVERIFY(outcomes().empty());
   }
 
+  // An undo or redo that writes a marked row's cells ends its marks and the offer
+  // to go on there, like the paste it undoes; so does the undo of "시트 초기화".
+  void undo_and_redo_end_the_marks_of_rows_they_replace() {
+    QVERIFY(w_->grid()->paste_text("옛1\n옛2\n옛3\n옛4", 1, 0));  // grid rows 2-5
+    QVERIFY(w_->grid()->paste_text("새1\n새2", 1, 0));              // grid rows 2-3
+    const auto mark_rows = [this] {
+      w_->run_marks()->start({2, 3, 4, 5});
+      report(2, RowState::done);
+      w_->ui_queue()->put("row_state", RowOutcome{3, RowState::interrupted, {}, {2, 0, "B", {}}});
+      w_->_poll_ui_queue();
+      w_->ui_queue()->put("rows_ended", std::monostate{});
+      w_->_poll_ui_queue();
+      QCOMPARE(outcomes().resume_rows(), (std::vector<int>{3, 4, 5}));
+    };
+    mark_rows();
+    w_->undo_last_edit();  // rows 2-3 show 옛1, 옛2 again
+    QCOMPARE(w_->grid()->cell_text(1, 0), std::string("옛1"));
+    QCOMPARE(outcomes().state(2), RowState::none);
+    QCOMPARE(outcomes().resume_rows(), (std::vector<int>{4, 5}));
+    QVERIFY(!w_->run_control().resume_button()->toolTip().contains(QStringLiteral("B열")));
+    mark_rows();
+    w_->redo_last_edit();
+    QCOMPARE(outcomes().resume_rows(), (std::vector<int>{4, 5}));
+    // A header setting's undo writes no cell: the marks stay.
+    mark_rows();
+    w_->document().column_configs()[1] = {"", "Enter", 0.0, false, false, 1, "input"};
+    w_->_setup_config_headers();
+    dialogs_->yes_no_answers = {true};
+    w_->clear_all();
+    mark_rows();
+    w_->undo_last_edit();  // the whole sheet back
+    QVERIFY(outcomes().empty());
+  }
+
+  // A row that failed half entered: "오류 행만" says how far it got and goes on at
+  // its first action not sent, or on request from its first column.
+  void failed_half_entered_row_goes_on_from_its_point() {
+    set_up_rows(3, 0.0);
+    w_->run_marks()->start({2, 3, 4});
+    report(2, RowState::done);
+    w_->ui_queue()->put("row_state", RowOutcome{3, RowState::failed, "화면이 준비되지 않았습니다", {2, 0, "B", {}}});
+    w_->_poll_ui_queue();
+    report(4, RowState::done);
+    QVERIFY(w_->run_marks()->tooltip(3).contains(QStringLiteral("B열부터 이어서")));
+    input_->clear();
+    dialogs_->choice_answers = {0};
+    w_->run_failed_rows();
+    QVERIFY2(dialogs_->shown.back().text.startsWith(QStringLiteral(
+                 "오류가 난 1행을 다시 처리하시겠습니까?\n2행은 A열까지 입력되었습니다. 대상의 입력란을 비웠다면 "
+                 "'2행 처음부터'를 누르세요.\n대상 행: 2\n")),
+             qPrintable(dialogs_->shown.back().text));
+    wait_for_run_end(15000);
+    QCOMPARE(count_starting(input_->texts(), "move 10,20"), 0);  // A2 is not pasted again
+    QCOMPARE(count_starting(input_->texts(), "key 0x0D down"), 1);
+    QCOMPARE(outcomes().state(3), RowState::done);
+  }
+
+  // Cells edited during a pause are what the run enters when it goes on.
+  void edits_while_paused_are_entered() {
+    set_up_rows(3, 1.0);
+    dialogs_->yes_no_answers = {true};
+    w_->execute_automation();
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("A1: 붙여넣기 'r1'")), 15000);
+    w_->toggle_pause_automation();
+    QTRY_VERIFY_WITH_TIMEOUT(w_->engine()->paused(), 5000);
+    QTRY_VERIFY(!w_->run_locks_edits());
+    w_->grid()->commit_edit(3, 0, QStringLiteral("고침3"));  // grid row 4, not entered yet
+    QTest::qWait(400);  // a second press this soon would be the same press seen twice
+    w_->toggle_pause_automation();
+    wait_for_run_end(20000);
+    QVERIFY2(log().contains(QStringLiteral("A3: 붙여넣기 '고침3'")), qPrintable(log()));
+    QVERIFY(!log().contains(QStringLiteral("A3: 붙여넣기 'r3'")));
+  }
+
   // With the window in front when the run starts, the focus goes back to the
   // window that was in front before; keys of the run that reach the window all
   // the same change no cell. The lock holds while the run goes on and ends when it
@@ -232,6 +306,9 @@ class TestRunResume : public QObject {
                        w_->grid()->visualRect(w_->grid()->sheet_model()->index(1, 1)).center());
     QVERIFY(!w_->grid()->is_editing());
     wait_for_run_end(15000);
+    // The keys that reached the window were refused: the row is not "완료".
+    QCOMPARE(outcomes().state(2), RowState::failed);
+    QCOMPARE(QString::fromStdString(outcomes().error(2)), QString::fromUtf8(zendri::automation::REFUSED_INPUT_TEXT));
     const auto calls = input_->texts();
     QCOMPARE(calls.front(), std::string("focus 0x5151"));
     QCOMPARE(count_starting(calls, "key 0x56 down"), 1);
