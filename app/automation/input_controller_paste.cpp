@@ -1,0 +1,37 @@
+// The paste's wait for its read: the clipboard tells when the target asked for the
+// text; until then the text must stay on the clipboard and the run must not go on.
+#include <string>
+
+#include "app/automation/input_controller.hpp"
+
+namespace zendri::automation {
+
+namespace {
+
+// How often the wait looks at the clipboard's reads.
+constexpr double READ_POLL_SECONDS = 0.001;
+
+}  // namespace
+
+void InputController::await_paste_read(std::string_view where, double sent_at) {
+  const double deadline = sent_at + paste_read_seconds_;
+  for (;;) {
+    if (clipboard_->reads().by_target > 0) {
+      last_paste_read_seconds_ = clock_.now() - sent_at;
+      return;
+    }
+    check_cancelled();
+    const double now = clock_.now();
+    if (now >= deadline) {
+      std::string text = PASTE_NOT_DELIVERED_TEXT;
+      if (!where.empty()) {
+        text += ": ";
+        text += where;
+      }
+      throw PasteNotDelivered(text);
+    }
+    clock_.wait_until(std::min(deadline, now + READ_POLL_SECONDS), cancel_check_callback, READ_POLL_SECONDS);
+  }
+}
+
+}  // namespace zendri::automation
