@@ -216,7 +216,7 @@ void AutomationEngine::_execute_action(const PlanEntry& entry, const std::string
     }
     if (has_coord) {
       c.click_at_position(*current_x, *current_y);
-      c.smart_sleep(c.pauses().cell_click_gap);
+      c.settle(c.pauses().cell_click_gap);
     }
     c.paste_text(cell_text, [this](const std::string& line) { add_debug_message(line); }, cell_ref);
     add_debug_message(cell_ref + ": 붙여넣기 '" + value_preview(cell_text) + "'");

@@ -85,6 +85,9 @@ class InputController {
   // The interruptible wait. With `end_early`, the wait also returns (without
   // raising) at the first 10 ms step at which it answers true.
   void smart_sleep(double seconds, const std::function<bool()>& end_early = {});
+  // A short settle between two operations: a stop test, a pause of exactly
+  // `seconds` (woken at once by a stop), a stop test.
+  void settle(double seconds);
   void click_at_position(int32_t x, int32_t y);
   void right_click_at_position(int32_t x, int32_t y);
   void double_click_at_position(int32_t x, int32_t y);

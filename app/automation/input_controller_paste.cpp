@@ -13,6 +13,12 @@ constexpr double READ_POLL_SECONDS = 0.001;
 
 }  // namespace
 
+void InputController::settle(double seconds) {
+  check_cancelled();
+  pause(seconds);
+  check_cancelled();
+}
+
 void InputController::await_paste_read(std::string_view where, double sent_at) {
   const double deadline = sent_at + paste_read_seconds_;
   for (;;) {
