@@ -294,6 +294,7 @@ class X11RunClipboard final : public Clipboard {
       const uint64_t ticket = disown_asked_;
       lock.unlock();
       if (owned_) XSetSelectionOwner(d_, a_clipboard_, None, server_time());
+      XSync(d_, False);  // gone before the caller goes on
       lock.lock();
       owned_ = false;
       disown_done_ = ticket;
@@ -395,7 +396,9 @@ class X11RunClipboard final : public Clipboard {
         serve(event.xselectionrequest);
         break;
       case SelectionClear:
-        if (event.xselectionclear.selection == a_clipboard_ && event.xselectionclear.window == window_) {
+        // A clear that was on its way while we took the selection again is stale.
+        if (event.xselectionclear.selection == a_clipboard_ && event.xselectionclear.window == window_ &&
+            XGetSelectionOwner(d_, a_clipboard_) != window_) {
           std::lock_guard lock(mutex_);
           owned_ = false;
         }
