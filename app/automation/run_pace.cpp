@@ -18,14 +18,6 @@ constexpr double FAST_PASTE_READ_ESTIMATE = 0.01;
 
 }  // namespace
 
-const char* pace_name(RunPace pace) { return pace == RunPace::fast ? PACE_FAST_NAME : PACE_STANDARD_NAME; }
-
-std::optional<RunPace> pace_from_name(std::string_view name) {
-  if (name == PACE_STANDARD_NAME) return RunPace::standard;
-  if (name == PACE_FAST_NAME) return RunPace::fast;
-  return std::nullopt;
-}
-
 const InputPauses& pauses_for(RunPace pace) { return pace == RunPace::fast ? FAST : STANDARD; }
 
 double action_seconds(RunPace pace, std::string_view event, bool clicks_first) {

@@ -3,20 +3,15 @@
 // the targets were measured to need, and lets a paste wait for its read instead.
 #pragma once
 
-#include <optional>
-#include <string>
 #include <string_view>
+
+#include "app/common/run_pace.hpp"
 
 namespace zendri::automation {
 
-enum class RunPace { standard, fast };
-
-inline constexpr const char* PACE_STANDARD_NAME = "표준";
-inline constexpr const char* PACE_FAST_NAME = "빠르게";
-
-// The pace's name as profiles store it and the window shows it.
-const char* pace_name(RunPace pace);
-std::optional<RunPace> pace_from_name(std::string_view name);
+using common::pace_from_name;
+using common::pace_name;
+using common::RunPace;
 
 // The pauses of the input operations, in seconds.
 struct InputPauses {
@@ -32,11 +27,7 @@ struct InputPauses {
 
 const InputPauses& pauses_for(RunPace pace);
 
-// How long a paste waits for the target to read the clipboard by default, and the
-// bounds of the setting.
-inline constexpr double DEFAULT_PASTE_READ_SECONDS = 2.0;
-inline constexpr double MIN_PASTE_READ_SECONDS = 0.1;
-inline constexpr double MAX_PASTE_READ_SECONDS = 60.0;
+using common::DEFAULT_PASTE_READ_SECONDS;
 
 // The time one action of `event` takes at `pace` apart from its column's delay
 // (the estimate before a run): its pauses, and at 빠르게 a paste's usual wait

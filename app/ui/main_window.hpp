@@ -78,6 +78,7 @@ class InputBackend;
 namespace zendri::ui {
 
 class ConfigHeader;
+class PaceControl;
 class Panel;
 class ProfileCard;
 class ProfileCardHost;
@@ -128,6 +129,7 @@ struct WindowWidgets {
   QDoubleSpinBox* screen_wait_spin = nullptr;  // the profile's screen-check wait time
   QDoubleSpinBox* window_wait_box = nullptr;  // the profile's wait for a bound window
   QPushButton* preview_button = nullptr;      // "위치 보기"
+  PaceControl* pace_control = nullptr;        // "속도"
   Panel* content_card = nullptr;
   Panel* sheet_container = nullptr;
   QLabel* status_label = nullptr;
