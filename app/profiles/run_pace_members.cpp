@@ -22,7 +22,7 @@ common::RunPaceSetting run_pace_from_record(const Json& record) {
     if (!(seconds >= common::MIN_PASTE_READ_SECONDS && seconds <= common::MAX_PASTE_READ_SECONDS)) {
       throw ProfileError("붙여넣기 확인 시간(" + common::json_text_form(*it) + "초)은 " +
                          common::format_real(common::MIN_PASTE_READ_SECONDS) + "초에서 " +
-                         common::format_real(common::MAX_PASTE_READ_SECONDS) + "초 사이여야 합니다.");
+                         std::to_string(static_cast<int>(common::MAX_PASTE_READ_SECONDS)) + "초 사이여야 합니다.");
     }
     setting.paste_read_seconds = seconds;
   }
