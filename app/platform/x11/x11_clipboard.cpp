@@ -374,7 +374,10 @@ class X11RunClipboard final : public Clipboard {
       expected_identity_ = identity_of(d_, expected);
     }
     const Identity who = identity_of(d_, requestor);
-    if (who.client == 0 || expected_identity_.client == 0) return true;  // cannot tell
+    if (expected_identity_.client == 0) return true;  // cannot tell
+    // A requestor the server no longer knows (its window gone already) is not
+    // the target, whose window is there.
+    if (who.client == 0) return false;
     if (who.client == expected_identity_.client) return true;
     return who.pid != 0 && who.pid == expected_identity_.pid;
   }
