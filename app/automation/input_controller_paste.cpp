@@ -20,13 +20,17 @@ void InputController::settle(double seconds) {
 }
 
 void InputController::await_paste_read(std::string_view where, double sent_at) {
-  const double deadline = sent_at + paste_read_seconds_;
+  double deadline = sent_at + paste_read_seconds_;
   for (;;) {
     if (clipboard_->reads().by_target > 0) {
       last_paste_read_seconds_ = clock_.now() - sent_at;
       return;
     }
     check_cancelled();
+    if (paste_wait_pause && paste_wait_pause(where)) {
+      deadline = clock_.now() + paste_read_seconds_;
+      continue;
+    }
     const double now = clock_.now();
     if (now >= deadline) {
       std::string text = PASTE_NOT_DELIVERED_TEXT;

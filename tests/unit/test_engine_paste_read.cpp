@@ -200,3 +200,22 @@ TEST(EnginePasteRead, TheEstimateFollowsThePace) {
     EXPECT_TRUE(contains(messages, text)) << automation::pace_name(pace);
   }
 }
+
+// A pause asked for while a paste waits for its read takes effect at once, with
+// nothing held; the read that came meanwhile confirms the paste after it.
+TEST(EnginePasteRead, APauseInTheReadWaitIsImmediate) {
+  ReadRun run(1.0);  // the form reads a second after Ctrl+V
+  run.pause_at(3.1, true);
+  run.pause_at(6.0, false);
+  bool paused_in_wait = false;
+  run.clock.schedule(3.2, [&] { paused_in_wait = run.engine.paused(); });
+  const Lines messages = run.go(rows(1), no_delays(RunPace::fast));
+  EXPECT_TRUE(paused_in_wait);
+  EXPECT_TRUE(contains(messages, "debug: 행 1: 일시정지"));
+  EXPECT_TRUE(contains(messages, "debug: 완료: 성공 1, 오류 0"));
+  const std::vector<double> texts = times_of(run.input, "clipboard ");
+  ASSERT_EQ(texts.size(), 3u);
+  // Paused at 3.1 s until 6 s, then the 3 s lead-in: the next text only after it.
+  EXPECT_GE(texts[1], 9.0);
+  EXPECT_TRUE(run.input.keys_down().empty());
+}
