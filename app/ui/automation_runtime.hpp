@@ -35,9 +35,9 @@ struct AutomationRuntime {
 using BackendFactory = std::function<std::unique_ptr<platform::InputBackend>()>;
 
 // Builds the bundle and returns the engine, sharing ownership of the whole bundle.
-// `backend` defaults to the platform's input backend; the clipboard is the run's
-// own (it tells when the text is read), else the platform's where the core
-// reaches it, else the GUI toolkit's.
+// `backend` defaults to the platform's input backend; with it the clipboard is the
+// run's own (it tells when the text is read), else (and with a given backend) the
+// platform's where the core reaches it, else the GUI toolkit's.
 std::shared_ptr<automation::AutomationEngine> make_automation_engine(std::shared_ptr<automation::UiQueue> queue,
                                                                      std::shared_ptr<spdlog::logger> logger,
                                                                      const BackendFactory& backend = {});
