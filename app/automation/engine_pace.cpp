@@ -7,6 +7,7 @@ namespace zendri::automation {
 void AutomationEngine::_apply_pace(const AutomationSettings& settings) {
   controller_.set_pace(settings.pace);
   controller_.set_paste_read_seconds(settings.paste_read_seconds);
+  controller_.forget_paste_reader();
   // A pause asked for while a paste waits for its read takes effect there; the
   // row number is the cell's ("B3": row 3).
   controller_.paste_wait_pause = [this](std::string_view where) {

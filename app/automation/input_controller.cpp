@@ -277,7 +277,7 @@ void InputController::paste_text(std::string_view text, const Report& report, st
   }
   check_cancelled();
   const bool confirm = confirm_pastes_ && clipboard_ != nullptr && clipboard_->tells_reads();
-  if (confirm) clipboard_->expect_reader(backend_.focused_window());
+  if (confirm) clipboard_->expect_reader(paste_reader());
   const double sent_at = clock_.now();
   perform_paste_key();
   if (confirm) await_paste_read(where, sent_at);

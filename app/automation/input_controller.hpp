@@ -121,6 +121,8 @@ class InputController {
   // From the last confirmed paste's letter key-down to the read seen, in seconds
   // (negative when no paste was confirmed yet).
   double last_paste_read_seconds() const { return last_paste_read_seconds_; }
+  // Forgets the window the last paste expected its read from (a new run).
+  void forget_paste_reader() { last_reader_ = 0; }
   platform::Clipboard* clipboard() const { return clipboard_; }
   // Releases every recorded key and button; never fails; callable from any thread.
   void release_all_inputs() noexcept;
@@ -147,6 +149,7 @@ class InputController {
   void release_modifier(uint8_t virtual_key);
   void shortcut(uint8_t letter);
   void await_paste_read(std::string_view where, double sent_at);
+  platform::WindowHandle paste_reader();
   void record_and_press_key(uint8_t virtual_key, uint32_t flags);
   void forget_key(uint8_t virtual_key);
   void key_up(uint8_t virtual_key, uint32_t flags) noexcept;
@@ -160,6 +163,7 @@ class InputController {
   double paste_read_seconds_ = DEFAULT_PASTE_READ_SECONDS;
   bool confirm_pastes_ = true;
   double last_paste_read_seconds_ = -1.0;
+  platform::WindowHandle last_reader_ = 0;
 
   mutable std::mutex records_mutex_;  // guards both records; never held during a pause
   std::set<uint8_t> pressed_keys_;

@@ -13,6 +13,19 @@ constexpr double READ_POLL_SECONDS = 0.001;
 
 }  // namespace
 
+// The window whose program must read the paste: the one with the keyboard focus.
+// While the focus moves (a window manager may tell no active window for a moment)
+// the last one known stands, so that any program's read does not count instead.
+platform::WindowHandle InputController::paste_reader() {
+  platform::WindowHandle focused = 0;
+  try {
+    focused = backend_.focused_window();
+  } catch (...) {
+  }
+  if (focused != 0) last_reader_ = focused;
+  return last_reader_;
+}
+
 void InputController::settle(double seconds) {
   check_cancelled();
   pause(seconds);

@@ -219,3 +219,12 @@ TEST(EnginePasteRead, APauseInTheReadWaitIsImmediate) {
   EXPECT_GE(texts[1], 9.0);
   EXPECT_TRUE(run.input.keys_down().empty());
 }
+
+// While no window has the focus for a moment, a paste still waits for the program
+// that had it last, not for any program's read.
+TEST(EnginePasteRead, AMomentWithoutFocusKeepsTheLastReader) {
+  ReadRun run(0.01);
+  run.clock.schedule(3.05, [&] { run.input.set_focused_window(0); });
+  run.go(rows(1), no_delays(RunPace::fast));
+  EXPECT_EQ(run.clipboard.expected_reader(), 0x2Au);
+}
