@@ -8,6 +8,7 @@
 
 #include <spdlog/logger.h>
 
+#include "app/automation/run_clipboard.hpp"
 #include "app/automation/window_target.hpp"
 #include "app/common/constants.hpp"
 #include "app/common/utils.hpp"
@@ -228,9 +229,9 @@ void AutomationEngine::_execute_action(const PlanEntry& entry, const std::string
     }
     if (has_coord) {
       c.click_at_position(*current_x, *current_y);
-      c.smart_sleep(CELL_CLICK_GAP_SECONDS);
+      c.settle(c.pauses().cell_click_gap);
     }
-    c.paste_text(cell_text, [this](const std::string& line) { add_debug_message(line); });
+    c.paste_text(cell_text, [this](const std::string& line) { add_debug_message(line); }, cell_ref);
     sent();
   }
   // Any other name does nothing.
@@ -428,6 +429,9 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
   }
   _set_buttons_state(true);
   connect_input_controller();
+  _apply_pace(settings);
+  // Whatever way the run ends, the clipboard gets back what it held before.
+  const RunClipboardScope clipboard_scope(controller_.clipboard());
   start_coordinate = start_coord;
   start_event = start_evt;
 
@@ -461,7 +465,7 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
       int count = repeat_count_for(settings, entry.col, display_row);
       if (e == begin.entry) count = std::max(0, count - begin.repetition);
       total += count;
-      estimate += count * delay_for(settings, entry.col);
+      estimate += count * (delay_for(settings, entry.col) + _action_estimate(settings, entry));
     }
   }
   completed_events = 0;
@@ -683,6 +687,8 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
           _pause_for("행 " + row_text + "이 " + how_far + " 입력된 채 오류");
         } else if (lost) {
           _pause_for(e.what());
+        } else if (dynamic_cast<const PasteNotDelivered*>(&e) != nullptr) {
+          _pause_after_lost_paste();
         }
         stand_point_.clear();
         _pausable_wait(AFTER_ROW_ERROR_SECONDS);

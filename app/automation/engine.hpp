@@ -56,6 +56,9 @@ struct AutomationSettings {
   // waits for its window when it is missing or covered.
   std::optional<common::WindowBinding> start_window;
   double window_wait_seconds = common::DEFAULT_WINDOW_WAIT_SECONDS;
+  // The pace of the input operations, and how long a paste waits for its read.
+  RunPace pace = RunPace::standard;
+  double paste_read_seconds = DEFAULT_PASTE_READ_SECONDS;
 };
 
 // (grid row number, the row's cell values); grid row 1 is the note row.
@@ -233,6 +236,12 @@ class AutomationEngine {
   void _perform_start_action(int32_t x, int32_t y);
   // Counts a row failed on its window; the third in a row pauses the run.
   void _note_window_failure(bool failed);
+  // The run's pace and paste read time, given to the controller (engine_pace).
+  void _apply_pace(const AutomationSettings& settings);
+  static double _action_estimate(const AutomationSettings& settings, const PlanEntry& entry);
+  // A paste the target did not read: the record in the target is incomplete, so
+  // the run pauses for the user to look.
+  void _pause_after_lost_paste();
   void _report_progress();
   void _report_row(int grid_row, RowState state, const std::string& error = {}, ActionPoint at = {});
   // Waits like the controller, ending early when a pause is requested.

@@ -122,7 +122,7 @@ void InputController::move_pointer(int32_t x, int32_t y) {
                      ")(으)로 옮길 수 없습니다 (SetCursorPos 실패)");
   }
   check_cancelled();
-  pause(POINTER_SETTLE_PAUSE);
+  pause(pauses_.pointer_settle);
   check_cancelled();
 }
 
@@ -136,7 +136,7 @@ void InputController::button_cycle(uint32_t down_flag, uint32_t up_flag, bool de
   }
   if (deciding) ++delivered_;
   check_cancelled();
-  pause(BUTTON_HOLD_PAUSE);
+  pause(pauses_.button_hold);
   check_cancelled();
 }
 
@@ -144,25 +144,25 @@ void InputController::click_at_position(int32_t x, int32_t y) {
   move_pointer(x, y);
   button_cycle(platform::MOUSE_LEFTDOWN, platform::MOUSE_LEFTUP);
   check_cancelled();
-  pause(AFTER_ACTION_PAUSE);
+  pause(pauses_.after_action);
 }
 
 void InputController::right_click_at_position(int32_t x, int32_t y) {
   move_pointer(x, y);
   button_cycle(platform::MOUSE_RIGHTDOWN, platform::MOUSE_RIGHTUP);
   check_cancelled();
-  pause(AFTER_ACTION_PAUSE);
+  pause(pauses_.after_action);
 }
 
 void InputController::double_click_at_position(int32_t x, int32_t y) {
   move_pointer(x, y);
   button_cycle(platform::MOUSE_LEFTDOWN, platform::MOUSE_LEFTUP, false);
   check_cancelled();
-  pause(DOUBLE_CLICK_GAP);
+  pause(pauses_.double_click_gap);
   check_cancelled();
   button_cycle(platform::MOUSE_LEFTDOWN, platform::MOUSE_LEFTUP);
   check_cancelled();
-  pause(AFTER_ACTION_PAUSE);
+  pause(pauses_.after_action);
 }
 
 void InputController::press_key(std::string_view key_name) {
@@ -178,7 +178,7 @@ void InputController::press_key(std::string_view key_name) {
     // Let the synthetic ESC settle before the stop test may read the key again;
     // the read clears the key's "pressed since" state.
     try {
-      pause(ESC_SETTLE_PAUSE);
+      pause(pauses_.esc_settle);
     } catch (...) {
     }
     try {
@@ -195,11 +195,11 @@ void InputController::press_key(std::string_view key_name) {
     record_and_press_key(code, flags);
     ++delivered_;
     if (!esc) check_cancelled();
-    pause(KEY_HOLD_PAUSE);
+    pause(pauses_.key_hold);
     if (!esc) check_cancelled();
   }
   if (!esc) check_cancelled();
-  pause(AFTER_ACTION_PAUSE);
+  pause(pauses_.after_action);
 }
 
 void InputController::hold_modifier(uint8_t virtual_key) {
@@ -207,7 +207,7 @@ void InputController::hold_modifier(uint8_t virtual_key) {
   record_and_press_key(virtual_key, 0);
   ++delivered_;
   check_cancelled();
-  pause(MODIFIER_PAUSE);
+  pause(pauses_.modifier);
 }
 
 void InputController::release_modifier(uint8_t virtual_key) {
@@ -216,7 +216,7 @@ void InputController::release_modifier(uint8_t virtual_key) {
   forget_key(virtual_key);
   ++delivered_;
   check_cancelled();
-  pause(MODIFIER_PAUSE);
+  pause(pauses_.modifier);
 }
 
 void InputController::press_shift() { hold_modifier(vk::SHIFT); }
@@ -234,11 +234,11 @@ void InputController::shortcut(uint8_t letter) {
     record_and_press_key(letter, 0);
     ++delivered_;
     check_cancelled();
-    pause(KEY_HOLD_PAUSE);
+    pause(pauses_.key_hold);
     check_cancelled();
   }  // the letter goes up first, then Ctrl
   check_cancelled();
-  pause(AFTER_ACTION_PAUSE);
+  pause(pauses_.after_action);
 }
 
 void InputController::perform_copy_key() { shortcut(vk::KEY_C); }
@@ -265,7 +265,7 @@ void InputController::set_clipboard_text(std::string_view text, int attempts, do
   throw InputError("클립보드를 사용할 수 없습니다 (다른 프로그램이 점유 중): " + last_error);
 }
 
-void InputController::paste_text(std::string_view text, const Report& report) {
+void InputController::paste_text(std::string_view text, const Report& report, std::string_view where) {
   check_cancelled();
   try {
     set_clipboard_text(text);
@@ -276,7 +276,11 @@ void InputController::paste_text(std::string_view text, const Report& report) {
     throw;
   }
   check_cancelled();
+  const bool confirm = confirm_pastes_ && clipboard_ != nullptr && clipboard_->tells_reads();
+  if (confirm) clipboard_->expect_reader(paste_reader());
+  const double sent_at = clock_.now();
   perform_paste_key();
+  if (confirm) await_paste_read(where, sent_at);
 }
 
 void InputController::release_all_inputs() noexcept {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "app/automation/clock.hpp"
+#include "app/automation/run_pace.hpp"
 #include "app/platform/clipboard.hpp"
 #include "app/platform/input_backend.hpp"
 
@@ -34,6 +35,14 @@ class InputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A paste whose text the target did not read from the clipboard in time: what it
+// entered is not known, so the row cannot count as done.
+inline constexpr const char* PASTE_NOT_DELIVERED_TEXT = "붙여넣기가 대상에 전달되지 않았습니다";
+class PasteNotDelivered : public InputError {
+ public:
+  using InputError::InputError;
+};
+
 struct KeyInfo {
   uint8_t virtual_key;
   bool extended;
@@ -41,7 +50,8 @@ struct KeyInfo {
 // The key table: a key name of the event catalogue to its virtual key, or nullptr.
 const KeyInfo* find_key(std::string_view key_name);
 
-// Fixed pauses of the input operations, in seconds.
+// Fixed pauses of the input operations at the standard pace, in seconds (see
+// run_pace.hpp for both paces).
 inline constexpr double POINTER_SETTLE_PAUSE = 0.1;
 inline constexpr double BUTTON_HOLD_PAUSE = 0.05;
 inline constexpr double DOUBLE_CLICK_GAP = 0.05;
@@ -75,6 +85,9 @@ class InputController {
   // The interruptible wait. With `end_early`, the wait also returns (without
   // raising) at the first 10 ms step at which it answers true.
   void smart_sleep(double seconds, const std::function<bool()>& end_early = {});
+  // A short settle between two operations: a stop test, a pause of exactly
+  // `seconds` (woken at once by a stop), a stop test.
+  void settle(double seconds);
   void click_at_position(int32_t x, int32_t y);
   void right_click_at_position(int32_t x, int32_t y);
   void double_click_at_position(int32_t x, int32_t y);
@@ -87,7 +100,30 @@ class InputController {
   void perform_paste_key();
   void set_clipboard_text(std::string_view text, int attempts = CLIPBOARD_ATTEMPTS,
                           double pause_seconds = CLIPBOARD_RETRY_PAUSE);
-  void paste_text(std::string_view text, const Report& report = {});
+  // Clipboard text, then Ctrl+V. When the clipboard tells reads, the paste waits
+  // until the program that had the keyboard focus read the text (a read by another
+  // program does not count), at most the paste read time, and otherwise raises
+  // PasteNotDelivered naming `where` (the cell, "B3").
+  void paste_text(std::string_view text, const Report& report = {}, std::string_view where = {});
+
+  // The pauses the operations make (the standard pace until told otherwise).
+  void set_pace(RunPace pace) { pauses_ = pauses_for(pace); }
+  const InputPauses& pauses() const { return pauses_; }
+  void set_paste_read_seconds(double seconds) { paste_read_seconds_ = seconds; }
+  double paste_read_seconds() const { return paste_read_seconds_; }
+  // Asked while a paste waits for its read: takes a requested pause there (the
+  // owner releases, waits and comes back) and answers true, or answers false at
+  // once. The wait then starts again with its full time. `where` names the cell.
+  std::function<bool(std::string_view where)> paste_wait_pause;
+  // Whether pastes wait for their read where the clipboard tells it (on unless a
+  // test turns it off).
+  void set_paste_confirmation(bool on) { confirm_pastes_ = on; }
+  // From the last confirmed paste's letter key-down to the read seen, in seconds
+  // (negative when no paste was confirmed yet).
+  double last_paste_read_seconds() const { return last_paste_read_seconds_; }
+  // Forgets the window the last paste expected its read from (a new run).
+  void forget_paste_reader() { last_reader_ = 0; }
+  platform::Clipboard* clipboard() const { return clipboard_; }
   // Releases every recorded key and button; never fails; callable from any thread.
   void release_all_inputs() noexcept;
 
@@ -112,6 +148,8 @@ class InputController {
   void hold_modifier(uint8_t virtual_key);
   void release_modifier(uint8_t virtual_key);
   void shortcut(uint8_t letter);
+  void await_paste_read(std::string_view where, double sent_at);
+  platform::WindowHandle paste_reader();
   void record_and_press_key(uint8_t virtual_key, uint32_t flags);
   void forget_key(uint8_t virtual_key);
   void key_up(uint8_t virtual_key, uint32_t flags) noexcept;
@@ -121,6 +159,11 @@ class InputController {
   Clock& clock_;
   platform::Clipboard* clipboard_;
   uint64_t delivered_ = 0;
+  InputPauses pauses_ = pauses_for(RunPace::standard);
+  double paste_read_seconds_ = DEFAULT_PASTE_READ_SECONDS;
+  bool confirm_pastes_ = true;
+  double last_paste_read_seconds_ = -1.0;
+  platform::WindowHandle last_reader_ = 0;
 
   mutable std::mutex records_mutex_;  // guards both records; never held during a pause
   std::set<uint8_t> pressed_keys_;

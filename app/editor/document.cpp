@@ -553,6 +553,7 @@ EditorState EditorDocument::snapshot() const {
   state.screen_check_timeout = screen_check_timeout_;
   state.start_window = start_window_;
   state.window_wait_seconds = window_wait_seconds_;
+  state.run_pace = run_pace_;
   return state;
 }
 
@@ -569,6 +570,7 @@ void EditorDocument::restore(const EditorState& state) {
   screen_check_timeout_ = state.screen_check_timeout;
   start_window_ = state.start_window;
   window_wait_seconds_ = state.window_wait_seconds;
+  run_pace_ = state.run_pace;
 }
 
 std::size_t EditorDocument::state_cost(const EditorState& state) {
@@ -597,6 +599,7 @@ DocumentContent content_of(const EditorDocument& document) {
   content.screen_check_timeout = document.screen_check_timeout();
   content.start_window = document.start_window();
   content.window_wait_seconds = document.window_wait_seconds();
+  content.run_pace = document.run_pace();
   return content;
 }
 

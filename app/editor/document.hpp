@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/common/run_pace.hpp"
 #include "app/profiles/models.hpp"
 
 namespace zendri::editor {
@@ -137,6 +138,7 @@ struct EditorState {
   double screen_check_timeout = 10.0;
   std::optional<common::WindowBinding> start_window;
   double window_wait_seconds = common::DEFAULT_WINDOW_WAIT_SECONDS;
+  common::RunPaceSetting run_pace;
 
   bool operator==(const EditorState&) const = default;
 };
@@ -222,6 +224,9 @@ class EditorDocument {
   void set_start_window(std::optional<common::WindowBinding> window) { start_window_ = std::move(window); }
   double window_wait_seconds() const { return window_wait_seconds_; }
   void set_window_wait_seconds(double seconds) { window_wait_seconds_ = seconds; }
+  // The run's pace and paste read time ("속도" in the toolbar).
+  const common::RunPaceSetting& run_pace() const { return run_pace_; }
+  void set_run_pace(const common::RunPaceSetting& setting) { run_pace_ = setting; }
 
   // --- Screen checks ------------------------------------------------------------------
   // How long a column's screen check waits before its row fails (the profile's one
@@ -299,6 +304,7 @@ class EditorDocument {
   double screen_check_timeout_ = 10.0;
   std::optional<common::WindowBinding> start_window_;
   double window_wait_seconds_ = common::DEFAULT_WINDOW_WAIT_SECONDS;
+  common::RunPaceSetting run_pace_;
   DocumentChanges changes_;
 };
 
@@ -317,6 +323,7 @@ struct DocumentContent {
   double screen_check_timeout = 10.0;
   std::optional<common::WindowBinding> start_window;
   double window_wait_seconds = common::DEFAULT_WINDOW_WAIT_SECONDS;
+  common::RunPaceSetting run_pace;
 
   bool operator==(const DocumentContent&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "app/editor/profile_record.hpp"
 
+#include "app/profiles/run_pace_members.hpp"
 #include "app/profiles/window_bindings.hpp"
 
 #include <algorithm>
@@ -266,6 +267,9 @@ ProfileRecordBuild build_profile_record(EditorDocument& document, const SheetTex
   if (document.window_wait_seconds() != common::DEFAULT_WINDOW_WAIT_SECONDS) {
     append(record, "window_wait_seconds", document.window_wait_seconds());
   }
+  // The pace only when it is not the default one.
+  content = content || !document.run_pace().is_default();
+  profiles::append_run_pace(record, document.run_pace());
   out.has_content = content;
   return out;
 }
@@ -432,6 +436,7 @@ void restore_profile_record(EditorDocument& document, const Json& record, Profil
   const Json* wait = member(record, "window_wait_seconds");
   document.set_window_wait_seconds(wait != nullptr && !wait->is_null() ? profiles::window_wait_from_json(*wait)
                                                                        : common::DEFAULT_WINDOW_WAIT_SECONDS);
+  document.set_run_pace(profiles::run_pace_from_record(record));
 }
 
 }  // namespace zendri::editor

@@ -250,7 +250,14 @@ std::optional<std::string> FakeClipboard::set_text(std::string_view text) {
       if (busy_ > 0) --busy_;
       result = error_;
     } else {
+      if (keep_pending_) {
+        keep_pending_ = false;
+        previous_ = holds_text_ ? std::optional<std::string>(text_) : std::nullopt;
+      }
       text_ = std::string(text);
+      holds_text_ = true;
+      ran_ = true;
+      expecting_ = false;
     }
   }
   if (log_ != nullptr) log_->record(result ? "clipboard busy" : "clipboard " + std::string(text));
@@ -271,6 +278,82 @@ std::string FakeClipboard::text() const {
 int FakeClipboard::attempts() const {
   std::lock_guard lock(mutex_);
   return attempts_;
+}
+
+void FakeClipboard::set_target_reads(std::function<double()> now, double delay) {
+  std::lock_guard lock(mutex_);
+  now_ = std::move(now);
+  read_delay_ = delay;
+}
+
+void FakeClipboard::ignore_text(std::string text) {
+  std::lock_guard lock(mutex_);
+  ignored_.push_back(std::move(text));
+}
+
+void FakeClipboard::set_manager_reads(bool on) {
+  std::lock_guard lock(mutex_);
+  manager_ = on;
+}
+
+bool FakeClipboard::tells_reads() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<bool>(now_);
+}
+
+void FakeClipboard::expect_reader(WindowHandle window) {
+  std::lock_guard lock(mutex_);
+  expected_ = window;
+  expecting_ = static_cast<bool>(now_);
+  expected_at_ = now_ ? now_() : 0;
+}
+
+ClipboardReads FakeClipboard::reads() const {
+  std::lock_guard lock(mutex_);
+  ClipboardReads reads;
+  if (manager_ && expecting_) reads.by_others = 1;
+  const bool ignored = std::find(ignored_.begin(), ignored_.end(), text_) != ignored_.end();
+  if (expecting_ && !ignored && now_() >= expected_at_ + read_delay_) reads.by_target = 1;
+  return reads;
+}
+
+WindowHandle FakeClipboard::expected_reader() const {
+  std::lock_guard lock(mutex_);
+  return expected_;
+}
+
+void FakeClipboard::set_held(std::optional<std::string> text) {
+  std::lock_guard lock(mutex_);
+  bracket_ = true;
+  holds_text_ = text.has_value();
+  text_ = text.value_or("");
+}
+
+void FakeClipboard::begin_run() {
+  std::lock_guard lock(mutex_);
+  keep_pending_ = bracket_;
+  ran_ = false;
+  previous_.reset();
+}
+
+void FakeClipboard::end_run() {
+  std::string line;
+  {
+    std::lock_guard lock(mutex_);
+    keep_pending_ = false;
+    if (!ran_ || !bracket_) return;
+    ran_ = false;
+    expecting_ = false;
+    holds_text_ = previous_.has_value();
+    text_ = previous_.value_or("");
+    line = previous_ ? "clipboard restored " + *previous_ : "clipboard emptied";
+  }
+  if (log_ != nullptr) log_->record(line);
+}
+
+bool FakeClipboard::holds_text() const {
+  std::lock_guard lock(mutex_);
+  return holds_text_;
 }
 
 }  // namespace zendri::platform

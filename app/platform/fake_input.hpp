@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,13 +124,47 @@ class FakeClipboard : public Clipboard {
   std::string text() const;
   int attempts() const;  // calls so far, failed ones included
 
+  // --- reads, for runs that wait for them ------------------------------------
+  // From now on the fake tells reads: the program expected to read (any window)
+  // reads each text `delay` seconds of `now` after expect_reader, unless the text
+  // is one it ignores. A "clipboard manager" also reads every text at once; that
+  // read is the other programs'.
+  void set_target_reads(std::function<double()> now, double delay);
+  void ignore_text(std::string text);
+  void set_manager_reads(bool on);
+  bool tells_reads() const override;
+  void expect_reader(WindowHandle window) override;
+  ClipboardReads reads() const override;
+  WindowHandle expected_reader() const;
+
+  // --- the run's bracket ---------------------------------------------------------
+  // What the clipboard holds before a run: text, or something else (`text`
+  // absent). Only a fake told this keeps and restores around a run; end_run logs "clipboard restored <text>" or
+  // "clipboard emptied".
+  void set_held(std::optional<std::string> text);
+  void begin_run() override;
+  void end_run() override;
+  bool holds_text() const;
+
  private:
   mutable std::mutex mutex_;
   FakeInput* log_;
   int busy_ = 0;
   std::string error_;
   std::string text_;
+  bool holds_text_ = true;
   int attempts_ = 0;
+  std::function<double()> now_;
+  double read_delay_ = 0;
+  std::vector<std::string> ignored_;
+  bool manager_ = false;
+  bool expecting_ = false;
+  double expected_at_ = 0;
+  WindowHandle expected_ = 0;
+  bool bracket_ = false;
+  bool keep_pending_ = false;
+  bool ran_ = false;
+  std::optional<std::string> previous_;
 };
 
 }  // namespace zendri::platform

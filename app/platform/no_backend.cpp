@@ -9,6 +9,7 @@ namespace zendri::platform {
 
 std::unique_ptr<InputBackend> make_default_backend() { return nullptr; }
 std::unique_ptr<Clipboard> make_default_clipboard() { return nullptr; }
+std::unique_ptr<Clipboard> make_run_clipboard() { return nullptr; }
 
 }  // namespace zendri::platform
 

@@ -9,6 +9,7 @@
 #include "app/common/pixel_image.hpp"
 #include "app/common/utils.hpp"
 #include "app/profiles/window_bindings.hpp"
+#include "app/profiles/run_pace_members.hpp"
 
 namespace zendri::profiles {
 
@@ -462,6 +463,7 @@ void validate_record(const Json& p) {
   }
 
   validate_window_members(p, max_cols);
+  run_pace_from_record(p);
 }
 
 }  // namespace

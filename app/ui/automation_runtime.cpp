@@ -13,7 +13,10 @@ std::shared_ptr<automation::AutomationEngine> make_automation_engine(std::shared
   auto runtime = std::make_shared<AutomationRuntime>();
   runtime->queue = std::move(queue);
   runtime->backend = backend ? backend() : platform::make_default_backend();
-  runtime->clipboard = platform::make_default_clipboard();
+  // The run's own clipboard goes with the platform's own input: a backend given
+  // here (a test's) does not type into the programs that clipboard serves.
+  if (!backend) runtime->clipboard = platform::make_run_clipboard();
+  if (!runtime->clipboard) runtime->clipboard = platform::make_default_clipboard();
   if (!runtime->clipboard) runtime->clipboard = std::make_unique<QtClipboard>();
   runtime->clock = std::make_unique<automation::RealClock>();
   runtime->controller =

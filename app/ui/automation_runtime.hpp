@@ -45,8 +45,9 @@ struct UiPlatform {
 };
 
 // Builds the bundle and returns the engine, sharing ownership of the whole bundle.
-// `backend` defaults to the platform's input backend; the clipboard is the
-// platform's own where the core reaches it (Win32), else the GUI toolkit's.
+// `backend` defaults to the platform's input backend; with it the clipboard is the
+// run's own (it tells when the text is read), else (and with a given backend) the
+// platform's where the core reaches it, else the GUI toolkit's.
 // `screen` defaults to the platform's screen reader. `platform`, when given,
 // receives the pieces the window reaches the platform through.
 std::shared_ptr<automation::AutomationEngine> make_automation_engine(std::shared_ptr<automation::UiQueue> queue,

@@ -84,6 +84,7 @@ class CaptureController;
 class CaptureHost;
 class ConfigHeader;
 class ConfigHeaderHost;
+class PaceControl;
 class Panel;
 class ProfileCard;
 class ProfileCardHost;
@@ -141,6 +142,7 @@ struct WindowWidgets {
   QDoubleSpinBox* screen_wait_spin = nullptr;  // the profile's screen-check wait time
   QDoubleSpinBox* window_wait_box = nullptr;  // the profile's wait for a bound window
   QPushButton* preview_button = nullptr;      // "위치 보기"
+  PaceControl* pace_control = nullptr;        // "속도"
   Panel* content_card = nullptr;
   Panel* sheet_container = nullptr;
   QLabel* status_label = nullptr;

@@ -107,6 +107,8 @@ void SpreadsheetApp::_launch_automation(const RowRequest* request) {
   settings.screen_check_timeout = document_.screen_check_timeout();
   settings.start_window = document_.start_window();
   settings.window_wait_seconds = document_.window_wait_seconds();
+  settings.pace = document_.run_pace().pace;
+  settings.paste_read_seconds = document_.run_pace().paste_read_seconds;
   if (!automation_engine_) return;
   hide_position_preview();  // the layer is not part of the screen a run acts on
   // 12. This run's rows wait; a run over the whole sheet drops the other marks.

@@ -14,8 +14,10 @@
 #include "app/automation/window_target.hpp"
 #include "app/common/utils.hpp"
 #include "app/editor/document_steps.hpp"
+#include "app/editor/run_pace_step.hpp"
 #include "app/platform/window_system.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/pace_control.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
 #include "app/ui/window_mark.hpp"
@@ -50,7 +52,14 @@ QWidget* SpreadsheetApp::_build_window_tools(QWidget* parent) {
   wait->setKeyboardTracking(false);
   connect(wait, &QDoubleSpinBox::valueChanged, this, &SpreadsheetApp::on_window_wait_change);
   row->addWidget(wait, 0, Qt::AlignVCenter);
-  row->addSpacing(8);
+  row->addSpacing(4);
+  w_.pace_control = new PaceControl(group, [this] { return document_.run_pace(); },
+                                    [this](const common::RunPaceSetting& setting) {
+                                      _push_step(std::make_unique<editor::RunPaceStep>(document_, "속도", setting));
+                                      update_status(PaceControl::change_text(setting));
+                                    });
+  row->addWidget(w_.pace_control, 0, Qt::AlignVCenter);
+  row->addSpacing(2);
   auto* preview = w_.preview_button = new QPushButton(QStringLiteral("위치 보기"), group);
   preview->setObjectName(QStringLiteral("position_preview"));
   preview->setProperty(ROLE_PROPERTY, QLatin1String(ROLE_TOOL));
@@ -80,6 +89,7 @@ void SpreadsheetApp::_show_start_window_mark() {
     const QSignalBlocker quiet(wait);
     wait->setValue(document_.window_wait_seconds());
   }
+  if (w_.pace_control != nullptr) w_.pace_control->show_setting();
 }
 
 void SpreadsheetApp::unbind_start_window() {

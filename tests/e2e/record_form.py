@@ -12,6 +12,10 @@ record does.
 With RECORD_FORM_EVENTS set, every key and mouse button the form receives is
 noted in that file ("key Scroll_Lock", "button 1").
 
+With RECORD_FORM_NO_PASTE_AT=N the second field takes no paste while the form
+fills its N-th record (as a field that is read-only at that moment): Ctrl+V there
+does nothing and the clipboard is not read.
+
 Usage: record_form.py RECORDS POSITIONS X Y
 """
 import os
@@ -39,7 +43,18 @@ def save():
     fields[0].focus_set()
 
 
-button = tk.Button(root, text="save", command=save)
+saved = [0]
+no_paste_at = int(os.environ.get("RECORD_FORM_NO_PASTE_AT", "0"))
+if no_paste_at:
+    fields[1].bind("<<Paste>>", lambda e: "break" if saved[0] + 1 == no_paste_at else None)
+
+
+def count_and_save():
+    saved[0] += 1
+    save()
+
+
+button = tk.Button(root, text="save", command=count_and_save)
 button.place(x=10, y=150, width=160, height=50)
 fields[0].focus_set()
 

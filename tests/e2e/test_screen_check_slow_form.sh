@@ -137,12 +137,31 @@ stop_zendri
 sleep 2.5  # the last save's busy time
 
 # --- 2. no check, delays 0: rows are lost --------------------------------------------------
+# A paste the busy form never read is noticed: its row fails and the run pauses
+# there; ESC ends it. Input that went nowhere otherwise (a Tab, an Enter) leaves
+# records wrong all the same.
 write_store 0
 start_zendri
 : >"$work/records.txt"
+n=$(log_lines)
 start_run
-box=$(wait_window "완료" $((rows * 15))) || fail "the run without checks did not finish"
+deadline=$((SECONDS + rows * 15))
+ended=""
+while [ $SECONDS -lt $deadline ] && [ -z "$ended" ]; do
+  if box=$(wait_window "완료" 1); then
+    ended=finished
+  elif [ "$(count_log_after "$n" "붙여넣기가 대상에 전달되지 않아 일시정지합니다")" -gt 0 ]; then
+    ended=paused
+  fi
+done
+[ -n "$ended" ] || fail "the run without checks neither finished nor paused on a lost paste"
+if [ "$ended" = paused ]; then
+  grep -q "붙여넣기가 대상에 전달되지 않았습니다: A" "$log" || fail "the pause named no lost paste"
+  xdotool keydown Escape; sleep 0.05; xdotool keyup Escape
+  box=$(wait_window "중단됨" 10) || fail "ESC did not end the paused run"
+fi
 answer_box "$box"
+echo "checks off: the run $ended"
 got=$(cat "$work/records.txt")
 exact=$(grep -cxF -f <(printf '%s\n' "$expected") "$work/records.txt" || true)
 [ "$got" != "$expected" ] || fail "without checks every record still came through: the test cannot tell"

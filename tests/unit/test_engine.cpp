@@ -131,7 +131,7 @@ TEST_F(EngineFixture, RepetitionsWaitBetweenAndAfter) {
   s.repeat_count = {{1, 3}};
   s.delays = {{1, 0.2}};
   const auto messages = go({{2, {}}}, {input_entry(1, "A", "Tab")}, false, s);
-  EXPECT_EQ(only(messages, "progress").front(), "progress: 0/3 준비 중 (예상: 0초)");
+  EXPECT_EQ(only(messages, "progress").front(), "progress: 0/3 준비 중 (예상: 1초)");  // delays 0.6 s, keys 0.45 s
   EXPECT_EQ(timed_calls(run.input), (Lines{"key 0x09 down@3000", "key 0x09 up@3050", "key 0x09 down@3350",
                                            "key 0x09 up@3400", "key 0x09 down@3700", "key 0x09 up@3750"}));
   EXPECT_EQ(run.clock.now_us(), 4'050'000);  // the delay follows the last repetition too
@@ -196,7 +196,7 @@ TEST_F(EngineFixture, RowModeSkipsEmptyRowsAndPastesCells) {
   EXPECT_EQ(statuses[1], "status: 진행 중: 1행 완료 (1/3) - ESC: 중단");
   EXPECT_EQ(statuses[2], "status: 진행 중: 3행 완료 (2/3) - ESC: 중단");
   const Lines progress = only(messages, "progress");
-  EXPECT_EQ(progress[0], "progress: 0/3 준비 중 (예상: 0초)");
+  EXPECT_EQ(progress[0], "progress: 0/3 준비 중 (예상: 1초)");  // three pastes of 0.5 s
   EXPECT_EQ(progress[2], "progress: 2/2 100% (2/2) 남음: 0초");  // the total was lowered by the skipped row
   EXPECT_EQ(progress[3], "progress: 2/2 100% 완료! (2/2)");
   // Click, 0.1 s, clipboard, Ctrl+V.

@@ -137,7 +137,7 @@ TEST(EngineRows, ResumeAfterAStopInARepeatedColumn) {
   EXPECT_EQ(count_of(calls, "clipboard "), 1);
   EXPECT_EQ(count_of(calls, "key 0x09 down"), 1 + 3);
   // Row 2's first three actions are not counted: 1 + 4 + 4 actions, not 12.
-  EXPECT_TRUE(contains(resumed, "progress: 0/9 준비 중 (예상: 1초)"));
+  EXPECT_TRUE(contains(resumed, "progress: 0/9 준비 중 (예상: 2초)"));  // delays 1.4 s, keys and pastes 1.35 s
   EXPECT_EQ(only(resumed, "row_state"), (Lines{"row_state: 3 running", "row_state: 3 done", "row_state: 4 skipped",
                                                "row_state: 5 running", "row_state: 5 done"}));
   EXPECT_TRUE(contains(resumed, "status: 진행 중: 2행 완료 (1/3) - ESC: 중단, Pause: 일시정지"));
