@@ -121,7 +121,8 @@ started=$SECONDS
 wait_log_text_after "$lines_before" "붙여넣기가 대상에 전달되지 않았습니다: B$blocked" 120 ||
   { shot no-failure; fail "row $blocked did not fail on its unread paste"; }
 elapsed=$((SECONDS - started))
-wait_log_text_after "$lines_before" "붙여넣기가 대상에 전달되지 않아 일시정지합니다" 10 || fail "the run did not pause"
+# The row had begun (A went in): it stands as a half-entered row, and the run pauses.
+wait_log_text_after "$lines_before" "⏸️ 일시정지됨" 10 || fail "the run did not pause"
 sleep 1
 # Paused: nothing of the next row is entered.
 [ "$(count_log_after "$lines_before" "A$((blocked + 1)): ")" -eq 0 ] || fail "the run went on after the lost paste"

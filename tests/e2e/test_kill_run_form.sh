@@ -143,10 +143,12 @@ for r in range(1, rows + 1):
     n = lines.count(f"고객{r}|010-{r:04d}|메모 {r}")
     if r != check and n != 1:
         bad.append(f"record {r} saved {n} times")
+# The row to check may have left a record of any of its own fields, none
+# included (its last action, the save click, sent again to an emptied form).
+own = {"", f"고객{check}", f"010-{check:04d}", f"메모 {check}"}
 for line in lines:
-    name = line.split("|")[0]
     exact = any(line == f"고객{r}|010-{r:04d}|메모 {r}" for r in range(1, rows + 1))
-    if not exact and not (check and f"고객{check}" in line or f"010-{check:04d}" in line or f"메모 {check}" in line):
+    if not exact and not (check and all(field in own for field in line.split("|"))):
         bad.append("unexpected record: " + line)
 if bad:
     print("\n".join(bad), file=sys.stderr)

@@ -107,6 +107,9 @@ START=(1248 68); PROFILE_FIRST=(1200 441); SCREEN_A=(83 165)
 at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
 click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
 start_zendri() {
+  # Each start is a fresh one: the work of the Zendri ended by a signal before is
+  # not offered back.
+  rm -rf "$data/recovery"
   "$zendri" >"$work/zendri.log" 2>&1 &
   zendri_pid=$!
   pids+=("$zendri_pid")

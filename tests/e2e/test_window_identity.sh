@@ -93,6 +93,9 @@ PY
 zendri_pid=""
 START=(1248 68); PROFILE_FIRST=(1200 441)
 start_zendri() {
+  # Each start is a fresh one: the work of the Zendri ended by a signal before is
+  # not offered back.
+  rm -rf "$data/recovery"
   "$zendri" >"$work/zendri.log" 2>&1 &
   zendri_pid=$!
   pids+=("$zendri_pid")

@@ -54,6 +54,9 @@ std::vector<double> times_of(const platform::FakeInput& input, const std::string
 }
 
 bool contains(const Lines& all, const std::string& line) { return std::find(all.begin(), all.end(), line) != all.end(); }
+bool contains_prefix(const Lines& all, const std::string& prefix) {
+  return std::any_of(all.begin(), all.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+}
 
 struct ReadRun : test_support::VirtualRun {
   explicit ReadRun(double read_delay) {
@@ -118,7 +121,8 @@ TEST(EnginePasteRead, AnUnreadPasteFailsItsRowAndPauses) {
       EXPECT_TRUE(contains(messages, "debug: 완료: 성공 4, 오류 0"));
       continue;
     }
-    EXPECT_TRUE(contains(messages, "row_state: 4 failed 붙여넣기가 대상에 전달되지 않았습니다: B3"));
+    // A3 went in before: the row goes on at its unread paste.
+    EXPECT_TRUE(contains(messages, "row_state: 4 failed 붙여넣기가 대상에 전달되지 않았습니다: B3 at B#0"));
     EXPECT_TRUE(contains(messages, "debug: 완료: 성공 3, 오류 1"));
     const auto paused = std::find(messages.begin(), messages.end(), "paused: true");
     const auto row4 = std::find(messages.begin(), messages.end(), "row_state: 5 running");
@@ -211,7 +215,7 @@ TEST(EnginePasteRead, APauseInTheReadWaitIsImmediate) {
   run.clock.schedule(3.2, [&] { paused_in_wait = run.engine.paused(); });
   const Lines messages = run.go(rows(1), no_delays(RunPace::fast));
   EXPECT_TRUE(paused_in_wait);
-  EXPECT_TRUE(contains(messages, "debug: 행 1: 일시정지"));
+  EXPECT_TRUE(contains_prefix(messages, "debug: 행 1: 일시정지"));
   EXPECT_TRUE(contains(messages, "debug: 완료: 성공 1, 오류 0"));
   const std::vector<double> texts = times_of(run.input, "clipboard ");
   ASSERT_EQ(texts.size(), 3u);
