@@ -108,13 +108,17 @@ std::string recovery_file_text(const RecoverySnapshot& snapshot) {
       if (cell.empty()) continue;
       if (first_cell) {
         if (!first_row) body.push_back(',');
-        body += "\"" + std::to_string(r + 1) + "\":{";
+        body.push_back('"');
+        body += std::to_string(r + 1);
+        body += "\":{";
         first_row = false;
         first_cell = false;
       } else {
         body.push_back(',');
       }
-      body += "\"" + std::to_string(c + 1) + "\":";
+      body.push_back('"');
+      body += std::to_string(c + 1);
+      body += "\":";
       append_json_string(body, cell);
     }
     if (!first_cell) body.push_back('}');
@@ -124,7 +128,11 @@ std::string recovery_file_text(const RecoverySnapshot& snapshot) {
   static const char* hex = "0123456789abcdef";
   const std::uint32_t crc = common::crc32(body);
   std::string out(RECOVERY_FILE_MAGIC);
-  out += " " + std::to_string(RECOVERY_FILE_VERSION) + " " + std::to_string(body.size()) + " ";
+  out.push_back(' ');
+  out += std::to_string(RECOVERY_FILE_VERSION);
+  out.push_back(' ');
+  out += std::to_string(body.size());
+  out.push_back(' ');
   for (int shift = 28; shift >= 0; shift -= 4) out.push_back(hex[(crc >> shift) & 15]);
   out.push_back('\n');
   out.reserve(out.size() + body.size());
