@@ -31,6 +31,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include <shellapi.h>
 #else
 #include <unistd.h>
 #endif
@@ -51,6 +53,31 @@ void make_process_dpi_aware() {
   if (!aware) (void)SetProcessDPIAware();
 }
 #endif
+
+// The program's arguments in UTF-8. On Windows argv holds them in the ANSI code
+// page (949 on a Korean system), where a Korean file name is not UTF-8 and a
+// character outside the code page is lost: they are read from the wide command line.
+std::vector<std::string> utf8_arguments(int argc, char** argv) {
+#if defined(_WIN32)
+  (void)argc;
+  (void)argv;
+  std::vector<std::string> out;
+  int count = 0;
+  if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    for (int i = 1; i < count; ++i) {
+      const int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+      std::string arg(static_cast<size_t>(n > 0 ? n : 1), '\0');
+      if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), n, nullptr, nullptr);
+      arg.pop_back();  // the terminating NUL
+      out.push_back(std::move(arg));
+    }
+    LocalFree(wide);
+  }
+  return out;
+#else
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+#endif
+}
 
 // Whether the program has a console to talk to: a prompt is answered there.
 bool has_console() {
@@ -128,8 +155,7 @@ int main(int argc, char** argv) {
 #endif
   zendri::ui::_dbg("main() 시작");
   // "--help" and a command line we cannot follow need no window.
-  zendri::common::CommandLine command_line =
-      zendri::common::parse_command_line(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  zendri::common::CommandLine command_line = zendri::common::parse_command_line(utf8_arguments(argc, argv));
   if (command_line.help) {
     zendri::common::_safe_print(zendri::common::command_line_help());
     return 0;
@@ -168,13 +194,6 @@ int main(int argc, char** argv) {
     return start_failure_code();
   }
 
-  // On Windows the arguments as Unicode (argv is in the ANSI code page).
-  if (command_line.run_profile) {
-    std::vector<std::string> args;
-    const QStringList arguments = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
-    command_line = zendri::common::parse_command_line(args);
-  }
   std::shared_ptr<zendri::ui::Dialogs> dialogs = std::make_shared<zendri::ui::QtDialogs>();
   std::shared_ptr<zendri::ui::CommandLineDialogs> unattended;
   if (command_line.run_profile) dialogs = unattended = std::make_shared<zendri::ui::CommandLineDialogs>(dialogs);

@@ -8,7 +8,12 @@
 #   3. End to end (tests/e2e/test_run_flow.sh --wine): the Win32 backend types rows into
 #      Wine's notepad at a position captured by a real click; ESC stops a run with
 #      no key left down.
-#   4. The installer, silently: for the current user without administrator rights
+#   4. Command-line runs (tests/windows/command_line_runs.sh): LibreOffice's xlsx, a
+#      CP949 CSV and a UTF-16 text file from a Korean folder arrive in notepad as
+#      their exact texts; notepad closed and another program of the same window
+#      class and title at its place: nothing is sent, every row fails with
+#      "대상 창을 찾을 수 없습니다".
+#   5. The installer, silently: for the current user without administrator rights
 #      (%LOCALAPPDATA%\Programs\Zendri, the user's Start menu, an uninstall entry
 #      with publisher, version, size and icon under HKCU); installed again into
 #      another folder, the first copy is removed; an all-users install replaces the
@@ -198,7 +203,24 @@ ZENDRI_E2E_ARTIFACTS="$out/failure-e2e" LOCPATH="$locales" \
 "$wine_server" -k 2>/dev/null || true  # notepad, the desktop and what else the run left in the prefix
 "$wine_server" -w 2>/dev/null || true
 
-# 4. The installer.
+# 4. Command-line runs into notepad (tests/windows/command_line_runs.sh), with a
+#    window manager, which Wine asks to bring a window to the front: the sheet
+#    files the Linux build opens arrive exactly; with notepad gone and another
+#    program in its place, nothing is sent and every row fails.
+openbox --sm-disable >"$out/openbox.log" 2>&1 &
+openbox_pid=$!
+ZENDRI_E2E_ARTIFACTS="$out/failure-command-line" LOCPATH="$locales" \
+  bash "$ZENDRI_ROOT/tests/windows/command_line_runs.sh" "$dist" || fail "the command-line runs under Wine"
+kill "$openbox_pid" 2>/dev/null || true
+wait "$openbox_pid" 2>/dev/null || true
+"$wine_server" -k 2>/dev/null || true
+"$wine_server" -w 2>/dev/null || true
+# The end-to-end script ends its Zendri hard, which leaves that window's work to be
+# offered back at the next start, as after a crash; the installed program's starts
+# below are first starts.
+rm -rf "$data_dir/recovery"
+
+# 5. The installer.
 reg_value() {  # key, value name: the value's data, or nothing
   wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
 }

@@ -136,6 +136,8 @@ class Win32Windows : public WindowSystem {
     HWND h = to_hwnd(window);
     if (h == nullptr || !IsWindow(h) || !IsWindowVisible(h)) return false;
     if (IsIconic(h)) ShowWindow(h, SW_RESTORE);
+    // Wine activates the window without putting it above the others: on top first.
+    BringWindowToTop(h);
     if (SetForegroundWindow(h)) return true;
     // Not allowed from here: share the input state of the foreground window's
     // thread for the call, which lifts the lock for this request.
