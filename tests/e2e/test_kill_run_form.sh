@@ -143,12 +143,17 @@ for r in range(1, rows + 1):
     n = lines.count(f"고객{r}|010-{r:04d}|메모 {r}")
     if r != check and n != 1:
         bad.append(f"record {r} saved {n} times")
-# The row to check may have left a record of any of its own fields, none
-# included (its last action, the save click, sent again to an emptied form).
-own = {"", f"고객{check}", f"010-{check:04d}", f"메모 {check}"}
+# The row to check is the one whose last action may or may not have arrived: sent
+# again, it may leave a field twice, or a record of none of its fields (the save
+# click sent again to an emptied form). Its fields hold only its own values.
+own = [f"고객{check}", f"010-{check:04d}", f"메모 {check}"]
+def own_field(index, field):
+    value = own[index] if index < len(own) else None
+    return value is not None and field == value * (len(field) // len(value)) if field else True
 for line in lines:
     exact = any(line == f"고객{r}|010-{r:04d}|메모 {r}" for r in range(1, rows + 1))
-    if not exact and not (check and all(field in own for field in line.split("|"))):
+    fields = line.split("|")
+    if not exact and not (check and len(fields) == 3 and all(own_field(i, f) for i, f in enumerate(fields))):
         bad.append("unexpected record: " + line)
 if bad:
     print("\n".join(bad), file=sys.stderr)
