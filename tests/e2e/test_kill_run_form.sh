@@ -129,19 +129,35 @@ xdotool windowactivate --sync "$win"; sleep 0.3
 click "${RESUME[@]}"
 box=$(wait_window "확인" 10) || fail "이어서 실행 asked no question"
 answer_box "$box"
-box=$(wait_window "완료" 120) || { shot unfinished; fail "the resumed run did not finish"; }
-shot finished
-answer_box "$box"
+# The resumed run ends, or it pauses on a paste the form did not take (where the
+# form's caret was left by the crash is not known): then the user stops it, and
+# nothing may have been entered twice or half.
+partial=0
+deadline=$((SECONDS + 120))
+while :; do
+  if box=$(wait_window "완료" 1); then shot finished; answer_box "$box"; break; fi
+  if [ "$(count_log_after "$lines_before" "붙여넣기가 대상에 전달되지 않았습니다")" -gt 0 ]; then
+    shot paused-unread
+    sleep 0.5
+    xdotool keydown Escape; sleep 0.05; xdotool keyup Escape
+    box=$(wait_window "중단됨" 10) || fail "no 중단됨 box after ESC"
+    answer_box "$box"
+    partial=1
+    echo "the resumed run paused on an unread paste and was stopped"
+    break
+  fi
+  [ $SECONDS -lt $deadline ] || { shot unfinished; fail "the resumed run did not finish"; }
+done
 
 # --- what the form saved ----------------------------------------------------------
-python3 - "$work/records.txt" "$rows" "${check:-0}" <<'PY' || fail "the form's records are wrong"
+python3 - "$work/records.txt" "$rows" "${check:-0}" "$partial" <<'PY' || fail "the form's records are wrong"
 import sys
-path, rows, check = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+path, rows, check, partial = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4] == "1"
 lines = open(path, encoding="utf-8").read().splitlines()
 bad = []
 for r in range(1, rows + 1):
     n = lines.count(f"고객{r}|010-{r:04d}|메모 {r}")
-    if r != check and n != 1:
+    if r != check and n != 1 and not (partial and r > check and n == 0):
         bad.append(f"record {r} saved {n} times")
 # The row to check is the one whose last action may or may not have arrived: sent
 # again, it may leave a field twice, or a record of none of its fields (the save
