@@ -4,16 +4,38 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/automation/clock.hpp"
 #include "app/automation/engine.hpp"
 #include "app/automation/input_controller.hpp"
+#include "app/automation/run_outcomes.hpp"
 #include "app/automation/ui_queue.hpp"
 #include "app/platform/fake_input.hpp"
 
 namespace zendri::test_support {
+
+// A column that acts at a captured position, and one that acts where the caret is.
+inline automation::PlanEntry coord_entry(int col, std::string label, std::string event, int32_t x, int32_t y) {
+  return automation::PlanEntry{col, x, y, std::move(event), "coord", std::move(label)};
+}
+inline automation::PlanEntry input_entry(int col, std::string label, std::string event) {
+  return automation::PlanEntry{col, std::nullopt, std::nullopt, std::move(event), "input", std::move(label)};
+}
+
+// The rows of `all` with the given grid rows, in the order asked for.
+inline automation::RowData pick(const automation::RowData& all, const std::vector<int>& grid_rows) {
+  automation::RowData out;
+  for (int row : grid_rows) {
+    for (const auto& pair : all) {
+      if (pair.first == row) out.push_back(pair);
+    }
+  }
+  return out;
+}
 
 // "text@ms", times in whole milliseconds of virtual time.
 inline std::vector<std::string> timed_calls(const platform::FakeInput& input, bool with_key_state_reads = false) {
@@ -63,6 +85,20 @@ inline std::vector<std::string> drain_messages(automation::UiQueue& queue) {
       if (o->resume_at.col != 0) text += " at " + o->resume_at.col_label + "#" + std::to_string(o->resume_at.repetition);
     }
     out.push_back(text);
+  }
+  return out;
+}
+
+// Every message on the queue as drain_messages writes it, taking them off; the
+// row reports go to `outcomes` on the way, as the window applies them.
+inline std::vector<std::string> drain_into(automation::UiQueue& queue, automation::RunOutcomes& outcomes) {
+  std::vector<std::string> out;
+  while (auto m = queue.try_get()) {
+    if (m->kind == "row_state") outcomes.apply(std::get<automation::RowOutcome>(m->payload));
+    if (m->kind == "rows_ended") outcomes.end_early();
+    automation::UiQueue one;
+    one.put(std::move(*m));
+    for (auto& line : drain_messages(one)) out.push_back(std::move(line));
   }
   return out;
 }

@@ -16,18 +16,13 @@ using automation::AutomationEngine;
 using automation::AutomationSettings;
 using automation::PlanEntry;
 using automation::RowData;
+using test_support::coord_entry;
 using test_support::drain_messages;
+using test_support::input_entry;
 using test_support::timed_calls;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-PlanEntry coord_entry(int col, std::string label, std::string event, int32_t x, int32_t y) {
-  return PlanEntry{col, x, y, std::move(event), "coord", std::move(label)};
-}
-PlanEntry input_entry(int col, std::string label, std::string event) {
-  return PlanEntry{col, std::nullopt, std::nullopt, std::move(event), "input", std::move(label)};
-}
 
 struct EngineFixture : ::testing::Test {
   test_support::VirtualRun run;

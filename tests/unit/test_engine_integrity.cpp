@@ -22,19 +22,14 @@ using automation::RowOutcome;
 using automation::RowStarts;
 using automation::RowState;
 using automation::RunOutcomes;
-using test_support::drain_messages;
+using test_support::coord_entry;
+using test_support::input_entry;
+using test_support::pick;
 using test_support::timed_calls;
 using Lines = std::vector<std::string>;
 namespace vk = platform::vk;
 
 namespace {
-
-PlanEntry coord_entry(int col, std::string label, std::string event, int32_t x, int32_t y) {
-  return PlanEntry{col, x, y, std::move(event), "coord", std::move(label)};
-}
-PlanEntry input_entry(int col, std::string label, std::string event) {
-  return PlanEntry{col, std::nullopt, std::nullopt, std::move(event), "input", std::move(label)};
-}
 
 // A form of two fields and a save button: A clicks the first field (10,20) and
 // pastes its cell, B presses Tab, C pastes its cell where the caret is, D clicks
@@ -90,13 +85,7 @@ struct FormRun : test_support::VirtualRun {
     for (const auto& [grid_row, cells] : data) rows.push_back(grid_row);
     outcomes.start(rows, chosen, starts);
     engine.run_automation(data, PLAN, true, settings, "", "", starts);
-    while (auto m = queue.try_get()) {
-      if (m->kind == "row_state") outcomes.apply(std::get<RowOutcome>(m->payload));
-      if (m->kind == "rows_ended") outcomes.end_early();
-      automation::UiQueue one;
-      one.put(std::move(*m));
-      for (auto& line : drain_messages(one)) messages.push_back(std::move(line));
-    }
+    for (auto& line : test_support::drain_into(queue, outcomes)) messages.push_back(std::move(line));
   }
   bool said(const std::string& line) const {
     return std::find(messages.begin(), messages.end(), line) != messages.end();
@@ -105,16 +94,6 @@ struct FormRun : test_support::VirtualRun {
     return std::any_of(messages.begin(), messages.end(), [&](const std::string& m) { return m.find(part) != m.npos; });
   }
 };
-
-RowData pick(const RowData& all, const std::vector<int>& grid_rows) {
-  RowData out;
-  for (int row : grid_rows) {
-    for (const auto& pair : all) {
-      if (pair.first == row) out.push_back(pair);
-    }
-  }
-  return out;
-}
 
 // Row 1 (grid row 2) in time: A's click 3.00-3.25, its Ctrl+V at 3.35, 0.3 s; B's
 // Tab at 3.80 (0.2 s); C's Ctrl+V at 4.15 (0.3 s); D's save down at 4.70, 0.4 s.

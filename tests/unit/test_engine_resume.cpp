@@ -20,19 +20,15 @@ using automation::RowOutcome;
 using automation::RowStarts;
 using automation::RowState;
 using automation::RunOutcomes;
+using test_support::coord_entry;
 using test_support::drain_messages;
+using test_support::input_entry;
+using test_support::pick;
 using test_support::timed_calls;
 using Lines = std::vector<std::string>;
 namespace vk = platform::vk;
 
 namespace {
-
-PlanEntry coord_entry(int col, std::string label, std::string event, int32_t x, int32_t y) {
-  return PlanEntry{col, x, y, std::move(event), "coord", std::move(label)};
-}
-PlanEntry input_entry(int col, std::string label, std::string event) {
-  return PlanEntry{col, std::nullopt, std::nullopt, std::move(event), "input", std::move(label)};
-}
 
 // A form: A pastes its cell into a field (click at 10,20, then Ctrl+V), B holds
 // Shift, C presses Tab twice, D lets Shift go, E clicks the save button at 50,60.
@@ -93,27 +89,9 @@ struct WindowRun : test_support::VirtualRun {
     for (const auto& [grid_row, cells] : data) rows.push_back(grid_row);
     outcomes.start(rows, chosen);
     engine.run_automation(data, FORM_PLAN, true, form_settings(), "", "", starts);
-    Lines out;
-    while (auto m = queue.try_get()) {
-      if (m->kind == "row_state") outcomes.apply(std::get<RowOutcome>(m->payload));
-      if (m->kind == "rows_ended") outcomes.end_early();
-      automation::UiQueue one;
-      one.put(std::move(*m));
-      for (auto& line : drain_messages(one)) out.push_back(std::move(line));
-    }
-    return out;
+    return test_support::drain_into(queue, outcomes);
   }
 };
-
-RowData pick(const RowData& all, const std::vector<int>& grid_rows) {
-  RowData out;
-  for (int row : grid_rows) {
-    for (const auto& pair : all) {
-      if (pair.first == row) out.push_back(pair);
-    }
-  }
-  return out;
-}
 
 }  // namespace
 

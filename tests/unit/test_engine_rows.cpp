@@ -18,15 +18,13 @@ using automation::RowData;
 using automation::RowState;
 using automation::RunOutcomes;
 using test_support::drain_messages;
+using test_support::input_entry;
+using test_support::pick;
 using test_support::timed_calls;
 using Lines = std::vector<std::string>;
 namespace vk = platform::vk;
 
 namespace {
-
-PlanEntry input_entry(int col, std::string label, std::string event) {
-  return PlanEntry{col, std::nullopt, std::nullopt, std::move(event), "input", std::move(label)};
-}
 
 Lines only(const Lines& all, const std::string& kind) {
   Lines out;
@@ -65,15 +63,6 @@ struct WindowRun : test_support::VirtualRun {
 };
 
 // Row data keyed by grid row, for running chosen rows again.
-RowData pick(const RowData& all, const std::vector<int>& grid_rows) {
-  RowData out;
-  for (int row : grid_rows) {
-    for (const auto& pair : all) {
-      if (pair.first == row) out.push_back(pair);
-    }
-  }
-  return out;
-}
 
 int count_of(const Lines& calls, const std::string& prefix) {
   return static_cast<int>(std::count_if(calls.begin(), calls.end(),
