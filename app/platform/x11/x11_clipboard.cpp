@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/platform/clipboard.hpp"
+#include "app/platform/x11/x11_client.hpp"
 #include "app/platform/x11/x11_display.hpp"
 
 namespace zendri::platform {
@@ -33,30 +34,6 @@ constexpr auto COMMAND_BOUND = std::chrono::milliseconds(1000);
 constexpr auto FETCH_BOUND = std::chrono::milliseconds(800);
 // A transfer in parts whose requestor stopped taking them is dropped after this.
 constexpr auto TRANSFER_BOUND = std::chrono::seconds(10);
-
-// The client behind an X resource, and its process when the server knows it.
-struct Identity {
-  XID client = 0;
-  long pid = 0;
-};
-
-Identity identity_of(Display* d, XID resource) {
-  Identity id;
-  if (resource == 0) return id;
-  XResClientIdSpec spec{resource, XRES_CLIENT_ID_XID_MASK | XRES_CLIENT_ID_PID_MASK};
-  long count = 0;
-  XResClientIdValue* values = nullptr;
-  if (XResQueryClientIds(d, 1, &spec, &count, &values) != Success) return id;
-  for (long i = 0; i < count; ++i) {
-    id.client = values[i].spec.client;
-    if (XResGetClientIdType(&values[i]) == XRES_CLIENT_ID_PID) {
-      const pid_t pid = XResGetClientPid(&values[i]);
-      if (pid > 0) id.pid = pid;
-    }
-  }
-  XResClientIdsDestroy(count, values);
-  return id;
-}
 
 // Text as Latin-1 (the STRING target), when every character has a Latin-1 form.
 std::optional<std::string> latin1_of(const std::string& utf8) {
@@ -371,9 +348,9 @@ class X11RunClipboard final : public Clipboard {
     if (expected == 0 || !xres_) return true;
     if (expected != identity_window_) {
       identity_window_ = expected;
-      expected_identity_ = identity_of(d_, expected);
+      expected_identity_ = x11_client_of(d_, expected);
     }
-    const Identity who = identity_of(d_, requestor);
+    const X11Client who = x11_client_of(d_, requestor);
     if (expected_identity_.client == 0) return true;  // cannot tell
     // A requestor the server no longer knows (its window gone already) is not
     // the target, whose window is there.
@@ -584,7 +561,7 @@ class X11RunClipboard final : public Clipboard {
   Clock::time_point fetch_deadline_;
   std::string fetched_;
   XID identity_window_ = 0;
-  Identity expected_identity_;
+  X11Client expected_identity_;
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/platform/x11/x11_client.hpp"
 #include "app/platform/x11/x11_display.hpp"
 
 namespace zendri::platform {
@@ -117,20 +118,7 @@ unsigned long pid_of(Display* d, Window w) {
   }
   int event_base = 0, error_base = 0;
   if (!XResQueryExtension(d, &event_base, &error_base)) return 0;
-  XResClientIdSpec spec{};
-  spec.client = w;
-  spec.mask = XRES_CLIENT_ID_PID_MASK;
-  long count = 0;
-  XResClientIdValue* values = nullptr;
-  unsigned long pid = 0;
-  if (XResQueryClientIds(d, 1, &spec, &count, &values) == Success) {
-    for (long i = 0; i < count && pid == 0; ++i) {
-      const pid_t p = XResGetClientPid(&values[i]);
-      if (p > 0) pid = static_cast<unsigned long>(p);
-    }
-    XResClientIdsDestroy(count, values);
-  }
-  return pid;
+  return static_cast<unsigned long>(x11_client_of(d, w).pid);
 }
 
 std::string base_name(const std::string& path) {
