@@ -8,15 +8,11 @@ void AutomationEngine::_apply_pace(const AutomationSettings& settings) {
   controller_.set_pace(settings.pace);
   controller_.set_paste_read_seconds(settings.paste_read_seconds);
   controller_.forget_paste_reader();
-  // A pause asked for while a paste waits for its read takes effect there; the
-  // row number is the cell's ("B3": row 3).
-  controller_.paste_wait_pause = [this](std::string_view where) {
+  // A pause asked for while a paste waits for its read takes effect there, in
+  // the row being entered.
+  controller_.paste_wait_pause = [this] {
     if (!_pause_requested.load()) return false;
-    size_t digits = where.size();
-    while (digits > 0 && where[digits - 1] >= '0' && where[digits - 1] <= '9') --digits;
-    int row = 0;
-    for (size_t i = digits; i < where.size(); ++i) row = row * 10 + (where[i] - '0');
-    _pause_point(row);
+    _pause_point(stand_row_);
     return true;
   };
 }

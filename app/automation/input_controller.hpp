@@ -113,8 +113,8 @@ class InputController {
   double paste_read_seconds() const { return paste_read_seconds_; }
   // Asked while a paste waits for its read: takes a requested pause there (the
   // owner releases, waits and comes back) and answers true, or answers false at
-  // once. The wait then starts again with its full time. `where` names the cell.
-  std::function<bool(std::string_view where)> paste_wait_pause;
+  // once. The wait then starts again with its full time.
+  std::function<bool()> paste_wait_pause;
   // Whether pastes wait for their read where the clipboard tells it (on unless a
   // test turns it off).
   void set_paste_confirmation(bool on) { confirm_pastes_ = on; }

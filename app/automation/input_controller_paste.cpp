@@ -40,7 +40,7 @@ void InputController::await_paste_read(std::string_view where, double sent_at) {
       return;
     }
     check_cancelled();
-    if (paste_wait_pause && paste_wait_pause(where)) {
+    if (paste_wait_pause && paste_wait_pause()) {
       deadline = clock_.now() + paste_read_seconds_;
       continue;
     }
