@@ -81,7 +81,6 @@ inline constexpr double LEAD_IN_SECONDS = 3.0;
 inline constexpr double AFTER_START_ACTION_SECONDS = 0.5;
 inline constexpr double AFTER_ROW_ERROR_SECONDS = 0.5;
 inline constexpr double START_KEY_GAP_SECONDS = 0.1;
-inline constexpr double CELL_CLICK_GAP_SECONDS = 0.1;
 inline constexpr double DEFAULT_DELAY_SECONDS = 1.0;
 inline constexpr size_t ROW_ERROR_LOG_CHARS = 120;
 inline constexpr size_t VALUE_PREVIEW_CHARS = 20;

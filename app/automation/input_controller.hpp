@@ -50,15 +50,7 @@ struct KeyInfo {
 // The key table: a key name of the event catalogue to its virtual key, or nullptr.
 const KeyInfo* find_key(std::string_view key_name);
 
-// Fixed pauses of the input operations at the standard pace, in seconds (see
-// run_pace.hpp for both paces).
-inline constexpr double POINTER_SETTLE_PAUSE = 0.1;
-inline constexpr double BUTTON_HOLD_PAUSE = 0.05;
-inline constexpr double DOUBLE_CLICK_GAP = 0.05;
-inline constexpr double KEY_HOLD_PAUSE = 0.05;
-inline constexpr double AFTER_ACTION_PAUSE = 0.1;
-inline constexpr double MODIFIER_PAUSE = 0.05;
-inline constexpr double ESC_SETTLE_PAUSE = 0.05;
+// The pauses of the input operations are the pace's (run_pace.hpp).
 inline constexpr double SMART_SLEEP_STEP = 0.01;
 inline constexpr int CLIPBOARD_ATTEMPTS = 10;
 inline constexpr double CLIPBOARD_RETRY_PAUSE = 0.05;
