@@ -250,13 +250,10 @@ std::optional<std::string> FakeClipboard::set_text(std::string_view text) {
       if (busy_ > 0) --busy_;
       result = error_;
     } else {
-      if (keep_pending_) {
-        keep_pending_ = false;
-        previous_ = holds_text_ ? std::optional<std::string>(text_) : std::nullopt;
-      }
+      if (run_.take_keep()) run_.keep(holds_text_ ? std::optional<std::string>(text_) : std::nullopt);
       text_ = std::string(text);
       holds_text_ = true;
-      ran_ = true;
+      run_.set();
       expecting_ = false;
     }
   }
@@ -324,29 +321,31 @@ WindowHandle FakeClipboard::expected_reader() const {
 
 void FakeClipboard::set_held(std::optional<std::string> text) {
   std::lock_guard lock(mutex_);
-  bracket_ = true;
+  keeps_ = true;
   holds_text_ = text.has_value();
   text_ = text.value_or("");
 }
 
 void FakeClipboard::begin_run() {
   std::lock_guard lock(mutex_);
-  keep_pending_ = bracket_;
-  ran_ = false;
-  previous_.reset();
+  run_.begin();
+  if (!keeps_) (void)run_.take_keep();  // keeps nothing it was not told of
 }
 
 void FakeClipboard::end_run() {
   std::string line;
   {
     std::lock_guard lock(mutex_);
-    keep_pending_ = false;
-    if (!ran_ || !bracket_) return;
-    ran_ = false;
+    std::optional<std::string> previous;
+    if (!keeps_) {
+      (void)run_.take_keep();
+      return;
+    }
+    if (!run_.end(previous)) return;
     expecting_ = false;
-    holds_text_ = previous_.has_value();
-    text_ = previous_.value_or("");
-    line = previous_ ? "clipboard restored " + *previous_ : "clipboard emptied";
+    holds_text_ = previous.has_value();
+    text_ = previous.value_or("");
+    line = previous ? "clipboard restored " + *previous : "clipboard emptied";
   }
   if (log_ != nullptr) log_->record(line);
 }

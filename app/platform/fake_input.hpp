@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/platform/clipboard.hpp"
+#include "app/platform/clipboard_bracket.hpp"
 #include "app/platform/fake_windows.hpp"
 #include "app/platform/input_backend.hpp"
 
@@ -161,10 +162,8 @@ class FakeClipboard : public Clipboard {
   bool expecting_ = false;
   double expected_at_ = 0;
   WindowHandle expected_ = 0;
-  bool bracket_ = false;
-  bool keep_pending_ = false;
-  bool ran_ = false;
-  std::optional<std::string> previous_;
+  bool keeps_ = false;  // told what it holds before a run (set_held)
+  ClipboardBracket<std::string> run_;
 };
 
 }  // namespace zendri::platform

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/platform/clipboard.hpp"
+#include "app/platform/clipboard_bracket.hpp"
 
 namespace zendri::platform {
 
@@ -76,15 +77,14 @@ class Win32RunClipboard final : public Clipboard {
     bool keep = false;
     {
       std::lock_guard lock(mutex_);
-      keep = keep_pending_;
-      keep_pending_ = false;
+      keep = bracket_.take_keep();
       pending_ = widen(text);
     }
     if (keep) command(MSG_KEEP, 0);
     const LRESULT error = command(MSG_SET, 1);
     if (error != 0) return error_text(static_cast<DWORD>(error));
     std::lock_guard lock(mutex_);
-    ran_ = true;
+    bracket_.set();
     return std::nullopt;
   }
 
@@ -108,20 +108,14 @@ class Win32RunClipboard final : public Clipboard {
 
   void begin_run() override {
     std::lock_guard lock(mutex_);
-    keep_pending_ = true;
-    ran_ = false;
-    previous_.reset();
+    bracket_.begin();
   }
 
   void end_run() override {
     std::optional<std::wstring> previous;
     {
       std::lock_guard lock(mutex_);
-      keep_pending_ = false;
-      if (!ran_ || !usable()) return;
-      ran_ = false;
-      previous = previous_;
-      previous_.reset();
+      if (!bracket_.end(previous) || !usable()) return;
       if (previous) pending_ = *previous;
     }
     command(previous ? MSG_SET : MSG_EMPTY, 0);
@@ -256,7 +250,7 @@ class Win32RunClipboard final : public Clipboard {
       CloseClipboard();
     }
     std::lock_guard lock(mutex_);
-    previous_ = std::move(previous);
+    bracket_.keep(std::move(previous));
   }
 
   bool handle(UINT message, WPARAM w, LRESULT* result) {
@@ -319,9 +313,7 @@ class Win32RunClipboard final : public Clipboard {
   std::wstring offered_;  // the text on the clipboard
   DWORD expected_pid_ = 0;
   ClipboardReads reads_;
-  bool keep_pending_ = false;
-  bool ran_ = false;
-  std::optional<std::wstring> previous_;
+  ClipboardBracket<std::wstring> bracket_;
 
   // The window's thread only.
   bool owned_ = false;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/platform/clipboard.hpp"
+#include "app/platform/clipboard_bracket.hpp"
 #include "app/platform/x11/x11_client.hpp"
 #include "app/platform/x11/x11_display.hpp"
 
@@ -84,9 +85,8 @@ class X11RunClipboard final : public Clipboard {
   std::optional<std::string> set_text(std::string_view text) override {
     std::unique_lock lock(mutex_);
     if (!usable()) return std::string("클립보드를 쓸 X 디스플레이가 없습니다.");
-    if (keep_pending_) {
+    if (bracket_.take_keep()) {
       // What the clipboard held before the run, asked for once.
-      keep_pending_ = false;
       const uint64_t ticket = ++fetch_asked_;
       wake();
       changed_.wait_for(lock, COMMAND_BOUND, [&] { return fetch_done_ >= ticket; });
@@ -99,7 +99,7 @@ class X11RunClipboard final : public Clipboard {
       return std::string("클립보드 창이 응답하지 않습니다.");
     }
     if (!own_ok_) return std::string("클립보드를 가져올 수 없습니다 (XSetSelectionOwner 실패).");
-    ran_ = true;
+    bracket_.set();
     return std::nullopt;
   }
 
@@ -119,18 +119,15 @@ class X11RunClipboard final : public Clipboard {
 
   void begin_run() override {
     std::lock_guard lock(mutex_);
-    keep_pending_ = true;
-    ran_ = false;
-    previous_.reset();
+    bracket_.begin();
   }
 
   void end_run() override {
     std::unique_lock lock(mutex_);
-    keep_pending_ = false;
-    if (!ran_ || !usable()) return;
-    ran_ = false;
-    if (previous_) {
-      text_ = *previous_;
+    std::optional<std::string> previous;
+    if (!bracket_.end(previous) || !usable()) return;
+    if (previous) {
+      text_ = *previous;
       secret_ = false;
       const uint64_t ticket = ++own_asked_;
       wake();
@@ -141,7 +138,6 @@ class X11RunClipboard final : public Clipboard {
       wake();
       changed_.wait_for(lock, COMMAND_BOUND, [&] { return disown_done_ >= ticket; });
     }
-    previous_.reset();
   }
 
  private:
@@ -291,7 +287,7 @@ class X11RunClipboard final : public Clipboard {
     fetch_state_ = Fetch::idle;
     {
       std::lock_guard lock(mutex_);
-      previous_ = std::move(text);
+      bracket_.keep(std::move(text));
       fetch_done_ = fetch_started_;
     }
     changed_.notify_all();
@@ -540,9 +536,7 @@ class X11RunClipboard final : public Clipboard {
   bool own_ok_ = false;
   uint64_t disown_asked_ = 0, disown_done_ = 0;
   uint64_t fetch_asked_ = 0, fetch_started_ = 0, fetch_done_ = 0;
-  bool keep_pending_ = false;
-  bool ran_ = false;
-  std::optional<std::string> previous_;
+  ClipboardBracket<std::string> bracket_;
   XID expected_ = 0;
   uint64_t reader_generation_ = 0;
   ClipboardReads reads_;
