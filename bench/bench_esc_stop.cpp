@@ -1,20 +1,15 @@
 // ESC stop latency under X with the X11 backend: a second X connection presses
 // ESC with XTest at a random moment of a run's action phase; measured from the
 // press to the end of the run.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <thread>
 
-#include "app/automation/clock.hpp"
-#include "app/automation/engine.hpp"
-#include "app/platform/fake_input.hpp"
 #include "bench/figures.hpp"
+#include "bench/x11_esc_run.hpp"
 
 using namespace zendri;
 using automation::PlanEntry;
@@ -22,21 +17,13 @@ using Steady = std::chrono::steady_clock;
 
 int main(int argc, char** argv) {
   return bench::figures_main(argc, argv, {"esc_stop_latency_ms_p99"}, [] {
-    Display* user = XOpenDisplay(nullptr);
-    if (user == nullptr) {
-      std::fprintf(stderr, "bench_esc_stop: no X display\n");
-      return 1;
-    }
+    Display* user = bench::open_user_display("bench_esc_stop");
+    if (user == nullptr) return 1;
     const KeyCode esc = XKeysymToKeycode(user, XK_Escape);
-    const char* env = std::getenv("ZENDRI_BENCH_ESC_SAMPLES");
-    const int samples = env != nullptr && *env ? std::atoi(env) : 40;
+    const int samples = bench::env_count("ZENDRI_BENCH_ESC_SAMPLES", 40);
 
-    auto backend = platform::make_default_backend();
-    automation::RealClock clock;
-    platform::FakeClipboard clipboard;
-    automation::InputController controller(*backend, clock, &clipboard);
-    automation::UiQueue queue;
-    automation::AutomationEngine engine(queue, nullptr, controller);
+    bench::RealRun run;
+    auto& engine = run.engine;
     const std::vector<PlanEntry> plan = {PlanEntry{1, 50, 50, "클릭", "coord", "A"},
                                          PlanEntry{2, std::nullopt, std::nullopt, "Tab", "input", "B"},
                                          PlanEntry{3, std::nullopt, std::nullopt, "(+)Shift", "input", "C"},
@@ -57,12 +44,10 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_until(start + std::chrono::duration_cast<Steady::duration>(
                                                 std::chrono::duration<double>(moment(rng))));
       pressed = Steady::now();
-      XTestFakeKeyEvent(user, esc, True, CurrentTime);
-      XSync(user, False);
+      bench::user_key(user, esc, true);
       worker.join();
-      XTestFakeKeyEvent(user, esc, False, CurrentTime);
-      XSync(user, False);
-      while (queue.try_get()) {
+      bench::user_key(user, esc, false);
+      while (run.queue.try_get()) {
       }
       lat.push_back(std::chrono::duration<double, std::milli>(ended - pressed).count());
     }

@@ -2,21 +2,15 @@
 // with XTest and releases it 5 ms later, at a random moment of a run's action
 // phase; measured from the press to the end of the run. A tap that has not ended
 // the run within 2 s counts as missed (the run is then stopped by request).
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <thread>
 
-#include "app/automation/clock.hpp"
-#include "app/automation/engine.hpp"
-#include "app/platform/fake_input.hpp"
 #include "bench/figures.hpp"
+#include "bench/x11_esc_run.hpp"
 
 using namespace zendri;
 using automation::PlanEntry;
@@ -24,21 +18,13 @@ using Steady = std::chrono::steady_clock;
 
 int main(int argc, char** argv) {
   return bench::figures_main(argc, argv, {"esc_tap_stop_ms_p50", "esc_tap_stop_ms", "esc_tap_stopped", "esc_tap_taps"}, [] {
-    Display* user = XOpenDisplay(nullptr);
-    if (user == nullptr) {
-      std::fprintf(stderr, "bench_esc_tap: no X display\n");
-      return 1;
-    }
+    Display* user = bench::open_user_display("bench_esc_tap");
+    if (user == nullptr) return 1;
     const KeyCode esc = XKeysymToKeycode(user, XK_Escape);
-    const char* env = std::getenv("ZENDRI_BENCH_ESC_TAPS");
-    const int taps = env != nullptr && *env ? std::atoi(env) : 50;
+    const int taps = bench::env_count("ZENDRI_BENCH_ESC_TAPS", 50);
 
-    auto backend = platform::make_default_backend();
-    automation::RealClock clock;
-    platform::FakeClipboard clipboard;
-    automation::InputController controller(*backend, clock, &clipboard);
-    automation::UiQueue queue;
-    automation::AutomationEngine engine(queue, nullptr, controller);
+    bench::RealRun run;
+    auto& engine = run.engine;
     // Key strokes only (nothing to click), 0.2 s apart: a run of 40 rows lasts far
     // longer than any tap needs.
     const std::vector<PlanEntry> plan = {PlanEntry{1, std::nullopt, std::nullopt, "(+)Shift", "input", "A"},
@@ -64,11 +50,9 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_until(start + std::chrono::duration_cast<Steady::duration>(
                                                 std::chrono::duration<double>(moment(rng))));
       const auto pressed = Steady::now();
-      XTestFakeKeyEvent(user, esc, True, CurrentTime);
-      XSync(user, False);
+      bench::user_key(user, esc, true);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      XTestFakeKeyEvent(user, esc, False, CurrentTime);
-      XSync(user, False);
+      bench::user_key(user, esc, false);
       while (!ended && Steady::now() - pressed < std::chrono::seconds(2)) {
         std::this_thread::sleep_for(std::chrono::microseconds(500));
       }
@@ -81,7 +65,7 @@ int main(int argc, char** argv) {
         ++stopped;
         lat.push_back(std::chrono::duration<double, std::milli>(ended_at - pressed).count());
       }
-      while (queue.try_get()) {
+      while (run.queue.try_get()) {
       }
     }
     XCloseDisplay(user);
