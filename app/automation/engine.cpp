@@ -352,7 +352,7 @@ void AutomationEngine::_await_screen(const PlanEntry& entry, const common::Pixel
   while (true) {
     check_cancelled();
     if (_pause_requested.load()) {
-      _pause_point(display_row);
+      _pause_point();
       deadline = c.clock().now() + timeout;  // the target may have changed while paused
     }
     std::optional<common::PixelImage> shown;
@@ -490,7 +490,7 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
     if (!start_coordinate.empty()) {
       check_cancelled();
       if (const auto xy = common::parse_coordinate_pair(start_coordinate)) {
-        _pause_point(0);
+        _pause_point();
         const auto [sx, sy] = resolve_action_point(xy->first, xy->second, settings.start_window,
                                                    settings.window_wait_seconds, "첫 시작 좌표");
         _perform_start_action(sx, sy);
@@ -523,7 +523,7 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
       }
       stand_row_ = display_row_idx;
       stand_point_ = begin.entry < plan.size() ? action_point_text(plan[begin.entry].col_label, begin.repetition) : "";
-      _pause_point(display_row_idx);
+      _pause_point();
       _report_row(grid_row, RowState::running);
 
       // The row's actions in order; `next` is the first one not yet sent.
@@ -598,7 +598,7 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
           for (int rep = first_rep; rep < count; ++rep) {
             check_cancelled();
             if (_pause_requested.load()) {
-              _pause_point(display_row_idx);
+              _pause_point();
               cell_text = cell_now();  // edited while paused
               needed = deciding_events(entry, cell_text, cx.has_value());
             }

@@ -245,8 +245,9 @@ class AutomationEngine {
   void _report_row(int grid_row, RowState state, const std::string& error = {}, ActionPoint at = {});
   // Waits like the controller, ending early when a pause is requested.
   void _pausable_wait(double seconds);
-  // Where a requested pause takes effect; `display_row` 0 is before the first row.
-  void _pause_point(int display_row);
+  // Where a requested pause takes effect: where the run stands (stand_row_,
+  // stand_point_), which the log lines name.
+  void _pause_point();
   void _sample_pause_key();
   std::string _row_status_hint() const;
   // Requests a pause that the paused status names.

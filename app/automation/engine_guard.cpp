@@ -65,10 +65,9 @@ std::string AutomationEngine::_stand_text(const char* what, const char* point_su
   return text;
 }
 
-void AutomationEngine::_pause_point(int display_row) {
+void AutomationEngine::_pause_point() {
   if (!_pause_requested.load()) return;
   auto& c = controller_;
-  if (display_row == 0) stand_row_ = 0;
   // Modifiers held by "(+)Shift" / "(+)Ctrl" are pressed again before going on.
   std::set<uint8_t> held;
   while (_pause_requested.load()) {

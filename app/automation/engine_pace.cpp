@@ -8,11 +8,10 @@ void AutomationEngine::_apply_pace(const AutomationSettings& settings) {
   controller_.set_pace(settings.pace);
   controller_.set_paste_read_seconds(settings.paste_read_seconds);
   controller_.forget_paste_reader();
-  // A pause asked for while a paste waits for its read takes effect there, in
-  // the row being entered.
+  // A pause asked for while a paste waits for its read takes effect there.
   controller_.paste_wait_pause = [this] {
     if (!_pause_requested.load()) return false;
-    _pause_point(stand_row_);
+    _pause_point();
     return true;
   };
 }
