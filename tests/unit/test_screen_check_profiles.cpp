@@ -30,6 +30,25 @@ Json base_record() {
   return Json::parse(R"({"max_rows": 3, "max_cols": 4, "coordinates": {"2": "10,20"}, "events": {"2": "클릭"}})");
 }
 
+// The record passes validation (`message` empty), or is refused with a message
+// holding `message`.
+void expect_validation(const Json& record, const char* what, const std::string& message) {
+  const auto [ok, said] = profiles::_validate_profile_data(record);
+  if (message.empty()) {
+    EXPECT_TRUE(ok) << what << ": " << said;
+  } else {
+    EXPECT_FALSE(ok) << what;
+    EXPECT_NE(said.find(message), std::string::npos) << what << ": " << said;
+  }
+}
+
+std::string small_mask_text(int32_t side = 48) {
+  common::PixelImage image{side, side, std::vector<uint32_t>(static_cast<size_t>(side * side), 0)};
+  image.ignored.assign(image.pixels.size(), 0);
+  image.ignored[3] = 1;
+  return common::encode_mask_text(image);
+}
+
 }  // namespace
 
 TEST(ScreenCheckProfiles, SavedOnlyWhenUsedAndLoadedBack) {
@@ -87,21 +106,8 @@ TEST(ScreenCheckProfiles, ValidationRefusesWithAClearMessage) {
     Json record = base_record();
     if (!c.screen_checks.is_null() || std::string(c.what) == "null map") record["screen_checks"] = c.screen_checks;
     if (!c.timeout.is_null()) record["screen_check_timeout"] = c.timeout;
-    const auto [ok, message] = profiles::_validate_profile_data(record);
-    if (std::string(c.message).empty()) {
-      EXPECT_TRUE(ok) << c.what << ": " << message;
-    } else {
-      EXPECT_FALSE(ok) << c.what;
-      EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
-    }
+    expect_validation(record, c.what, c.message);
   }
-}
-
-std::string small_mask_text(int32_t side = 48) {
-  common::PixelImage image{side, side, std::vector<uint32_t>(static_cast<size_t>(side * side), 0)};
-  image.ignored.assign(image.pixels.size(), 0);
-  image.ignored[3] = 1;
-  return common::encode_mask_text(image);
 }
 
 // What a patch leaves out is kept beside it, checked, exported and taken by the run;
@@ -138,13 +144,7 @@ TEST(ScreenCheckProfiles, TheLeftOutPixelsGoWithThePatch) {
     Json record = base_record();
     record["screen_checks"] = Json{{"2", small_patch_text()}};
     record["screen_check_masks"] = c.masks;
-    const auto [ok, message] = profiles::_validate_profile_data(record);
-    if (std::string(c.message).empty()) {
-      EXPECT_TRUE(ok) << c.what << ": " << message;
-    } else {
-      EXPECT_FALSE(ok) << c.what;
-      EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
-    }
+    expect_validation(record, c.what, c.message);
   }
 
   zendri::testing::TempFolder folder;
