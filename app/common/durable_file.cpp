@@ -1,10 +1,12 @@
 #include "app/common/durable_file.hpp"
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <system_error>
+
+#include <zlib.h>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -150,7 +152,7 @@ void replace_file_durably(const fs::path& path, std::string_view data, const std
 std::string read_file_limited(const fs::path& path, std::uintmax_t limit) {
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
-  if (ec) fail("파일을 읽을 수 없습니다", path, ec.value());
+  if (ec) throw DurableFileError("파일을 읽을 수 없습니다", path, ec);  // its own category (Windows: the system's)
   if (size > limit) throw DurableFileError("파일이 너무 큽니다: " + std::to_string(size) + "바이트");
   std::ifstream in(path, std::ios::binary);
   if (!in) fail("파일을 읽을 수 없습니다", path, errno);
@@ -169,18 +171,14 @@ std::string read_file_limited(const fs::path& path, std::uintmax_t limit) {
 }
 
 std::uint32_t crc32(std::string_view data, std::uint32_t crc) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      std::uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  crc = ~crc;
-  for (unsigned char ch : data) crc = table[(crc ^ ch) & 0xFF] ^ (crc >> 8);
-  return ~crc;
+  // zlib's, which libpng (and libzip) bring in any case.
+  uLong value = crc;
+  while (!data.empty()) {
+    const auto n = static_cast<uInt>(std::min<size_t>(data.size(), size_t{1} << 30));
+    value = ::crc32(value, reinterpret_cast<const Bytef*>(data.data()), n);
+    data.remove_prefix(n);
+  }
+  return static_cast<std::uint32_t>(value);
 }
 
 // ---------------------------------------------------------------------------
