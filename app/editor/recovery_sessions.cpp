@@ -54,8 +54,6 @@ std::int64_t newest_in(const fs::path& folder) {
 
 std::int64_t unix_now() { return unix_ms() / 1000; }
 
-RecoverySession::~RecoverySession() { lock_.release(); }
-
 fs::path lock_file_of(const fs::path& folder) {
   fs::path lock = folder;
   lock += ".lock";
