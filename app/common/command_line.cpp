@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "app/common/paths.hpp"
+
 namespace zendri::common {
 
 namespace {
@@ -90,11 +92,6 @@ std::string command_line_help() {
          "\n"
          "예약 실행: Windows 작업 스케줄러의 \"프로그램 시작\"에 zendri.exe와 인수를, Linux에서는\n"
          "cron에 DISPLAY를 지정한 명령을 넣습니다 (README 참고).\n";
-}
-
-std::filesystem::path path_from_utf8(const std::string& text) {
-  std::u8string u8(text.begin(), text.end());
-  return std::filesystem::path(u8);
 }
 
 std::string run_report_csv(const std::vector<ReportLine>& lines) {

@@ -33,9 +33,6 @@ CommandLine parse_command_line(const std::vector<std::string>& args);
 // What "--help" prints.
 std::string command_line_help();
 
-// A file name given as UTF-8 text.
-std::filesystem::path path_from_utf8(const std::string& text);
-
 struct ReportLine {
   int row = 0;  // data row number, as the grid shows it
   std::string outcome;

@@ -1,10 +1,12 @@
 #include "app/common/durable_file.hpp"
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <system_error>
+
+#include <zlib.h>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -21,18 +23,26 @@ namespace zendri::common {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what, const fs::path& path, int err) {
+std::string name_of(const fs::path& path) {
   const std::u8string name = path.filename().u8string();
-  std::string message = what + ": " + std::string(name.begin(), name.end());
-  if (err != 0) message += " (" + std::error_code(err, std::generic_category()).message() + ")";
-  throw DurableFileError(message);
+  return std::string(name.begin(), name.end());
+}
+
+std::string told(const std::string& action, const fs::path& path, std::error_code reason) {
+  std::string message = action + ": " + name_of(path);
+  if (reason) message += " (" + reason.message() + ")";
+  return message;
+}
+
+[[noreturn]] void fail(const std::string& action, const fs::path& path, int err) {
+  throw DurableFileError(action, path, std::error_code(err, std::generic_category()));
 }
 
 #ifdef _WIN32
-[[noreturn]] void fail_win(const std::string& what, const fs::path& path) {
-  const std::u8string name = path.filename().u8string();
-  throw DurableFileError(what + ": " + std::string(name.begin(), name.end()) + " (" +
-                         std::error_code(static_cast<int>(GetLastError()), std::system_category()).message() + ")");
+std::error_code last_error() { return std::error_code(static_cast<int>(GetLastError()), std::system_category()); }
+
+[[noreturn]] void fail_win(const std::string& action, const fs::path& path) {
+  throw DurableFileError(action, path, last_error());
 }
 
 void write_all(HANDLE h, std::string_view data, const fs::path& path) {
@@ -60,59 +70,89 @@ void write_all(int fd, std::string_view data, const fs::path& path) {
 
 }  // namespace
 
-void replace_file_durably(const fs::path& path, std::string_view data) {
-  fs::path tmp = path;
-  tmp += ".tmp";
+DurableFileError::DurableFileError(const std::string& message)
+    : fs::filesystem_error(message, std::error_code()), message_(message) {}
+
+DurableFileError::DurableFileError(const std::string& action, const fs::path& path, std::error_code reason)
+    : fs::filesystem_error(action, path, reason), message_(told(action, path, reason)) {}
+
+DurableFileError::DurableFileError(const std::string& action, const fs::path& from, const fs::path& to,
+                                   std::error_code reason)
+    : fs::filesystem_error(action, from, to, reason), message_(told(action, to, reason)) {}
+
 #ifdef _WIN32
-  HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) fail_win("파일을 쓸 수 없습니다", tmp);
+void write_file(const fs::path& path, std::string_view data, bool sync, unsigned) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) fail_win("파일을 쓸 수 없습니다", path);
   try {
-    write_all(h, data, tmp);
-    if (!FlushFileBuffers(h)) fail_win("파일을 디스크에 기록할 수 없습니다", tmp);
+    write_all(h, data, path);
+    if (sync && !FlushFileBuffers(h)) fail_win("파일을 디스크에 기록할 수 없습니다", path);
   } catch (...) {
     CloseHandle(h);
-    DeleteFileW(tmp.c_str());
     throw;
   }
-  CloseHandle(h);
-  if (!MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    DeleteFileW(tmp.c_str());
-    fail_win("파일을 바꿀 수 없습니다", path);
+  if (!CloseHandle(h)) fail_win("파일을 쓸 수 없습니다", path);
+}
+
+void rename_file(const fs::path& from, const fs::path& to) {
+  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    throw DurableFileError("파일을 바꿀 수 없습니다", from, to, last_error());
   }
+}
+
+void sync_folder(const fs::path&) {}  // MOVEFILE_WRITE_THROUGH has flushed the move
 #else
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) fail("파일을 쓸 수 없습니다", tmp, errno);
+void write_file(const fs::path& path, std::string_view data, bool sync, unsigned mode) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd < 0) fail("파일을 쓸 수 없습니다", path, errno);
   try {
-    write_all(fd, data, tmp);
-    if (::fsync(fd) != 0) fail("파일을 디스크에 기록할 수 없습니다", tmp, errno);
+    write_all(fd, data, path);
+    if (sync && ::fsync(fd) != 0) fail("파일을 디스크에 기록할 수 없습니다", path, errno);
   } catch (...) {
     ::close(fd);
-    ::unlink(tmp.c_str());
     throw;
   }
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    fail("파일을 쓸 수 없습니다", tmp, err);
+  if (::close(fd) != 0) fail("파일을 쓸 수 없습니다", path, errno);
+}
+
+void rename_file(const fs::path& from, const fs::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    throw DurableFileError("파일을 바꿀 수 없습니다", from, to, std::error_code(errno, std::generic_category()));
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    fail("파일을 바꿀 수 없습니다", path, err);
-  }
-  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);  // some file systems cannot; the rename itself has happened
-    ::close(dir);
-  }
+}
+
+void sync_folder(const fs::path& folder) {
+  const fs::path dir = folder.empty() ? fs::path(".") : folder;
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) fail("폴더를 열 수 없습니다", dir, errno);
+  const int rc = ::fsync(fd);
+  const int err = errno;
+  ::close(fd);
+  if (rc != 0 && err != EINVAL && err != ENOTSUP) fail("폴더를 디스크에 기록할 수 없습니다", dir, err);
+}
 #endif
+
+void replace_file_durably(const fs::path& path, std::string_view data, const std::function<void()>& before_rename,
+                          unsigned mode) {
+  fs::path tmp = path;
+  tmp += ".tmp";
+  try {
+    write_file(tmp, data, true, mode);
+    if (before_rename) before_rename();
+    rename_file(tmp, path);
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove(tmp, ignored);
+    throw;
+  }
+  sync_folder(path.parent_path());
 }
 
 std::string read_file_limited(const fs::path& path, std::uintmax_t limit) {
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
-  if (ec) fail("파일을 읽을 수 없습니다", path, ec.value());
+  if (ec) throw DurableFileError("파일을 읽을 수 없습니다", path, ec);  // its own category (Windows: the system's)
   if (size > limit) throw DurableFileError("파일이 너무 큽니다: " + std::to_string(size) + "바이트");
   std::ifstream in(path, std::ios::binary);
   if (!in) fail("파일을 읽을 수 없습니다", path, errno);
@@ -131,18 +171,14 @@ std::string read_file_limited(const fs::path& path, std::uintmax_t limit) {
 }
 
 std::uint32_t crc32(std::string_view data, std::uint32_t crc) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      std::uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  crc = ~crc;
-  for (unsigned char ch : data) crc = table[(crc ^ ch) & 0xFF] ^ (crc >> 8);
-  return ~crc;
+  // zlib's, which libpng (and libzip) bring in any case.
+  uLong value = crc;
+  while (!data.empty()) {
+    const auto n = static_cast<uInt>(std::min<size_t>(data.size(), size_t{1} << 30));
+    value = ::crc32(value, reinterpret_cast<const Bytef*>(data.data()), n);
+    data.remove_prefix(n);
+  }
+  return static_cast<std::uint32_t>(value);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,21 +6,45 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace zendri::common {
 
-// Thrown by the functions below with a message for the user.
-class DurableFileError : public std::runtime_error {
+// Thrown by the functions below. what() is the message for the user (the action,
+// the file's name and the system's reason); as a filesystem_error it also carries
+// the full paths and the system's error code.
+class DurableFileError : public std::filesystem::filesystem_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit DurableFileError(const std::string& message);
+  DurableFileError(const std::string& action, const std::filesystem::path& path, std::error_code reason);
+  DurableFileError(const std::string& action, const std::filesystem::path& from, const std::filesystem::path& to,
+                   std::error_code reason);
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
 };
 
-// Replaces `path` with `data`: written to "<path>.tmp", flushed to disk, renamed
-// over `path`, the folder flushed. A failure leaves the old file whole.
-void replace_file_durably(const std::filesystem::path& path, std::string_view data);
+// Writes all of `data` to `path`, created (POSIX `mode`, less the umask) or emptied
+// first; with `sync` it is on the disk when this returns.
+void write_file(const std::filesystem::path& path, std::string_view data, bool sync, unsigned mode = 0600);
+
+// Renames `from` over `to` in one step (Windows: written through to the disk).
+void rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Makes the renames in a folder durable. File systems that cannot flush a folder
+// are let be; the renames themselves have happened.
+void sync_folder(const std::filesystem::path& folder);
+
+// Replaces `path` with `data`: written to "<path>.tmp" (POSIX `mode`), flushed to
+// disk, `before_rename` run when given, renamed over `path`, the folder flushed. A
+// failure before the rename, `before_rename`'s included, leaves the old file whole
+// and removes the temporary file.
+void replace_file_durably(const std::filesystem::path& path, std::string_view data,
+                          const std::function<void()>& before_rename = {}, unsigned mode = 0600);
 
 // The whole file; throws DurableFileError when it is larger than `limit` bytes or
 // cannot be read.

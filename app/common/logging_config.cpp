@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/common/paths.hpp"
+#include "app/common/utils.hpp"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -41,32 +42,6 @@ std::FILE* open_for_append(const fs::path& file) {
 #else
   return std::fopen(file.c_str(), "ab");
 #endif
-}
-
-// Length in bytes of the UTF-8 sequence starting at text[i], or 0 when invalid.
-size_t utf8_sequence_length(std::string_view text, size_t i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  size_t length = 0;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
-  }
-  const auto second = static_cast<unsigned char>(text[i + 1]);
-  if (lead == 0xE0 && second < 0xA0) return 0;  // overlong
-  if (lead == 0xED && second > 0x9F) return 0;  // surrogates
-  if (lead == 0xF0 && second < 0x90) return 0;  // overlong
-  if (lead == 0xF4 && second > 0x8F) return 0;  // beyond U+10FFFF
-  return length;
 }
 
 bool is_utf8_name(std::string_view encoding) {

@@ -57,6 +57,10 @@ std::optional<std::string_view> big_integer_text(const nlohmann::json& value);
 size_t utf8_length(std::string_view text);
 // The first n code points of UTF-8 text.
 std::string utf8_prefix(std::string_view text, size_t n);
+// Length in bytes of the valid UTF-8 sequence starting at text[i] (i < size), or 0
+// when it is not one (overlong forms, surrogates and code points above U+10FFFF are
+// invalid, as in strict decoders). ASCII is 1.
+size_t utf8_sequence_length(std::string_view text, size_t i);
 
 // Names of rows or columns for a message that must stay a few lines tall: the
 // first `max_names` joined by ", ", then " 외 {n}{unit}" for the rest, e.g.

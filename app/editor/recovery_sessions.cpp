@@ -32,8 +32,6 @@ std::int64_t unix_ms() {
       .count();
 }
 
-bool starts_with(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
-
 std::int64_t file_unix_time(const fs::path& p) {
   std::error_code ec;
   const auto t = fs::last_write_time(p, ec);
@@ -55,8 +53,6 @@ std::int64_t newest_in(const fs::path& folder) {
 }  // namespace
 
 std::int64_t unix_now() { return unix_ms() / 1000; }
-
-RecoverySession::~RecoverySession() { lock_.release(); }
 
 fs::path lock_file_of(const fs::path& folder) {
   fs::path lock = folder;
@@ -114,12 +110,12 @@ std::vector<LeftWork> find_left_work(const fs::path& data_dir, std::int64_t now)
       }
       continue;
     }
-    if (starts_with(name, SESSION_PREFIX)) {
+    if (name.starts_with(SESSION_PREFIX)) {
       sessions.push_back(it->path());
       continue;
     }
     const bool aside = std::any_of(std::begin(ASIDE_KINDS), std::end(ASIDE_KINDS),
-                                   [&](std::string_view kind) { return starts_with(name, kind); });
+                                   [&](std::string_view kind) { return name.starts_with(kind); });
     if (aside && now - newest_in(it->path()) > RECOVERY_KEEP_ASIDE_SECONDS) old.push_back(it->path());
   }
   for (const fs::path& folder : old) fs::remove_all(folder, ec);

@@ -29,7 +29,7 @@ inline constexpr std::int64_t RECOVERY_KEEP_ASIDE_SECONDS = 24 * 60 * 60;
 class RecoverySession {
  public:
   RecoverySession() = default;
-  ~RecoverySession();
+  ~RecoverySession() = default;  // the lock goes with lock_
   RecoverySession(const RecoverySession&) = delete;
   RecoverySession& operator=(const RecoverySession&) = delete;
 

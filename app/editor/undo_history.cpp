@@ -52,14 +52,8 @@ void give_back_memory(std::size_t freed) {
 
 void UndoHistory::run_before_step() {
   if (!before_step_ || busy_ || in_before_step_ || !open_.empty()) return;
-  in_before_step_ = true;
-  try {
-    before_step_();
-  } catch (...) {
-    in_before_step_ = false;
-    throw;
-  }
-  in_before_step_ = false;
+  Busy running(in_before_step_);
+  before_step_();
 }
 
 void UndoHistory::push(std::unique_ptr<UndoStep> step) {

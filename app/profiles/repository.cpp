@@ -8,25 +8,13 @@
 #include <simdjson.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <system_error>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include "app/common/constants.hpp"
+#include "app/common/durable_file.hpp"
 #include "app/common/logging_config.hpp"
 #include "app/common/utils.hpp"
 #include "app/profiles/repository_files.hpp"
@@ -98,67 +86,6 @@ std::string read_file(const fs::path& p, uintmax_t limit) {
   return data;
 }
 
-#ifdef _WIN32
-void write_file(const fs::path& p, std::string_view data, bool durable) {
-  FILE* f = _wfopen(p.c_str(), L"wb");
-  if (!f) throw_errno("파일을 쓸 수 없습니다", p, errno);
-  const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size() && std::fflush(f) == 0 &&
-                  (!durable || _commit(_fileno(f)) == 0);
-  const int err = errno;
-  if (std::fclose(f) != 0 || !ok) throw_errno("파일을 쓸 수 없습니다", p, ok ? errno : err);
-}
-
-void replace_file(const fs::path& from, const fs::path& to) {
-  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    throw fs::filesystem_error("파일을 바꿀 수 없습니다", from, to,
-                               std::error_code(static_cast<int>(GetLastError()), std::system_category()));
-  }
-}
-
-void sync_folder(const fs::path&) {}  // MOVEFILE_WRITE_THROUGH has flushed the move
-#else
-void write_file(const fs::path& p, std::string_view data, bool durable) {
-  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw_errno("파일을 쓸 수 없습니다", p, errno);
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      throw_errno("파일을 쓸 수 없습니다", p, err);
-    }
-    done += static_cast<size_t>(w);
-  }
-  if (durable && ::fsync(fd) != 0) {
-    const int err = errno;
-    ::close(fd);
-    throw_errno("파일을 디스크에 기록할 수 없습니다", p, err);
-  }
-  if (::close(fd) != 0) throw_errno("파일을 쓸 수 없습니다", p, errno);
-}
-
-void replace_file(const fs::path& from, const fs::path& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) {
-    throw fs::filesystem_error("파일을 바꿀 수 없습니다", from, to, std::error_code(errno, std::generic_category()));
-  }
-}
-
-// Makes a rename in the folder durable.
-void sync_folder(const fs::path& folder) {
-  const fs::path dir = folder.empty() ? fs::path(".") : folder;
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throw_errno("폴더를 열 수 없습니다", dir, errno);
-  const int rc = ::fsync(fd);
-  const int err = errno;
-  ::close(fd);
-  // Some file systems cannot sync a folder; the rename itself has happened.
-  if (rc != 0 && err != EINVAL && err != ENOTSUP) throw_errno("폴더를 디스크에 기록할 수 없습니다", dir, err);
-}
-
-#endif
-
 }  // namespace repo_detail
 
 namespace {
@@ -187,8 +114,16 @@ fs::path keep_aside(const fs::path& store) {
   const std::string base = path_text(store.filename()) + ".unreadable-" + local_time_text("%Y%m%d-%H%M%S");
   fs::path aside = store.parent_path() / path_from_text(base);
   for (int i = 2; fs::exists(aside); ++i) aside = store.parent_path() / path_from_text(base + "-" + std::to_string(i));
-  replace_file(store, aside);
+  common::rename_file(store, aside);
   return aside;
+}
+
+// After a failed save: the message, and an unreadable store put back when it was
+// moved aside and nothing took its place (best effort).
+void failed_save(const char* what, const fs::path& store_path, const fs::path& aside) {
+  _safe_print(std::string("프로파일 저장 실패: ") + what);
+  std::error_code ignored;
+  if (!aside.empty() && !fs::exists(store_path, ignored)) fs::rename(aside, store_path, ignored);
 }
 
 }  // namespace
@@ -254,31 +189,26 @@ ProfileStore load_profiles(const fs::path& store_path) {
 
 bool save_profiles(const fs::path& store_path, const ProfileStore& profiles, fs::path* kept_aside) {
   const fs::path folder = store_path.parent_path();
-  fs::path tmp = store_path;
-  tmp += ".tmp";
   fs::path aside;
-  bool renamed = false;
   try {
     if (!folder.empty()) fs::create_directories(folder);
-    write_file(tmp, _dump_json_text(profiles), true);
     // Nothing the user had is destroyed: a store this program could not read is
     // kept beside the new one.
-    if (store_needs_keeping(store_path)) {
+    const auto keep_unreadable = [&] {
+      if (!store_needs_keeping(store_path)) return;
       aside = keep_aside(store_path);
       _safe_print("읽을 수 없는 프로파일 파일을 보관했습니다: " + path_text(aside));
-    }
-    replace_file(tmp, store_path);
-    renamed = true;
+    };
+    common::replace_file_durably(store_path, _dump_json_text(profiles), keep_unreadable, 0666);
     if (kept_aside != nullptr) *kept_aside = aside;
-    sync_folder(folder);
     return true;
+  } catch (const common::DurableFileError& e) {
+    // Told as the store always has: the action, the reason, the full path.
+    const fs::filesystem_error error = e;
+    failed_save(error.what(), store_path, aside);
+    throw error;
   } catch (const std::exception& e) {
-    _safe_print(std::string("프로파일 저장 실패: ") + e.what());
-    std::error_code ignored;
-    fs::remove(tmp, ignored);
-    if (!renamed && !aside.empty() && !fs::exists(store_path, ignored)) {
-      fs::rename(aside, store_path, ignored);  // best effort: put it back
-    }
+    failed_save(e.what(), store_path, aside);
     throw;
   }
 }

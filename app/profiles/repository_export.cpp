@@ -1,5 +1,6 @@
 // Exporting one profile to a file of its own, and the file name it is offered
 // under.
+#include "app/common/durable_file.hpp"
 #include "app/profiles/repository_files.hpp"
 
 namespace zendri::profiles {
@@ -37,7 +38,11 @@ void export_profile_to_file(const ProfileStore& profiles, std::string_view profi
   document["exported_at"] = repo_detail::local_time_text("%Y-%m-%d %H:%M:%S");
   document["profiles"] = Json::object();
   document["profiles"][name] = it->is_object() ? _normalize_profile_data(*it) : *it;
-  repo_detail::write_file(destination, _dump_json_text(document), false);
+  try {
+    common::write_file(destination, _dump_json_text(document), false, 0666);
+  } catch (const common::DurableFileError& e) {
+    throw fs::filesystem_error(e);  // told as the store always has: the action, the reason, the full path
+  }
 }
 
 }  // namespace zendri::profiles

@@ -1,6 +1,6 @@
-// The pieces the profile store, its import and its export share: file reading
-// and writing that leaves the old file whole on failure, path texts, and the JSON
-// text reader and writer (repository_json.cpp). Not for use outside app/profiles.
+// The pieces the profile store, its import and its export share: file reading,
+// path texts, and the JSON text reader and writer (repository_json.cpp); files
+// are written through common/durable_file. Not for use outside app/profiles.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +20,6 @@ std::string local_time_text(const char* format);
 
 // The whole file; more than `limit` bytes raises the import size message.
 std::string read_file(const std::filesystem::path& p, uintmax_t limit = UINTMAX_MAX);
-void write_file(const std::filesystem::path& p, std::string_view data, bool durable);
-void replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
-// Makes a rename in the folder durable.
-void sync_folder(const std::filesystem::path& folder);
 
 // JSON text (repository_json.cpp). `padded`: the text has the reader's padding
 // after it (has_padding).

@@ -11,13 +11,13 @@
 #include <iconv.h>
 #endif
 
+#include "app/common/utils.hpp"
+
 namespace zendri::sheets {
 
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-bool starts_with(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
 
 void append_utf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
@@ -115,36 +115,19 @@ bool is_valid_utf8(std::string_view bytes) {
         continue;
       }
     }
-    const unsigned char c = p[i];
-    if (c < 0x80) {
+    if (p[i] < 0x80) {
       ++i;
       continue;
     }
-    size_t len;
-    uint32_t min;
-    uint32_t cp;
-    if ((c & 0xE0) == 0xC0) {
-      len = 2, min = 0x80, cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3, min = 0x800, cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4, min = 0x10000, cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > n) return false;
-    for (size_t k = 1; k < len; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[i + k] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    const size_t len = common::utf8_sequence_length(bytes, i);
+    if (len == 0) return false;
     i += len;
   }
   return true;
 }
 
 bool looks_binary(std::string_view bytes) {
-  if (starts_with(bytes, "\xFF\xFE") || starts_with(bytes, "\xFE\xFF")) return false;
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return false;
   if (unmarked_utf16(bytes)) return false;
   const size_t n = std::min<size_t>(bytes.size(), 65536);
   size_t controls = 0;
@@ -158,9 +141,9 @@ bool looks_binary(std::string_view bytes) {
 }
 
 std::optional<TextEncoding> detect_encoding(std::string_view bytes) {
-  if (starts_with(bytes, kUtf8Bom)) return TextEncoding::utf8_bom;
-  if (starts_with(bytes, "\xFF\xFE")) return TextEncoding::utf16_le;
-  if (starts_with(bytes, "\xFE\xFF")) return TextEncoding::utf16_be;
+  if (bytes.starts_with(kUtf8Bom)) return TextEncoding::utf8_bom;
+  if (bytes.starts_with("\xFF\xFE")) return TextEncoding::utf16_le;
+  if (bytes.starts_with("\xFE\xFF")) return TextEncoding::utf16_be;
   if (auto utf16 = unmarked_utf16(bytes)) return utf16;
   if (looks_binary(bytes)) return std::nullopt;
   if (is_valid_utf8(bytes)) return TextEncoding::utf8;
@@ -172,15 +155,15 @@ std::optional<std::string> decode_text(std::string_view bytes, TextEncoding enco
   switch (encoding) {
     case TextEncoding::utf8:
     case TextEncoding::utf8_bom: {
-      if (starts_with(bytes, kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+      if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
       if (!is_valid_utf8(bytes)) return std::nullopt;
       return std::string(bytes);
     }
     case TextEncoding::utf16_le:
-      if (starts_with(bytes, "\xFF\xFE")) bytes.remove_prefix(2);
+      if (bytes.starts_with("\xFF\xFE")) bytes.remove_prefix(2);
       return utf16_to_utf8(bytes, false);
     case TextEncoding::utf16_be:
-      if (starts_with(bytes, "\xFE\xFF")) bytes.remove_prefix(2);
+      if (bytes.starts_with("\xFE\xFF")) bytes.remove_prefix(2);
       return utf16_to_utf8(bytes, true);
     case TextEncoding::cp949:
       return cp949_to_utf8(bytes);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/common/command_line.hpp"
+#include "app/common/paths.hpp"
 #include "app/platform/input_desktop.hpp"
 
 using namespace zendri::common;

@@ -101,6 +101,14 @@ TEST(RecoveryFile, BadFilesAreRefusedWithTheirReason) {
   EXPECT_FALSE(refused(good + "x").first.empty());
 }
 
+// Files written before stay readable: the checksum is the standard CRC-32, also
+// when taken over pieces.
+TEST(RecoveryFile, TheChecksumIsTheStandardCrc32) {
+  EXPECT_EQ(common::crc32("123456789"), 0xCBF43926u);
+  EXPECT_EQ(common::crc32("6789", common::crc32("12345")), 0xCBF43926u);
+  EXPECT_EQ(common::crc32(""), 0u);
+}
+
 TEST(RecoveryFile, AFailedWriteLeavesTheOldFileWhole) {
   zendri::testing::TempFolder dir;
   const fs::path file = dir / "work.zrec";
