@@ -43,10 +43,7 @@ RecoveryKeeper::RecoveryKeeper(std::unique_ptr<RecoveryHost> host, fs::path data
   host_->set_run_recorder(journal_);
   if (close_watch != nullptr) close_watch->installEventFilter(this);
 
-  poll_timer_ = new QTimer(this);
-  poll_timer_->setInterval(POLL_MS);
-  connect(poll_timer_, &QTimer::timeout, this, &RecoveryKeeper::poll);
-  poll_timer_->start();
+  host_->watch_changes(this, [this] { look_soon(); });
   save_timer_ = new QTimer(this);
   save_timer_->setSingleShot(true);
   connect(save_timer_, &QTimer::timeout, this, &RecoveryKeeper::save_now);
@@ -104,7 +101,14 @@ bool RecoveryKeeper::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void RecoveryKeeper::poll() {
+void RecoveryKeeper::look_soon() {
+  if (look_queued_) return;
+  look_queued_ = true;
+  QMetaObject::invokeMethod(this, [this] { look(); }, Qt::QueuedConnection);
+}
+
+void RecoveryKeeper::look() {
+  look_queued_ = false;
   run_seen_ = host_->run_in_progress();
   const editor::UndoHistory& h = host_->history();
   const HistoryMark now{h.count(), h.index(), h.index() > 0 ? h.step(h.index() - 1) : nullptr,
@@ -183,6 +187,8 @@ void RecoveryKeeper::writer_loop() {
       last_write_ms_.store(ms_since(t0));
     } catch (const std::exception&) {
       write_failures_.fetch_add(1);
+      // Said on the window's thread (queued: the writer never touches the window).
+      QMetaObject::invokeMethod(this, [this] { look(); }, Qt::QueuedConnection);
     }
     snapshot = {};  // the rows' last references may go here, off the window's thread
     lock.lock();
