@@ -9,6 +9,7 @@
 
 #include "app/ui/dialogs.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
+#include "app/ui/path_text.hpp"
 #include "app/ui/run_outcomes.hpp"
 
 namespace zendri::ui {
@@ -20,11 +21,6 @@ using automation::RowState;
 namespace {
 
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
-
-QString path_text(const fs::path& p) {
-  const std::u8string u = p.u8string();
-  return QString::fromUtf8(reinterpret_cast<const char*>(u.data()), static_cast<qsizetype>(u.size()));
-}
 
 double ms_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
