@@ -16,6 +16,7 @@
 #include "app/ui/file_open.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/path_text.hpp"
 #include "app/ui/profile_card.hpp"
 #include "app/ui/run_outcomes.hpp"
 
@@ -34,11 +35,6 @@ const char* outcome_text(automation::RowState state) {
     case automation::RowState::running: return "중단됨";
     default: return "실행 안 됨";
   }
-}
-
-QString file_name(const std::filesystem::path& p) {
-  const std::u8string u8 = p.filename().u8string();
-  return QString::fromUtf8(reinterpret_cast<const char*>(u8.data()), static_cast<qsizetype>(u8.size()));
 }
 
 }  // namespace
@@ -139,16 +135,16 @@ void CommandLineRun::start() {
       rows = sheets::read_sheet_file(*line_.data);
     } catch (const std::exception& e) {
       finish(common::EXIT_COULD_NOT_START,
-             QStringLiteral("데이터 파일 '%1'을(를) 열 수 없습니다: %2").arg(file_name(*line_.data), QString::fromUtf8(e.what())));
+             QStringLiteral("데이터 파일 '%1'을(를) 열 수 없습니다: %2").arg(file_name_text(*line_.data), QString::fromUtf8(e.what())));
       return;
     }
     if (line_.data_has_header && !rows.empty()) rows.erase(rows.begin());
     if (rows.empty()) {
-      finish(common::EXIT_COULD_NOT_START, QStringLiteral("데이터 파일 '%1'에 입력할 행이 없습니다.").arg(file_name(*line_.data)));
+      finish(common::EXIT_COULD_NOT_START, QStringLiteral("데이터 파일 '%1'에 입력할 행이 없습니다.").arg(file_name_text(*line_.data)));
       return;
     }
     auto* opener = window_.findChild<FileOpener*>();
-    if (opener == nullptr || !opener->put_rows(std::move(rows), file_name(*line_.data))) {
+    if (opener == nullptr || !opener->put_rows(std::move(rows), file_name_text(*line_.data))) {
       finish(common::EXIT_COULD_NOT_START, QStringLiteral("데이터 파일을 시트에 넣지 못했습니다."));
       return;
     }
@@ -231,7 +227,7 @@ void CommandLineRun::watch() {
     std::ofstream out(*line_.report, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
-    if (!out) say(QStringLiteral("결과 파일을 쓰지 못했습니다: %1").arg(file_name(*line_.report)));
+    if (!out) say(QStringLiteral("결과 파일을 쓰지 못했습니다: %1").arg(file_name_text(*line_.report)));
   }
   int code = common::EXIT_ALL_DONE;
   QString message = QStringLiteral("모든 행이 완료되었습니다.");

@@ -17,6 +17,7 @@
 #include "app/ui/file_open_dialog.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/grid/sheet_open_step.hpp"
+#include "app/ui/path_text.hpp"
 
 namespace zendri::ui {
 
@@ -26,22 +27,6 @@ const QString FileOpener::OPEN_FILTER = QStringLiteral(
 namespace {
 
 const QString kTitle = QStringLiteral("파일 열기");
-
-std::filesystem::path to_path(const QString& text) {
-#if defined(_WIN32)
-  return std::filesystem::path(text.toStdWString());
-#else
-  return std::filesystem::path(text.toStdString());
-#endif
-}
-
-QString file_name_of(const std::filesystem::path& p) {
-#if defined(_WIN32)
-  return QString::fromStdWString(p.filename().wstring());
-#else
-  return QString::fromStdString(p.filename().string());
-#endif
-}
 
 // The one local file of a drop, if it is one.
 std::optional<QString> dropped_file(const QMimeData* mime) {
@@ -68,7 +53,7 @@ void FileOpener::open_file() {
   const auto chosen = host_.dialogs().open_file(host_.dialog_parent(), kTitle, OPEN_FILTER, chooser_folder());
   if (!chosen) return;
   last_folder_ = QFileInfo(*chosen).absolutePath();
-  open_path(to_path(*chosen));
+  open_path(path_of_text(*chosen));
 }
 
 void FileOpener::open_path(const std::filesystem::path& path) {
@@ -76,7 +61,7 @@ void FileOpener::open_path(const std::filesystem::path& path) {
     host_.update_status(QStringLiteral("자동화 실행 중에는 파일을 열 수 없습니다."));
     return;
   }
-  const QString name = file_name_of(path);
+  const QString name = file_name_text(path);
   auto dialog = std::make_unique<OpenFileDialog>(host_.dialog_parent(), path);
   if (on_dialog_shown) {
     OpenFileDialog* shown = dialog.get();
@@ -128,7 +113,7 @@ bool FileOpener::eventFilter(QObject* watched, QEvent* event) {
     auto* drop = static_cast<QDropEvent*>(event);
     if (const auto file = dropped_file(drop->mimeData())) {
       drop->acceptProposedAction();
-      const std::filesystem::path path = to_path(*file);
+      const std::filesystem::path path = path_of_text(*file);
       // After the drop has ended: the dialog is modal.
       QTimer::singleShot(0, this, [this, path] { open_path(path); });
       return true;

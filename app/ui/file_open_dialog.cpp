@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/ui/grid/sheet_model.hpp"
+#include "app/ui/path_text.hpp"
 
 namespace zendri::ui {
 
@@ -25,14 +26,6 @@ constexpr int kPreviewRows = 20;
 constexpr int kPreviewColumns = 30;
 
 QString from_utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-QString path_text(const std::filesystem::path& p) {
-#if defined(_WIN32)
-  return QString::fromStdWString(p.wstring());
-#else
-  return QString::fromStdString(p.string());
-#endif
-}
 
 // The read itself, on the worker. `encoding` and `sheet` are ignored on the first
 // read, which takes what the file's content says.

@@ -9,6 +9,7 @@
 
 #include "app/ui/dialogs.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
+#include "app/ui/path_text.hpp"
 #include "app/ui/run_outcomes.hpp"
 
 namespace zendri::ui {
@@ -20,11 +21,6 @@ using automation::RowState;
 namespace {
 
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
-
-QString path_text(const fs::path& p) {
-  const std::u8string u = p.u8string();
-  return QString::fromUtf8(reinterpret_cast<const char*>(u.data()), static_cast<qsizetype>(u.size()));
-}
 
 double ms_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -43,10 +39,7 @@ RecoveryKeeper::RecoveryKeeper(std::unique_ptr<RecoveryHost> host, fs::path data
   host_->set_run_recorder(journal_);
   if (close_watch != nullptr) close_watch->installEventFilter(this);
 
-  poll_timer_ = new QTimer(this);
-  poll_timer_->setInterval(POLL_MS);
-  connect(poll_timer_, &QTimer::timeout, this, &RecoveryKeeper::poll);
-  poll_timer_->start();
+  host_->watch_changes(this, [this] { look_soon(); });
   save_timer_ = new QTimer(this);
   save_timer_->setSingleShot(true);
   connect(save_timer_, &QTimer::timeout, this, &RecoveryKeeper::save_now);
@@ -104,7 +97,14 @@ bool RecoveryKeeper::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void RecoveryKeeper::poll() {
+void RecoveryKeeper::look_soon() {
+  if (look_queued_) return;
+  look_queued_ = true;
+  QMetaObject::invokeMethod(this, [this] { look(); }, Qt::QueuedConnection);
+}
+
+void RecoveryKeeper::look() {
+  look_queued_ = false;
   run_seen_ = host_->run_in_progress();
   const editor::UndoHistory& h = host_->history();
   const HistoryMark now{h.count(), h.index(), h.index() > 0 ? h.step(h.index() - 1) : nullptr,
@@ -183,6 +183,8 @@ void RecoveryKeeper::writer_loop() {
       last_write_ms_.store(ms_since(t0));
     } catch (const std::exception&) {
       write_failures_.fetch_add(1);
+      // Said on the window's thread (queued: the writer never touches the window).
+      QMetaObject::invokeMethod(this, [this] { look(); }, Qt::QueuedConnection);
     }
     snapshot = {};  // the rows' last references may go here, off the window's thread
     lock.lock();

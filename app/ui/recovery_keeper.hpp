@@ -3,7 +3,9 @@
 // While the window is open, its working state (document, cell texts, profile
 // name) goes to the recovery file of this process's own folder (see
 // editor/recovery_sessions.hpp) about 2 s after the last edit, at once after a
-// paste, a shape change, a load and when a run starts. The window's thread only
+// paste, a shape change, a load and when a run starts. Edits are told, not polled:
+// the host calls the keeper after every change of the history, the profile name
+// and the run's state, and the keeper looks then. The window's thread only
 // takes a snapshot (the document's copy and the grid's shared rows: nothing is
 // copied that was not written since the last one); turning it into the file's text
 // and writing it happen on the keeper's own thread. Runs report to the run journal
@@ -18,6 +20,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -49,6 +52,9 @@ class RecoveryHost {
 
   // Every edit is a step of this history: a change of it is an edit.
   virtual const editor::UndoHistory& history() const = 0;
+  // Calls `changed` after every change of the history, of the profile name and of
+  // the run's state, for as long as `context` lives.
+  virtual void watch_changes(QObject* context, std::function<void()> changed) = 0;
   virtual editor::EditorState document_state() const = 0;
   virtual std::vector<editor::SharedRow> shared_rows() = 0;
   virtual QString profile_name() const = 0;
@@ -72,7 +78,6 @@ class RecoveryKeeper : public QObject {
 
  public:
   static constexpr int SAVE_AFTER_EDIT_MS = 2000;
-  static constexpr int POLL_MS = 200;
 
   // Opens this process's folder under `data_dir` (without one the keeper keeps
   // nothing and offers nothing), watches `close_watch` for its close.
@@ -105,7 +110,10 @@ class RecoveryKeeper : public QObject {
     bool operator==(const HistoryMark&) const = default;
   };
 
-  void poll();
+  // What changed since the last look (told by the host, or a failed write told by
+  // the writer), once per turn of the event loop however often it was told.
+  void look_soon();
+  void look();
   void edited(int delay_ms);
   void marks_changed();
   automation::JournalMarks current_marks() const;
@@ -116,7 +124,7 @@ class RecoveryKeeper : public QObject {
   std::filesystem::path data_dir_;
   editor::RecoverySession session_;
   std::shared_ptr<automation::RunJournal> journal_;
-  QTimer* poll_timer_ = nullptr;
+  bool look_queued_ = false;
   QTimer* save_timer_ = nullptr;
   HistoryMark seen_;
   QString seen_name_;

@@ -1,6 +1,7 @@
 // The recovery keeper's host over the main window: what it reads of the window
 // and how recovered work goes back into it (the steps of a profile load).
 #include <QLineEdit>
+#include <QPointer>
 
 #include "app/automation/engine.hpp"
 #include "app/editor/profile_record.hpp"
@@ -9,6 +10,7 @@
 #include "app/ui/main_window.hpp"
 #include "app/ui/profile_card.hpp"
 #include "app/ui/recovery_keeper.hpp"
+#include "app/ui/run_controller.hpp"
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/sheet_editor.hpp"
 
@@ -26,6 +28,16 @@ class WindowRecoveryHost final : public RecoveryHost {
   void update_status(const QString& text) override { w_.update_status(text); }
 
   const editor::UndoHistory& history() const override { return w_.undo_history(); }
+  void watch_changes(QObject* context, std::function<void()> changed) override {
+    // The editor outlives no window; the keeper may go first.
+    w_.sheet_editor().watch_history([guard = QPointer<QObject>(context), changed] {
+      if (guard) changed();
+    });
+    if (QLineEdit* entry = w_.profile_card().profile_name_entry()) {
+      QObject::connect(entry, &QLineEdit::textChanged, context, [changed] { changed(); });
+    }
+    QObject::connect(&w_.run_controller(), &RunController::state_changed, context, [changed] { changed(); });
+  }
   editor::EditorState document_state() const override { return w_.document().snapshot(); }
   std::vector<editor::SharedRow> shared_rows() override {
     return w_.grid() != nullptr ? w_.grid()->sheet_model()->shared_rows() : std::vector<editor::SharedRow>{};

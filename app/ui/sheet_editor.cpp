@@ -82,6 +82,7 @@ void SheetEditor::attach(SheetGrid* grid) {
         break;
       default: break;
     }
+    if (history_watch_) history_watch_();
   });
   grid_->bind_key(QKeyCombination(Qt::ControlModifier, Qt::Key_Z), [this] { undo(); });
   for (const QKeyCombination key : {QKeyCombination(Qt::ControlModifier, Qt::Key_Y),

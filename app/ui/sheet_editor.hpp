@@ -91,6 +91,9 @@ class SheetEditor {
   SheetGrid* grid() const { return grid_; }
   editor::EditorDocument& document() { return document_; }
   editor::UndoHistory& history() const;
+  // Called after every change of the history (a step kept, undone, redone,
+  // dropped), after the editor's own reaction to it: for whoever keeps the work.
+  void watch_history(std::function<void()> changed) { history_watch_ = std::move(changed); }
 
   // Set while a shape step runs or an undo or redo puts the document back: the
   // grid's own shape and size notifications are not new changes then.
@@ -165,6 +168,7 @@ class SheetEditor {
   SheetGrid* grid_ = nullptr;
   bool restoring_ = false;
   std::unique_ptr<ContentChange> content_change_;
+  std::function<void()> history_watch_;
 };
 
 }  // namespace zendri::ui

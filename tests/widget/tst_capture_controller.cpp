@@ -101,6 +101,7 @@ class TestCaptureController : public QObject {
     QVERIFY(f.host.statuses.last().startsWith(QStringLiteral("첫 시작 좌표 설정 완료: (X:640, Y:480)")));
     f.editor.undo();
     QCOMPARE(f.document.start_coordinate(), std::string());
+    QVERIFY(!f.document.start_window().has_value());
   }
 
   // ESC while waiting: nothing is written, the entry shows the stored position

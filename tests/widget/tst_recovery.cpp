@@ -3,6 +3,7 @@
 // and the row to check, declining, damaged files set aside, two windows at once,
 // and a normal close that leaves nothing behind.
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -17,6 +18,7 @@
 #include "app/ui/profile_card.hpp"
 #include "app/ui/recovery_keeper.hpp"
 #include "app/ui/run_control_card.hpp"
+#include "app/ui/run_log.hpp"
 #include "app/ui/run_outcomes.hpp"
 #include "support/temp_folder.hpp"
 
@@ -129,7 +131,7 @@ class TestRecovery : public QObject {
     keeper->wait_idle();
     QVERIFY(fs::exists(own / "work.zrec"));
     w->grid()->commit_edit(3, 0, QStringLiteral("박민수\n두 줄"));
-    QTest::qWait(RecoveryKeeper::POLL_MS + 100);
+    QTest::qWait(300);
     keeper->wait_idle();
     QVERIFY(zendri::editor::read_recovery_file(own / "work.zrec").record["sheet_data"].size() == 2);
     QTRY_VERIFY_WITH_TIMEOUT(zendri::editor::read_recovery_file(own / "work.zrec").record["sheet_data"].size() == 3, 4000);
@@ -312,6 +314,39 @@ class TestRecovery : public QObject {
             w2->run_marks()->outcomes().state(5) == RowState::interrupted);
     QVERIFY(w2->run_control().resume_button()->isEnabled());
     QCOMPARE(w2->grid()->cell_text(4, 0), std::string("r4"));
+  }
+
+  // A new profile name alone, and an undo alone, are edits: each reaches the file
+  // without any other edit after it.
+  void a_name_or_an_undo_alone_is_kept() {
+    auto w = window();
+    RecoveryKeeper* keeper = zendri::ui::attach_recovery(*w, data());
+    const fs::path file = keeper->session().work_file();
+    QVERIFY(w->grid()->paste_text("a\nb", 1, 0));
+    keeper->wait_idle();
+    QCOMPARE(zendri::editor::read_recovery_file(file).record["sheet_data"].size(), size_t(2));
+    w->profile_card().profile_name_entry()->setText(QStringLiteral("새 이름"));
+    QTRY_VERIFY_WITH_TIMEOUT(zendri::editor::read_recovery_file(file).profile_name == "새 이름", 4000);
+    w->undo_last_edit();
+    QTRY_VERIFY_WITH_TIMEOUT(zendri::editor::read_recovery_file(file).record["sheet_data"].empty(), 4000);
+  }
+
+  // A write that fails (the work file's place taken by a folder) is said in the
+  // run log as it happens, not only at the next edit, and only once.
+  void a_failed_write_is_said_once() {
+    auto w = window();
+    RecoveryKeeper* keeper = zendri::ui::attach_recovery(*w, data());
+    fs::create_directories(keeper->session().work_file() / "taken");
+    const QString said = QStringLiteral("복구 파일을 저장하지 못했습니다");
+    keeper->save_now();  // no edit that would have the keeper look anyway
+    keeper->wait_idle();
+    QCOMPARE(keeper->write_failures(), 1);
+    QTRY_VERIFY(w->run_log().text_box()->toPlainText().contains(said));
+    QVERIFY(w->grid()->paste_text("b", 1, 0));
+    keeper->wait_idle();
+    QCOMPARE(keeper->write_failures(), 2);
+    QTest::qWait(50);
+    QCOMPARE(w->run_log().text_box()->toPlainText().count(said), 1);
   }
 
   // Two windows at once keep their own folders; neither offers the other's.

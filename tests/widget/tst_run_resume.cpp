@@ -18,6 +18,7 @@
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/run_log.hpp"
 #include "app/ui/run_outcomes.hpp"
+#include "app/ui/setting_spinbox.hpp"
 #include "support/temp_folder.hpp"
 
 using zendri::automation::RowOutcome;
@@ -206,6 +207,13 @@ class TestRunResume : public QObject {
     w_->redo_last_edit();
     QCOMPARE(outcomes().resume_rows(), (std::vector<int>{4, 5}));
     // A header setting's undo writes no cell: the marks stay.
+    w_->config_header().delay_spinbox(1)->set_text_value(QStringLiteral("2.5"));
+    w_->config_header().on_delay_change(1, QStringLiteral("2.5"));
+    QCOMPARE(w_->document().column_configs()[1].delay, 2.5);
+    mark_rows();
+    w_->undo_last_edit();  // the delay
+    QVERIFY(w_->document().column_configs()[1].delay != 2.5);
+    QCOMPARE(outcomes().resume_rows(), (std::vector<int>{3, 4, 5}));
     mark_rows();
     w_->document().column_configs()[1] = {"", "Enter", 0.0, false, false, 1, "input"};
     w_->_setup_config_headers();
