@@ -124,14 +124,16 @@ void AutomationEngine::check_cancelled() {
 void AutomationEngine::update_status(const std::string& text) { ui_queue.put("status", text); }
 
 void AutomationEngine::add_debug_message(const std::string& text) {
+  // One time for the log file and the window: the line shows when it happened.
+  const WallTime at = ui_queue.now();
   if (logger) {
     try {
-      logger->info("{}", text);
+      logger->log(at, spdlog::source_loc{}, spdlog::level::info, text);
     } catch (...) {
       // A failing log file does not stop a run.
     }
   }
-  ui_queue.put("debug", text);
+  ui_queue.put(UiMessage{"debug", text, at});
 }
 
 void AutomationEngine::update_progress_bar(double value, double maximum, const std::string& text) {

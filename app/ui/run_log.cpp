@@ -5,8 +5,9 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTime>
 #include <QVBoxLayout>
+
+#include <ctime>
 
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
@@ -66,12 +67,40 @@ RunLog::RunLog(QWidget* parent) {
   box->addWidget(frame);
 }
 
+QString run_log_stamp(std::chrono::system_clock::time_point at) {
+  // The seconds as the log file counts them (whole seconds, local time).
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &seconds);
+#else
+  localtime_r(&seconds, &local);
+#endif
+  char stamp[16];
+  const size_t n = std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
+  return QString::fromLatin1(stamp, static_cast<int>(n));
+}
+
 void RunLog::append(const std::vector<QString>& lines) {
+  const auto now = std::chrono::system_clock::now();
+  std::vector<RunLogLine> stamped;
+  stamped.reserve(lines.size());
+  for (const QString& line : lines) stamped.push_back({line, now});
+  append(stamped);
+}
+
+void RunLog::append(const std::vector<RunLogLine>& lines) {
   if (lines.empty()) return;
-  const QString timestamp = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
   QString text;
-  for (const QString& line : lines) {
-    text += QLatin1Char('[') + timestamp + QStringLiteral("] ") + line + QLatin1Char('\n');
+  QString timestamp;
+  std::time_t stamped_second = -1;
+  for (const RunLogLine& line : lines) {
+    const std::time_t second = std::chrono::system_clock::to_time_t(line.at);
+    if (second != stamped_second) {
+      stamped_second = second;
+      timestamp = run_log_stamp(line.at);
+    }
+    text += QLatin1Char('[') + timestamp + QStringLiteral("] ") + line.text + QLatin1Char('\n');
     ++line_count_;
   }
 

@@ -65,21 +65,24 @@ void StatusLine::show(const QString& text) {
 }
 
 void StatusLine::log_line(const QString& text) {
+  // One time for the log file and the panel, taken now: the line keeps it
+  // however late the window shows it.
+  const automation::WallTime at = queue_ ? queue_->now() : std::chrono::system_clock::now();
   if (auto log = logger_) {
     try {
-      log->info(text.toStdString());
+      log->log(at, spdlog::source_loc{}, spdlog::level::info, text.toStdString());
     } catch (...) {
       // The log file is best effort; the panel still gets the line.
     }
   }
   if (!on_main_thread()) {
-    queue_->put("debug", text.toStdString());
+    if (queue_) queue_->put(automation::UiMessage{"debug", text.toStdString(), at});
     return;
   }
-  add_lines({text});
+  add_lines({RunLogLine{text, at}});
 }
 
-void StatusLine::add_lines(const std::vector<QString>& lines) {
+void StatusLine::add_lines(const std::vector<RunLogLine>& lines) {
   if (run_log_ != nullptr) run_log_->append(lines);
 }
 

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/ui/run_log.hpp"
+
 class QLabel;
 class QTimer;
 
@@ -25,8 +27,6 @@ class UiQueue;
 }
 
 namespace zendri::ui {
-
-class RunLog;
 
 class StatusLine : public QObject {
   Q_OBJECT
@@ -47,8 +47,9 @@ class StatusLine : public QObject {
   // Callable from any thread.
   void show(const QString& text);
   void log_line(const QString& text);
-  // Lines for the run log panel only (the log file has them already); main thread.
-  void add_lines(const std::vector<QString>& lines);
+  // Lines for the run log panel only (the log file has them already), each with
+  // the time it was made; main thread.
+  void add_lines(const std::vector<RunLogLine>& lines);
 
   QString text() const;
   bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
