@@ -59,6 +59,7 @@ class StatusLine : public QObject {
 
  private:
   void rest();
+  void show_text(const QString& text);
 
   std::thread::id main_thread_;
   std::shared_ptr<automation::UiQueue> queue_;
@@ -68,6 +69,7 @@ class StatusLine : public QObject {
   RunLog* run_log_ = nullptr;
   QTimer* reset_job_ = nullptr;
   QString logged_;  // the last status text written to the log
+  QString shown_;   // the label's text as given (the label may show it as rich text)
   std::function<std::optional<QString>()> resting_;
   std::function<bool()> logging_allowed_;
 };

@@ -103,7 +103,7 @@ struct EndOfRun : test_support::VirtualRun, ui::UiDrainHost {
   void show_box(const std::string& kind, const QString& title, const QString&) override {
     AtBox seen{QString::fromStdString(kind), title, card.execute_button()->isEnabled(),
                card.stop_button()->isEnabled(), card.pause_button()->isEnabled(), card.progress()->text(),
-               status_label.text(), log.text_box()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts)};
+               status.text(), log.text_box()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts)};
     at_box = seen;
     box_open_for += std::chrono::seconds(330);  // the user comes back five and a half minutes later
   }
