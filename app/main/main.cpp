@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "app/common/app_settings.hpp"
 #include "app/common/command_line.hpp"
+#include "app/common/log_values.hpp"
 #include "app/common/logging_config.hpp"
 #include "app/common/paths.hpp"
 #include "app/ui/app_icon.hpp"
@@ -169,6 +171,10 @@ int main(int argc, char** argv) {
   // The data folder, the safe console and the log file come before any window.
   zendri::common::init_paths();
   zendri::common::init_logging();
+  // The program's settings: how much of a cell's text the log may hold, from the
+  // first line on.
+  (void)zendri::common::apply_settings_at_start(zendri::common::app_settings_path(),
+                                                zendri::common::get_logger().get());
 
   if (const std::string problem = toolkit_precheck(argc, argv); !problem.empty()) {
     report_toolkit_failure(problem);

@@ -1,0 +1,56 @@
+// Cell texts in the log file and on the console.
+//
+// The rows users enter hold names, phone numbers and resident registration
+// numbers. The run log on screen may show a cell's text; what goes to the log
+// file (and its backups) or the console shows it only masked: its first character
+// and its length, "김** (3자)", and never a digit of it ("*********** (14자)" for a
+// value that starts with one). For troubleshooting the program's settings can
+// let the file hold the values in full (`set_log_values_in_full`).
+//
+//   log->info("B3: 붙여넣기 '" + common::value_for_log(cell) + "'");
+//
+// Every log or console line that quotes a cell's text, or a part of it, builds
+// that part with `value_for_log`.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/common/app_settings.hpp"
+
+namespace spdlog {
+class logger;
+}
+
+namespace zendri::common {
+
+// At most this many "*" stand for the characters after the first; the length
+// says the rest.
+inline constexpr std::size_t MASKED_VALUE_MAX_STARS = 10;
+
+// The masked form of a value: its first character (a "*" in its place when that
+// is a digit of any script, a space, a control character or not valid UTF-8),
+// one "*" for each further character up to MASKED_VALUE_MAX_STARS, then its
+// length in characters (code points; an invalid byte counts as one): "김** (3자)",
+// "(0자)" for an empty value.
+std::string masked_value(std::string_view text);
+
+// The value as a log line may quote it: masked, or, when values are logged in
+// full, the whole text with its line breaks and tabs written as \n, \r and \t so
+// that a record stays one line.
+std::string value_for_log(std::string_view text);
+
+// Whether log lines hold values in full. Off until told otherwise; may be changed
+// at any moment from any thread (the settings dialog changes it while a run's
+// worker logs): a line is built with the setting of that moment.
+void set_log_values_in_full(bool in_full);
+bool log_values_in_full();
+
+// Start-up: reads the settings file (missing: the defaults), writes a line to
+// `log` when it is damaged, and applies what the log takes from it. Returns the
+// settings read.
+AppSettings apply_settings_at_start(const std::filesystem::path& file, spdlog::logger* log);
+
+}  // namespace zendri::common
