@@ -1,9 +1,10 @@
 #include "app/common/log_values.hpp"
 
 #include <atomic>
+#include <system_error>
 
-#include <spdlog/logger.h>
-
+#include "app/common/durable_file.hpp"
+#include "app/common/logging_config.hpp"
 #include "app/common/paths.hpp"
 #include "app/common/utils.hpp"
 
@@ -95,18 +96,145 @@ void set_log_values_in_full(bool in_full) { g_in_full.store(in_full, std::memory
 
 bool log_values_in_full() { return g_in_full.load(std::memory_order_relaxed); }
 
-AppSettings apply_settings_at_start(const std::filesystem::path& file, spdlog::logger* log) {
-  std::string error;
-  AppSettings settings = load_app_settings(file, &error);
-  if (!error.empty() && log != nullptr) {
+namespace {
+
+bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// Whether a record of the log file begins at text[at]: "[YYYY-MM-DD HH:MM:SS] ".
+bool is_record_start(std::string_view text, std::size_t at) {
+  static constexpr std::string_view SHAPE = "[0000-00-00 00:00:00] ";
+  if (text.size() - at < SHAPE.size()) return false;
+  for (std::size_t k = 0; k < SHAPE.size(); ++k) {
+    const char ch = text[at + k];
+    if (SHAPE[k] == '0' ? !is_digit(ch) : ch != SHAPE[k]) return false;
+  }
+  return true;
+}
+
+// "B3", "AA120": the cell a paste line names.
+bool is_cell_ref(std::string_view ref) {
+  std::size_t letters = 0;
+  while (letters < ref.size() && ref[letters] >= 'A' && ref[letters] <= 'Z') ++letters;
+  if (letters == 0 || letters == ref.size()) return false;
+  for (std::size_t k = letters; k < ref.size(); ++k) {
+    if (!is_digit(ref[k])) return false;
+  }
+  return true;
+}
+
+// Whether a quoted value is already in masked_value's form.
+bool looks_masked(std::string_view value) {
+  static constexpr std::string_view TAIL = "자)";
+  if (value.size() < TAIL.size() + 2 || value.substr(value.size() - TAIL.size()) != TAIL) return false;
+  std::size_t open = value.size() - TAIL.size();
+  std::size_t digits = 0;
+  while (open > 0 && is_digit(value[open - 1])) --open, ++digits;
+  if (digits == 0 || open == 0 || value[open - 1] != '(') return false;
+  if (open == 1) return true;  // "(0자)"
+  std::string_view shown = value.substr(0, open - 1);
+  if (shown.back() != ' ') return false;
+  shown.remove_suffix(1);
+  if (shown.empty()) return false;
+  const std::size_t first = shown.front() == '*' ? 1 : utf8_sequence_length(shown, 0);
+  if (first == 0) return false;
+  const std::string_view stars = shown.substr(first);
+  return stars.size() <= MASKED_VALUE_MAX_STARS && stars.find_first_not_of('*') == std::string_view::npos;
+}
+
+// One record (its line break included) with a paste line's value masked.
+std::string mask_record(std::string_view record, std::size_t* masked) {
+  static constexpr std::string_view PASTE = ": 붙여넣기 '";
+  std::size_t body_end = record.size();
+  if (body_end > 0 && record[body_end - 1] == '\n') --body_end;
+  if (body_end > 0 && record[body_end - 1] == '\r') --body_end;
+  const std::size_t level_end = record.find("] ", 22);
+  if (level_end == std::string_view::npos || level_end >= body_end) return std::string(record);
+  const std::size_t message = level_end + 2;
+  const std::size_t paste = record.find(PASTE, message);
+  if (paste == std::string_view::npos || paste >= body_end || !is_cell_ref(record.substr(message, paste - message))) {
+    return std::string(record);
+  }
+  const std::size_t value_start = paste + PASTE.size();
+  if (body_end <= value_start || record[body_end - 1] != '\'') return std::string(record);
+  const std::string_view value = record.substr(value_start, body_end - 1 - value_start);
+  if (looks_masked(value)) return std::string(record);
+  if (masked != nullptr) ++*masked;
+  std::string out(record.substr(0, value_start));
+  out += masked_value(value);
+  out.append(record.substr(body_end - 1));
+  return out;
+}
+
+}  // namespace
+
+std::string mask_logged_text(std::string_view text, std::size_t* masked) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t start = 0;
+  while (start < text.size()) {
+    // A record runs to the next line that begins a record (a value with line
+    // breaks spans several lines).
+    std::size_t end = start;
+    for (;;) {
+      end = text.find('\n', end);
+      if (end == std::string_view::npos) {
+        end = text.size();
+        break;
+      }
+      ++end;
+      if (end == text.size() || is_record_start(text, end)) break;
+    }
+    const std::string_view record = text.substr(start, end - start);
+    if (is_record_start(text, start)) {
+      out += mask_record(record, masked);
+    } else {
+      out.append(record);
+    }
+    start = end;
+  }
+  return out;
+}
+
+std::size_t mask_logged_values(const std::filesystem::path& log_folder) {
+  // The largest file a log can hold: one record longer than the rotation limit is
+  // written whole; anything far beyond is not ours to rewrite.
+  constexpr std::uintmax_t READ_LIMIT = 64ull * 1024 * 1024;
+  std::size_t total = 0;
+  for (int n = 0; n <= LOG_BACKUP_COUNT; ++n) {
+    std::filesystem::path file = log_folder / path_from_utf8(LOG_FILE_NAME);
+    if (n > 0) {
+      file += '.';
+      file += std::to_string(n);
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) continue;
     try {
-      log->info("{} ({})", error, path_to_utf8(file));
-    } catch (...) {
-      // The log is best effort; the defaults stand either way.
+      const std::string text = read_file_limited(file, READ_LIMIT);
+      std::size_t masked = 0;
+      const std::string out = mask_logged_text(text, &masked);
+      if (masked == 0) continue;
+      replace_file_durably(file, out);
+      total += masked;
+    } catch (const std::exception&) {
+      // Left as it is: a file another program holds is tried again next time.
     }
   }
-  set_log_values_in_full(settings.log_values_in_full);
-  return settings;
+  return total;
+}
+
+StartSettings apply_settings_at_start(const std::filesystem::path& settings_file,
+                                      const std::filesystem::path& log_folder) {
+  StartSettings start;
+  std::string error;
+  start.settings = load_app_settings(settings_file, &error);
+  if (!error.empty()) start.log_lines.push_back(error + " (" + path_to_utf8(settings_file) + ")");
+  set_log_values_in_full(start.settings.log_values_in_full);
+  if (!start.settings.log_values_in_full) {
+    if (const std::size_t masked = mask_logged_values(log_folder); masked > 0) {
+      start.log_lines.push_back("이전 로그에 남아 있던 셀 값 " + std::to_string(masked) + "개를 가렸습니다.");
+    }
+  }
+  return start;
 }
 
 }  // namespace zendri::common

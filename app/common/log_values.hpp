@@ -17,12 +17,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/common/app_settings.hpp"
-
-namespace spdlog {
-class logger;
-}
 
 namespace zendri::common {
 
@@ -48,9 +45,29 @@ std::string value_for_log(std::string_view text);
 void set_log_values_in_full(bool in_full);
 bool log_values_in_full();
 
-// Start-up: reads the settings file (missing: the defaults), writes a line to
-// `log` when it is damaged, and applies what the log takes from it. Returns the
-// settings read.
-AppSettings apply_settings_at_start(const std::filesystem::path& file, spdlog::logger* log);
+// Masks what the log files in `log_folder` (app.log and its backups) quote of
+// cells in the clear: the paste lines older versions wrote with a value's first
+// 20 characters, and lines written while values were logged in full. Masked
+// lines are left as they are; a file is replaced only when something changed,
+// and never while a logger writes to it (call it before the log is opened).
+// Returns the number of values masked; files that cannot be read or replaced are
+// left alone.
+std::size_t mask_logged_values(const std::filesystem::path& log_folder);
+
+// The log text `text` with its paste lines' values masked (`masked`, when given,
+// counts them): what mask_logged_values writes back.
+std::string mask_logged_text(std::string_view text, std::size_t* masked = nullptr);
+
+struct StartSettings {
+  AppSettings settings;
+  // For the log once it is open: a damaged settings file, values masked.
+  std::vector<std::string> log_lines;
+};
+
+// Start-up, before the log is opened: reads the settings file (missing: the
+// defaults), applies what the log takes from it and, unless values are logged in
+// full, masks what earlier log files hold of cells.
+StartSettings apply_settings_at_start(const std::filesystem::path& settings_file,
+                                      const std::filesystem::path& log_folder);
 
 }  // namespace zendri::common

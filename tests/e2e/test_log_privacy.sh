@@ -7,6 +7,7 @@
 # /var/tmp; the recovery file and the run journal were the user's only (mode
 # 0600) and are gone after the normal close. With "log_values_in_full" in the
 # settings file the same run leaves every number in the log (the check can fail);
+# a backup an older version wrote with a number in the clear is masked at start-up;
 # a damaged settings file is said in the log.
 # Usage: test_log_privacy.sh /path/to/zendri   (needs DISPLAY, xdotool, xprop, openbox,
 # python3 with tkinter)
@@ -135,7 +136,11 @@ numbers_in() {
 }
 
 # --- masked by default ------------------------------------------------------------------
+# A backup an older version wrote, with a number in the clear: masked at the start.
+mkdir -p "$data/logs"
+printf "[2026-11-02 09:15:04] [INFO] B1: 붙여넣기 '%s'\n" "$(sed -n 1p "$work/rows.txt" | cut -d'|' -f2)" >"$data/logs/app.log.2"
 run_profile
+grep -qF "이전 로그에 남아 있던 셀 값 1개를 가렸습니다." "$log" || fail "the older log was not masked"
 grep -qF "B1: 붙여넣기 '*********** (13자)'" "$log" || fail "the log has no masked paste line"
 grep -qF "A2: 붙여넣기 '이** (3자)'" "$log" || fail "the log does not name the pasted value by its first letter"
 mapfile -t log_files < <(find "$data/logs" -type f)

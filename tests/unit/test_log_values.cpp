@@ -123,30 +123,86 @@ TEST(ValueForLog, APasteIsShownButMaskedInTheFile) {
   }
 }
 
-TEST(SettingsAtStart, TheFileDecidesAndDamageIsLogged) {
+TEST(MaskLoggedText, PasteLinesOfOlderVersionsAreMasked) {
+  const std::string before =
+      "[2026-11-02 09:15:01] [INFO] 자동화 시작\n"
+      "[2026-11-02 09:15:04] [INFO] A1: 붙여넣기 '김철수'\n"
+      "[2026-11-02 09:15:05] [INFO] B1: 붙여넣기 '900101-1234567'\r\n"
+      "[2026-11-02 09:15:05] [INFO] C1: 붙여넣기 '서울시 강남구 테헤란로 123 4층 ...'\n"
+      "[2026-11-02 09:15:06] [INFO] D1: 클릭 (1451,735)\n"
+      "[2026-11-02 09:15:06] [INFO] AB12: 붙여넣기 '메모\n"
+      "010-9876-5432'\n"
+      "[2026-11-02 09:15:07] [INFO] A2: 붙여넣기 'O'Brien 7777'\n"
+      "[2026-11-02 09:15:07] [INFO] A3: 붙여넣기 '이** (3자)'\n"
+      "[2026-11-02 09:15:07] [INFO] A4: 붙여넣기 데이터 없음\n"
+      "[2026-11-02 09:15:08] [INFO] 상태: 오류 발생 (행 4): 붙여넣기가 대상에 전달되지 않았습니다: B4\n"
+      "[2026-11-02 09:15:09] [INFO] 완료: 성공 2024, 오류 0";
+  const std::string after =
+      "[2026-11-02 09:15:01] [INFO] 자동화 시작\n"
+      "[2026-11-02 09:15:04] [INFO] A1: 붙여넣기 '김** (3자)'\n"
+      "[2026-11-02 09:15:05] [INFO] B1: 붙여넣기 '*********** (14자)'\r\n"
+      "[2026-11-02 09:15:05] [INFO] C1: 붙여넣기 '서********** (23자)'\n"
+      "[2026-11-02 09:15:06] [INFO] D1: 클릭 (1451,735)\n"
+      "[2026-11-02 09:15:06] [INFO] AB12: 붙여넣기 '메********** (16자)'\n"
+      "[2026-11-02 09:15:07] [INFO] A2: 붙여넣기 'O********** (12자)'\n"
+      "[2026-11-02 09:15:07] [INFO] A3: 붙여넣기 '이** (3자)'\n"
+      "[2026-11-02 09:15:07] [INFO] A4: 붙여넣기 데이터 없음\n"
+      "[2026-11-02 09:15:08] [INFO] 상태: 오류 발생 (행 4): 붙여넣기가 대상에 전달되지 않았습니다: B4\n"
+      "[2026-11-02 09:15:09] [INFO] 완료: 성공 2024, 오류 0";
+  std::size_t masked = 0;
+  EXPECT_EQ(mask_logged_text(before, &masked), after);
+  EXPECT_EQ(masked, 5u);
+  masked = 0;
+  EXPECT_EQ(mask_logged_text(after, &masked), after);  // masking twice changes nothing
+  EXPECT_EQ(masked, 0u);
+  EXPECT_EQ(mask_logged_text(""), "");
+  EXPECT_EQ(mask_logged_text("not a record: A1: 붙여넣기 '1234'\n"), "not a record: A1: 붙여넣기 '1234'\n");
+}
+
+TEST(SettingsAtStart, TheFileDecidesDamageIsSaidAndOldLogsAreMasked) {
   InFullGuard guard;
   TempFolder folder;
   const auto file = folder.path() / "settings.json";
-  std::ostringstream log;
-  auto logger = string_logger(log);
+  const auto logs = folder.path() / "logs";
+  const std::string old_line = "[2026-11-02 09:15:04] [INFO] B3: 붙여넣기 '010-2345-6789'\n";
+  const auto write_old_logs = [&] {
+    zendri::testing::write_file_text(logs / "app.log", old_line);
+    zendri::testing::write_file_text(logs / "app.log.5", old_line + old_line);
+    zendri::testing::write_file_text(logs / "notes.txt", old_line);  // not a log file of ours
+  };
+  const std::string masked_line = "[2026-11-02 09:15:04] [INFO] B3: 붙여넣기 '*********** (13자)'\n";
 
+  write_old_logs();
   set_log_values_in_full(true);
-  EXPECT_FALSE(apply_settings_at_start(file, logger.get()).log_values_in_full);  // missing: the default
+  StartSettings start = apply_settings_at_start(file, logs);  // missing: the defaults
+  EXPECT_EQ(start.settings, AppSettings{});
   EXPECT_FALSE(log_values_in_full());
-  EXPECT_EQ(log.str(), "");
+  EXPECT_EQ(start.log_lines, std::vector<std::string>{"이전 로그에 남아 있던 셀 값 3개를 가렸습니다."});
+  EXPECT_EQ(zendri::testing::read_file_text(logs / "app.log"), masked_line);
+  EXPECT_EQ(zendri::testing::read_file_text(logs / "app.log.5"), masked_line + masked_line);
+  EXPECT_EQ(zendri::testing::read_file_text(logs / "notes.txt"), old_line);
+  EXPECT_TRUE(apply_settings_at_start(file, logs).log_lines.empty());  // nothing left to mask
 
+  // In full: the settings say so and the logs keep what they hold.
+  write_old_logs();
   AppSettings chosen;
   chosen.log_values_in_full = true;
   save_app_settings(file, chosen);
-  EXPECT_EQ(apply_settings_at_start(file, logger.get()), chosen);
+  start = apply_settings_at_start(file, logs);
+  EXPECT_EQ(start.settings, chosen);
   EXPECT_TRUE(log_values_in_full());
-  EXPECT_EQ(log.str(), "");
+  EXPECT_TRUE(start.log_lines.empty());
+  EXPECT_EQ(zendri::testing::read_file_text(logs / "app.log"), old_line);
 
+  // Damaged: the defaults, said with the file's name; masked again.
   zendri::testing::write_file_text(file, "{\"log_values_in_full\": tru");
-  EXPECT_EQ(apply_settings_at_start(file, logger.get()), AppSettings{});
+  start = apply_settings_at_start(file, logs);
+  EXPECT_EQ(start.settings, AppSettings{});
   EXPECT_FALSE(log_values_in_full());
-  EXPECT_NE(log.str().find("설정 파일이 손상되어 기본 설정을 씁니다."), std::string::npos) << log.str();
-  EXPECT_NE(log.str().find("settings.json"), std::string::npos) << log.str();
+  ASSERT_EQ(start.log_lines.size(), 2u);
+  EXPECT_NE(start.log_lines[0].find("설정 파일이 손상되어 기본 설정을 씁니다."), std::string::npos);
+  EXPECT_NE(start.log_lines[0].find("settings.json"), std::string::npos);
+  EXPECT_EQ(zendri::testing::read_file_text(logs / "app.log"), masked_line);
 }
 
 }  // namespace
