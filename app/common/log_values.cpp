@@ -92,6 +92,18 @@ std::string value_for_log(std::string_view text) {
   return out;
 }
 
+std::string masked_parse_error(std::string_view message) {
+  static constexpr std::string_view QUOTE = "last read: '";
+  const std::size_t start = message.find(QUOTE);
+  const std::size_t end = message.rfind('\'');
+  if (start == std::string_view::npos || end < start + QUOTE.size()) return std::string(message);
+  const std::size_t value = start + QUOTE.size();
+  std::string out(message.substr(0, value));
+  out += value_for_log(message.substr(value, end - value));
+  out.append(message.substr(end));
+  return out;
+}
+
 void set_log_values_in_full(bool in_full) { g_in_full.store(in_full, std::memory_order_relaxed); }
 
 bool log_values_in_full() { return g_in_full.load(std::memory_order_relaxed); }

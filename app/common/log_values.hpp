@@ -39,6 +39,11 @@ std::string masked_value(std::string_view text);
 // that a record stays one line.
 std::string value_for_log(std::string_view text);
 
+// A parser's error message as the log or the console may show it: the input it
+// quotes ("... last read: '\"900101-12'", where a damaged profile file's cell
+// text shows) goes through value_for_log; the rest stays as it is.
+std::string masked_parse_error(std::string_view message);
+
 // Whether log lines hold values in full. Off until told otherwise; may be changed
 // at any moment from any thread (the settings dialog changes it while a run's
 // worker logs): a line is built with the setting of that moment.

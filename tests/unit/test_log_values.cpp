@@ -13,6 +13,7 @@
 
 #include "app/common/app_settings.hpp"
 #include "app/common/log_values.hpp"
+#include "app/profiles/repository.hpp"
 #include "support/automation_harness.hpp"
 #include "support/temp_folder.hpp"
 
@@ -157,6 +158,26 @@ TEST(MaskLoggedText, PasteLinesOfOlderVersionsAreMasked) {
   EXPECT_EQ(masked, 0u);
   EXPECT_EQ(mask_logged_text(""), "");
   EXPECT_EQ(mask_logged_text("not a record: A1: 붙여넣기 '1234'\n"), "not a record: A1: 붙여넣기 '1234'\n");
+}
+
+// A damaged profile file: its parser's message quotes the cell it stopped in.
+TEST(MaskedParseError, TheQuotedInputIsMasked) {
+  InFullGuard guard;
+  set_log_values_in_full(false);
+  TempFolder folder;
+  const auto store = folder.path() / "event_profiles.json";
+  zendri::testing::write_file_text(store, "{\"p\": {\"sheet_data\": {\"2\": {\"1\": \"900101-1234567\\q\"}}}}");
+  ::testing::internal::CaptureStdout();
+  EXPECT_TRUE(profiles::load_profiles(store).empty());
+  const std::string console = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(console.find("프로파일 파일 로드 실패: "), std::string::npos) << console;
+  EXPECT_NE(console.find("last read: '"), std::string::npos) << console;
+  EXPECT_EQ(console.find("1234567"), std::string::npos) << console;
+  EXPECT_EQ(console.find("900101"), std::string::npos) << console;
+
+  EXPECT_EQ(masked_parse_error("syntax error; last read: '\"010-1234'"), "syntax error; last read: '********* (9자)'");
+  EXPECT_EQ(masked_parse_error("unexpected end of input"), "unexpected end of input");
+  EXPECT_EQ(masked_parse_error("last read: '"), "last read: '");
 }
 
 TEST(SettingsAtStart, TheFileDecidesDamageIsSaidAndOldLogsAreMasked) {
