@@ -34,7 +34,7 @@ struct WindowInfo {
   // The whole window as it lies on the screen, its borders and title bar included
   // (Win32: the frame the system draws; X11: the window manager's frame extents);
   // the client area where the platform cannot tell.
-  ScreenRect frame;
+  ScreenRect frame{};
 };
 
 // Every call may come from any thread; an implementation keeps its own per-thread
