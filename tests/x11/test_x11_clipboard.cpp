@@ -179,3 +179,19 @@ TEST_F(X11Clipboard, TheTextBeforeTheRunComesBack) {
   EXPECT_EQ(XGetSelectionOwner(other.display(), XInternAtom(other.display(), "CLIPBOARD", False)),
             static_cast<Window>(None));
 }
+
+// The text is the clipboard's own until another program takes the clipboard (a
+// copy in the target): from then on its reads go to that program, not to us.
+TEST_F(X11Clipboard, ItsOwnTextUntilAnotherProgramTakesTheClipboard) {
+  Requestor other;
+  ASSERT_NE(other.display(), nullptr);
+  ASSERT_EQ(clipboard_->set_text("a2"), std::nullopt);
+  EXPECT_TRUE(clipboard_->owns_text());
+  const Atom clipboard = XInternAtom(other.display(), "CLIPBOARD", False);
+  XSetSelectionOwner(other.display(), clipboard, other.window(), CurrentTime);
+  XSync(other.display(), False);
+  EXPECT_TRUE(eventually([&] { return !clipboard_->owns_text(); }));
+  ASSERT_EQ(clipboard_->set_text("a3"), std::nullopt);
+  EXPECT_TRUE(clipboard_->owns_text());
+  EXPECT_EQ(xclip_read(), "a3");
+}

@@ -117,6 +117,11 @@ class X11RunClipboard final : public Clipboard {
     return reads_;
   }
 
+  bool owns_text() const override {
+    std::lock_guard lock(mutex_);
+    return owned_;
+  }
+
   void begin_run() override {
     std::lock_guard lock(mutex_);
     bracket_.begin();
