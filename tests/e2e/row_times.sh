@@ -5,6 +5,7 @@
 row_times_start() {  # file for the stamped lines
   row_times_file="$1"
   : >"$row_times_file"
+  mkdir -p "$(dirname "$log")"
   touch "$log"
   python3 -u - "$log" "$row_times_file" <<'PY' &
 import os, sys, time
