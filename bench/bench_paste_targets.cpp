@@ -7,6 +7,9 @@
 //   Chromium: a web form (tests/e2e/web_record_form.py) in an app window: three
 //     click-and-paste columns and a click on save, as the Tk form of
 //     bench_paste_pace. A row's time runs from one save click to the next.
+//   wine_notepad (only when ZENDRI_BENCH_TARGETS names it; needs a Wine prefix in
+//     WINEPREFIX): Wine's notepad through Wine's bridge of the X clipboard, a paste
+//     (input mode) and Enter a row; figures named wine_notepad_x11.
 // Figures, for NAME gnumeric and chromium:
 //   fast_row_ms_NAME, standard_row_ms_NAME: median time per row at 빠르게 / 표준.
 //   paste_confirm_ms_NAME: median time from a paste's Ctrl+V to the program's
@@ -20,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -138,7 +142,17 @@ RunResult run_rows(const Target& t, platform::InputBackend& real, platform::Clip
   automation::RowData data;
   for (int i = first; i < first + rows; ++i) data.push_back({i + 1, t.cells(std::to_string(i))});
   t.prepare();
+  // A failed row pauses the run: the bench ends it there (the failure is reported).
+  std::atomic<bool> ran{true};
+  std::thread watch([&] {
+    while (ran.load()) {
+      if (engine.paused()) engine.set_automation_stop_requested(true);
+      pause_ms(20);
+    }
+  });
   engine.run_automation(data, t.plan, true, s, "", "");
+  ran = false;
+  watch.join();
   RunResult result;
   int shown = 0;
   while (auto m = queue.try_get()) {
@@ -297,6 +311,44 @@ int bench_chromium(platform::InputBackend& real, platform::Clipboard& clip, cons
   return status;
 }
 
+// Wine's notepad through Wine's bridge of the X clipboard (the Linux program into
+// a Windows program): column A pastes the row's text (input mode), B presses
+// Enter. Needs a Wine prefix in WINEPREFIX.
+int bench_wine_notepad(platform::InputBackend& real, platform::Clipboard& clip) {
+  const pid_t pid = spawn({"/usr/lib/wine/wine64", "notepad"});
+  int status = 0;
+  const std::string pad = wait_window("메모장|Notepad", 60);
+  if (pad.empty()) {
+    std::fprintf(stderr, "bench_paste_targets: notepad did not show\n");
+    status = 1;
+  } else {
+    shell_output("xdotool windowmove " + pad + " 100 50 windowsize " + pad + " 900 900 2>/dev/null");
+    pause_ms(1000);
+    const std::string click = "xdotool mousemove 500 500 click 1 2>/dev/null; sleep 0.3";
+    const auto input = [](int col, const char* event, const char* label) {
+      return PlanEntry{col, std::nullopt, std::nullopt, event, "input", label};
+    };
+    Target t;
+    t.name = "wine_notepad_x11";
+    t.plan = {input(1, "(셀)복사/붙여넣기", "A"), input(2, "Enter", "B")};
+    t.mark_key = platform::vk::RETURN;
+    t.cells = [](const std::string& k) { return std::vector<std::string>{"고객 " + k + " 메모 끝", ""}; };
+    t.record = [](const std::string& k) { return "고객 " + k + " 메모 끝"; };
+    t.records = [click] {
+      shell_output(click + "; xdotool key ctrl+a ctrl+c 2>/dev/null");
+      pause_ms(500);
+      std::vector<std::string> lines =
+          split_lines(shell_output("timeout 10 xclip -selection clipboard -o -t UTF8_STRING 2>/dev/null"));
+      if (!lines.empty() && lines.back().empty()) lines.pop_back();
+      return lines;
+    };
+    t.prepare = [click] { shell_output(click + "; xdotool key ctrl+End 2>/dev/null"); };
+    if (!measure(t, real, clip)) status = 1;
+  }
+  end_process(pid);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -329,6 +381,7 @@ int main(int argc, char** argv) {
         status |= bench_chromium(*real, *clip, dir);
       }
     }
+    if (targets.find("wine_notepad") != std::string::npos) status |= bench_wine_notepad(*real, *clip);
     std::error_code ignored;
     fs::remove_all(dir, ignored);
     return status;
