@@ -229,6 +229,7 @@ void AutomationEngine::_execute_action(const PlanEntry& entry, const std::string
     }
     if (has_coord) {
       c.click_at_position(*current_x, *current_y);
+      _focus_clicked_window(*current_x, *current_y);
       c.settle(c.pauses().cell_click_gap);
     }
     c.paste_text(cell_text, [this](const std::string& line) { add_debug_message(line); }, cell_ref);

@@ -260,6 +260,9 @@ class AutomationEngine {
   bool _return_focus();
   // Throws InputLost when the keys of an input-mode action would go to this program.
   void _check_input_focus(const PlanEntry& entry);
+  // After a click at (x, y) that keys follow: when Zendri holds the focus, the
+  // window at the point gets it.
+  void _focus_clicked_window(int32_t x, int32_t y);
   // Throws InputLost when this program received input since the last test.
   void _check_refused_input();
   // The log line of an action whose deciding input went out, as _execute_action

@@ -217,6 +217,23 @@ void AutomationEngine::_check_input_focus(const PlanEntry& entry) {
   }
 }
 
+void AutomationEngine::_focus_clicked_window(int32_t x, int32_t y) {
+  const FocusGuard guard = _focus_guard();
+  if (guard.own_windows.empty()) return;
+  auto& backend = controller_.backend();
+  const platform::WindowHandle focused = backend.focused_window();
+  if (!is_own(guard, focused) && !(focused == 0 && pointer_over_own(backend, guard))) return;
+  // A click gives its window the focus where a window manager runs; without one
+  // the focus stays with Zendri when the user clicked it last, and the keys
+  // that follow the click would reach Zendri: the clicked window gets it.
+  platform::WindowSystem* windows = backend.windows();
+  const platform::WindowHandle at = windows != nullptr ? windows->window_at({x, y}) : 0;
+  if (at == 0 || is_own(guard, at) || !backend.focus_window(at)) return;
+  auto& c = controller_;
+  const double until = c.clock().now() + FOCUS_RETURN_BOUND_SECONDS;
+  while (backend.focused_window() != at && c.clock().now() < until) c.smart_sleep(SMART_SLEEP_STEP);
+}
+
 void AutomationEngine::note_refused_input() { _input_refused.store(true); }
 
 void AutomationEngine::_check_refused_input() {
