@@ -622,6 +622,7 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
               _await_screen(entry, *patch, *ax, *ay, display_row_idx, settings.screen_check_timeout);
               if (bound && acts_at_point(entry.event, cell_text)) resolve();
             }
+            if (ax && ay && acts_at_point(entry.event, cell_text)) _check_point_clear(entry, *ax, *ay);
             const uint64_t before = c.delivered();
             try {
               _execute_action(entry, cell_text, ax, ay, cell_ref);
