@@ -168,6 +168,7 @@ bool over_own(platform::InputBackend& backend, const FocusGuard& guard, platform
 // Where keys would go with no window focused (the root window): the window under
 // the pointer.
 bool pointer_over_own(platform::InputBackend& backend, const FocusGuard& guard) {
+  if (backend.windows() == nullptr) return false;
   const auto pos = backend.get_cursor_pos();
   return pos && over_own(backend, guard, *pos);
 }
