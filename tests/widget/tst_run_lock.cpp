@@ -5,6 +5,7 @@
 // its Enter. Driven through the real window with a recording input backend.
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,17 +78,28 @@ class TestRunLock : public QObject {
   // The start question answered yes: scripted, or the real box's "예" clicked.
   void start_run() {
     dialogs_->yes_no_answers = {true};
-    QTimer::singleShot(200, this, [] {
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
       }
     });
+    answer.start(50);
     w_->execute_automation();
+    answer.stop();
     QVERIFY(w_->run_locks_edits());
   }
   void pause_by_button() {
-    QTest::mouseClick(w_->run_control().pause_button(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w_->engine()->paused(), 8000);
+    QPushButton* pause = w_->run_control().pause_button();
+    QTest::mouseClick(pause, Qt::LeftButton);
+    QElapsedTimer waited;
+    waited.start();
+    while (!w_->engine()->paused() && waited.elapsed() < 8000) {
+      QTest::qWait(50);
+      // A run's start clears a pause asked before its worker began: asked again.
+      if (!w_->engine()->pause_requested() && waited.elapsed() > 500) QTest::mouseClick(pause, Qt::LeftButton);
+    }
+    QVERIFY(w_->engine()->paused());
     QTRY_COMPARE(w_->run_controller().state(), RunState::paused);
   }
 
