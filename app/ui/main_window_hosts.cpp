@@ -85,9 +85,28 @@ class WindowCaptureHost final : public CaptureHost {
   std::optional<common::WindowBinding> binding_at(int x, int y) override { return w_._binding_at(x, y); }
   void hide_position_preview() override { w_.hide_position_preview(); }
   void show_start_window_mark() override { w_._show_start_window_mark(); }
+  // Out of the way: hidden (with or without a window manager, on every
+  // platform), the capture bar staying on top; back where it was, in front.
+  void step_aside(bool away) override {
+    if (away) {
+      hidden_ = w_.isVisible() && !w_.isMinimized();
+      if (!hidden_) return;
+      place_ = w_.pos();
+      w_.hide();
+      return;
+    }
+    if (!hidden_) return;
+    hidden_ = false;
+    w_.move(place_);
+    w_.show();
+    w_.raise();
+    w_.activateWindow();
+  }
 
  private:
   SpreadsheetApp& w_;
+  bool hidden_ = false;
+  QPoint place_;
 };
 
 }  // namespace

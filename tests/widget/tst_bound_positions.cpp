@@ -35,15 +35,15 @@ class TestBoundPositions : public QObject {
 
   QString status() const { return w_->widgets().status_label->text(); }
   bool logged(const std::string& line) const {
-    const auto texts = input_->texts();
+    const auto texts = input_->texts(true);
     return std::find(texts.begin(), texts.end(), line) != texts.end();
   }
-  // A capture by the capture key with the pointer at (x, y).
+  // A capture by the capture key (the default, `) with the pointer at (x, y).
   void capture_by_key(int x, int y) {
     input_->set_cursor_pos_reading(platform::ScreenPoint{x, y});
-    input_->set_physical_down(vk::SCROLL, true);
+    input_->set_physical_down(vk::GRAVE, true);
     QTRY_VERIFY(!w_->capture().active());
-    input_->set_physical_down(vk::SCROLL, false);
+    input_->set_physical_down(vk::GRAVE, false);
   }
 
  private slots:
@@ -70,21 +70,21 @@ class TestBoundPositions : public QObject {
   void the_capture_key_binds_and_the_mark_unbinds() {
     QLineEdit* entry = w_->config_header().coord_entry(1);
     w_->on_coord_entry_click(1, entry);
-    QVERIFY(status().contains(QStringLiteral("Scroll Lock 키")));
-    QVERIFY(logged("grab 0x91"));
+    QVERIFY(status().contains(QStringLiteral("` 키")));
+    QVERIFY(logged("grab 0xC0"));
     capture_by_key(650, 340);
-    QVERIFY(logged("ungrab 0x91"));
+    QVERIFY(logged("ungrab 0xC0"));
     const auto& config = *w_->document().column_configs().find(1);
     QCOMPARE(config.coordinates, std::string("650,340"));
     QVERIFY(config.window.has_value());
     QCOMPARE(*config.window, (common::WindowBinding{"form.exe", "Form", "입력", 50, 40}));
-    QCOMPARE(status(), QStringLiteral("좌표 입력 완료: A열 = (x:650, y:340) (Scroll Lock 키) - 창에 고정: 입력 (form.exe)"));
+    QCOMPARE(status(), QStringLiteral("좌표 입력 완료: A열 = (x:650, y:340) (` 키) - 창에 고정: 입력 (form.exe)"));
     QAction* mark = ui::window_mark_of(entry);
     QVERIFY(mark != nullptr);
     QVERIFY(mark->toolTip().contains(QStringLiteral("입력 (form.exe)")));
     QVERIFY(mark->toolTip().contains(QStringLiteral("(50, 40)")));
     // No mouse press went out: the capture only read the pointer.
-    const auto texts = input_->texts();
+    const auto texts = input_->texts(true);
     QVERIFY(std::none_of(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("mouse", 0) == 0; }));
 
     mark->trigger();
