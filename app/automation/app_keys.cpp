@@ -45,6 +45,11 @@ std::string key_name(uint8_t key) {
   return {};
 }
 
+std::string key_long_name(uint8_t key) {
+  if (key == vk::GRAVE) return "` (숫자 1 왼쪽)";
+  return key_name(key);
+}
+
 uint8_t capture_key_of(const common::AppSettings& settings) {
   return chosen(settings.capture_key, DEFAULT_CAPTURE_KEY);
 }

@@ -36,6 +36,10 @@ bool is_key_choice(uint8_t key);
 // The name of a key of the list ("`", "Insert", "F8", "Scroll Lock"), else "".
 std::string key_name(uint8_t key);
 
+// The name with where the key is, where the name alone is easy to miss
+// ("` (숫자 1 왼쪽)"); else the name.
+std::string key_long_name(uint8_t key);
+
 // The keys the settings choose, defaults filled in.
 uint8_t capture_key_of(const common::AppSettings& settings);
 uint8_t pause_key_of(const common::AppSettings& settings);

@@ -17,9 +17,10 @@ CaptureBar::CaptureBar()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus) {
   setObjectName(QStringLiteral("capture_bar"));
+  setWindowTitle(QStringLiteral("Zendri 위치 잡기"));
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFocusPolicy(Qt::NoFocus);
-  setAutoFillBackground(true);
+  setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("#capture_bar { background: %1; border: 2px solid %2; }")
                     .arg(QLatin1String(Theme::CAPTURE_BG), QLatin1String(Theme::ACCENT)));
   auto* row = new QHBoxLayout(this);

@@ -100,7 +100,8 @@ void CaptureController::show_bar(CaptureTarget target) {
   QString title = target == START ? QStringLiteral("첫 시작 좌표 위치 잡기") : QStringLiteral("%1열 위치 잡기").arg(label(target));
   if (in_sequence) title += QStringLiteral(" (%1/%2)").arg(sequence_at_ + 1).arg(sequence_.size());
   const QString help = capture_.key_taken()
-                           ? QStringLiteral("원하는 곳을 클릭하거나, 포인터를 올리고 %1 키 (클릭 없이)").arg(capture_key_name())
+                           ? QStringLiteral("원하는 곳을 클릭하거나, 포인터를 올리고 %1 키 (클릭 없이)")
+                                 .arg(to_q(automation::key_long_name(capture_.key())))
                            : QStringLiteral("원하는 곳을 왼쪽/오른쪽 클릭하세요");
   QString next;
   if (in_sequence) {

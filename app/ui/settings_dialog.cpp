@@ -21,8 +21,7 @@ namespace {
 QComboBox* key_box(QWidget* parent, uint8_t chosen, const QString& tooltip) {
   auto* box = new QComboBox(parent);
   for (const auto& choice : automation::key_choices()) {
-    QString text = QString::fromUtf8(choice.name);
-    if (choice.key == platform::vk::GRAVE) text = QStringLiteral("` (숫자 1 왼쪽 키)");
+    QString text = QString::fromStdString(automation::key_long_name(choice.key));
     if (choice.key == automation::DEFAULT_CAPTURE_KEY) text += QStringLiteral(" - 기본");
     box->addItem(text, static_cast<int>(choice.key));
   }

@@ -88,7 +88,7 @@ class TestCaptureSequence : public QObject {
     QVERIFY(status().startsWith(QStringLiteral("좌표 입력 모드: A열")));
     wait_aside(QStringLiteral("A열 위치 잡기 (1/3)"));
     QCOMPARE(bar()->next(), QStringLiteral("다음: B열"));
-    QVERIFY(bar()->help().contains(QStringLiteral("` 키")));
+    QVERIFY(bar()->help().contains(QStringLiteral("` (숫자 1 왼쪽) 키")));
     tap(700, 310);
     QTRY_VERIFY(w_->capture().armed_for(2));
     wait_aside(QStringLiteral("B열 위치 잡기 (2/3)"));
