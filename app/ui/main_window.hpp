@@ -82,6 +82,7 @@ class WindowSystem;
 
 namespace zendri::ui {
 
+class CaptureBar;
 class CaptureController;
 class CaptureHost;
 class ConfigHeader;
@@ -525,6 +526,7 @@ class SpreadsheetApp : public QMainWindow {
   // "위치 잡기" and "설정", a group of the toolbar.
   QWidget* _build_capture_tools(QWidget* parent);
   QPointer<PositionOverlay> overlay_;
+  QPointer<CaptureBar> preview_bar_;  // its "닫기", above every window
   QTimer* overlay_esc_job_ = nullptr;
 
   // The program's settings and their file; the pause key's shortcut.

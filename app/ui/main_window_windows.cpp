@@ -202,6 +202,17 @@ void SpreadsheetApp::toggle_position_preview() {
   }
   overlay_->show_markers(std::move(markers));
   if (w_.preview_button != nullptr) w_.preview_button->setChecked(true);
+  // Its way to close stays in front of every window (the button may be behind one).
+  if (preview_bar_ == nullptr) {
+    preview_bar_ = new CaptureBar();
+    preview_bar_->setWindowTitle(QStringLiteral("Zendri 위치 보기"));
+    connect(this, &QObject::destroyed, preview_bar_.data(), &QObject::deleteLater);
+    connect(preview_bar_.data(), &CaptureBar::cancelled, this, &SpreadsheetApp::hide_position_preview);
+  }
+  preview_bar_->show_text(QStringLiteral("위치 보기: %1개 표시").arg(count),
+                          QStringLiteral("표시는 각 위치를 둘러쌀 뿐 가리지 않습니다. ESC(어느 창에서든)나 닫기로 닫습니다."),
+                          off_screen.isEmpty() ? QString() : QStringLiteral("화면 밖: ") + off_screen.join(QStringLiteral(", ")),
+                          false, QStringLiteral("닫기 (ESC)"));
   // ESC closes it whichever program has the focus.
   if (overlay_esc_job_ == nullptr) {
     overlay_esc_job_ = new QTimer(this);
@@ -233,6 +244,7 @@ void SpreadsheetApp::toggle_position_preview() {
 void SpreadsheetApp::hide_position_preview() {
   if (overlay_esc_job_ != nullptr) overlay_esc_job_->stop();
   if (overlay_ != nullptr) overlay_->hide();
+  if (preview_bar_ != nullptr) preview_bar_->hide();
   if (w_.preview_button != nullptr) w_.preview_button->setChecked(false);
 }
 

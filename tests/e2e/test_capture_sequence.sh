@@ -8,7 +8,9 @@
 # as a touchpad sends them) on the form's fields, D with the capture key (`) on
 # the save button, so that no click saves a record. Zendri comes back where it
 # was, and a run enters every record exactly. Then ESC, pressed while the form
-# has the focus, ends a new sequence and brings the window back.
+# has the focus, ends a new sequence and brings the window back; 위치 보기 marks
+# the four positions with a bar to close it above every window, and ESC pressed
+# while the form has the focus closes both.
 # Usage: test_capture_sequence.sh /path/to/zendri   (needs DISPLAY, xdotool,
 # python3 with tkinter, openbox, x11-utils)
 set -euo pipefail
@@ -86,7 +88,7 @@ xdotool windowactivate --sync "$win" 2>/dev/null || true
 read -r ox oy < <(origin_of "$win")
 at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
 click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
-START=(1248 68); PROFILE_FIRST=(1200 441); CAPTURE_ALL=(910 33)
+START=(1248 68); PROFILE_FIRST=(1200 441); CAPTURE_ALL=(910 33); PREVIEW=(1056 820)
 
 at "${PROFILE_FIRST[@]}"; xdotool click --repeat 2 --delay 80 1
 box=$(wait_window "완료" 10) || { shot profile; fail "the profile did not load"; }
@@ -168,4 +170,21 @@ deadline=$((SECONDS + 5))
 while [ $SECONDS -lt $deadline ] && ! zendri_shows; do sleep 0.05; done
 zendri_shows || fail "Zendri's window did not come back after ESC"
 echo "ESC in the form: sequence ended, window back"
+
+# --- 위치 보기, closed by ESC while the form has the focus ------------------------
+win=$(wait_window "Zendri" 5)
+read -r ox oy < <(origin_of "$win")
+n=$(log_lines)
+click "${PREVIEW[@]}"
+wait_log_after "$n" "상태: 위치 보기: 4개 표시" 5 || fail "위치 보기 did not show the four positions"
+preview_bar=$(wait_window "Zendri 위치 보기" 5) || fail "no bar to close 위치 보기"
+xdotool windowactivate --sync "$form" 2>/dev/null || true
+sleep 0.5
+shot preview
+visible "$preview_bar" || fail "the bar of 위치 보기 went behind the form"
+xdotool key Escape
+deadline=$((SECONDS + 5))
+while [ $SECONDS -lt $deadline ] && visible "$preview_bar"; do sleep 0.05; done
+visible "$preview_bar" && fail "ESC in the form did not close 위치 보기"
+echo "위치 보기: shown with its bar, closed by ESC from the form"
 echo "PASS"

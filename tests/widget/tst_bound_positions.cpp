@@ -3,6 +3,7 @@
 // the chain mark naming it, the mark unbinds (undo binds again), the wait box is a
 // setting of its own, and the preview marks every position where its window is now.
 #include <QAction>
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 
 #include "app/platform/fake_input.hpp"
 #include "app/platform/fake_windows.hpp"
+#include "app/ui/capture_bar.hpp"
 #include "app/ui/config_header.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/position_overlay.hpp"
@@ -150,11 +152,39 @@ class TestBoundPositions : public QObject {
     QVERIFY(markers[1].missing);
     QCOMPARE(status(), QStringLiteral("위치 보기: 2개 표시 (다시 누르거나 ESC로 닫기) - 화면 밖: B (5000, 10)"));
     QVERIFY(w_->widgets().preview_button->isChecked());
+    // Every marker leaves its spot clear (no pixel of the layer within
+    // CLEAR_RADIUS of the point) and its label beside it; the ring shows around it.
+    const QRegion shape = overlay->mask();
+    for (const auto& m : markers) {
+      const QPoint at = m.point - overlay->geometry().topLeft();
+      for (int dy = -ui::PositionOverlay::CLEAR_RADIUS; dy <= ui::PositionOverlay::CLEAR_RADIUS; ++dy) {
+        for (int dx = -ui::PositionOverlay::CLEAR_RADIUS; dx <= ui::PositionOverlay::CLEAR_RADIUS; ++dx) {
+          QVERIFY2(!shape.contains(at + QPoint(dx, dy)), qPrintable(m.label));
+        }
+      }
+      QVERIFY(shape.contains(at + QPoint(ui::PositionOverlay::CLEAR_RADIUS + 5, 0)));
+      QVERIFY(!overlay->label_rect(m).intersects(QRect(at, QSize(1, 1)).adjusted(-6, -6, 6, 6)));
+    }
+    // Its way to close stays above every window: a bar with "닫기".
+    ui::CaptureBar* close_bar = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* b = qobject_cast<ui::CaptureBar*>(top); b != nullptr && b->isVisible()) close_bar = b;
+    }
+    QVERIFY(close_bar != nullptr);
+    QVERIFY(close_bar->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(close_bar->title(), QStringLiteral("위치 보기: 2개 표시"));
+    QCOMPARE(close_bar->next(), QStringLiteral("화면 밖: B (5000, 10)"));
+    QTest::mouseClick(close_bar->cancel_button(), Qt::LeftButton);
+    QVERIFY(!overlay->isVisible());
+    QVERIFY(!close_bar->isVisible());
+    w_->toggle_position_preview();
+    QVERIFY(overlay->isVisible() && close_bar->isVisible());
     // ESC, whichever program has the focus, closes it.
     input_->set_physical_down(vk::ESCAPE, true);
     QTRY_VERIFY(!overlay->isVisible());
     input_->set_physical_down(vk::ESCAPE, false);
     QVERIFY(!w_->widgets().preview_button->isChecked());
+    QVERIFY(!close_bar->isVisible());
     // The button opens and closes it too.
     w_->widgets().preview_button->click();
     QVERIFY(overlay->isVisible());
