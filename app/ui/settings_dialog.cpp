@@ -28,6 +28,7 @@ QComboBox* key_box(QWidget* parent, uint8_t chosen, const QString& tooltip) {
   const int at = box->findData(static_cast<int>(chosen));
   box->setCurrentIndex(at >= 0 ? at : 0);
   box->setToolTip(tooltip);
+  box->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // the whole name shows
   return box;
 }
 
