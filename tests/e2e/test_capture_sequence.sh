@@ -11,6 +11,8 @@
 # has the focus, ends a new sequence and brings the window back; 위치 보기 marks
 # the four positions with a bar to close it above every window, and ESC pressed
 # while the form has the focus closes both.
+# With ZENDRI_E2E_BARE=1 the same without a window manager (the desktop as it is:
+# test_capture_sequence_bare.sh).
 # Usage: test_capture_sequence.sh /path/to/zendri   (needs DISPLAY, xdotool,
 # python3 with tkinter, openbox, x11-utils)
 set -euo pipefail
@@ -44,7 +46,7 @@ origin_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute 
 zendri_shows() { [ -n "$(xdotool search --onlyvisible --name '^Zendri$' 2>/dev/null | head -n 1)" ]; }
 visible() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+if [ -z "${ZENDRI_E2E_BARE:-}" ] && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 1 100); do
