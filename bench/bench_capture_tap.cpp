@@ -29,7 +29,9 @@ int main(int argc, char** argv) {
     auto backend = platform::make_default_backend();
     automation::CoordinateCapture capture(backend.get());
     std::mt19937 rng(34);
-    std::uniform_int_distribution<int> wait_ms(30, 250);
+    // From 80 ms after the arming on: no hand reaches a target sooner, and the
+    // capture's first 50 ms belong to the arming press (ARMING_SETTLE_POLLS).
+    std::uniform_int_distribution<int> wait_ms(80, 300);
     std::uniform_int_distribution<int> coord(50, 700);
     std::uniform_int_distribution<int> button_pick(0, 3);
     int ok = 0;
