@@ -16,6 +16,7 @@
 #include "app/automation/app_keys.hpp"
 #include "app/automation/engine.hpp"
 #include "app/automation/window_target.hpp"
+#include "app/common/log_values.hpp"
 #include "app/common/utils.hpp"
 #include "app/editor/document_steps.hpp"
 #include "app/editor/run_pace_step.hpp"
@@ -281,6 +282,7 @@ void SpreadsheetApp::open_settings() {
       this, app_settings_, *dialogs_, [file](const common::AppSettings& s) { common::save_app_settings(file, s); },
       [this](const common::AppSettings& s) {
         apply_app_settings(s);
+        common::set_log_values_in_full(s.log_values_in_full);  // from the next line on
         update_status(QStringLiteral("설정 저장됨: 위치 잡기 키 %1, 일시정지 키 %2")
                           .arg(to_q(automation::key_name(automation::capture_key_of(s))),
                                to_q(automation::key_name(automation::pause_key_of(s)))));

@@ -16,6 +16,7 @@
 
 #include "app/automation/engine.hpp"
 #include "app/common/app_settings.hpp"
+#include "app/common/log_values.hpp"
 #include "app/platform/fake_input.hpp"
 #include "app/ui/config_header.hpp"
 #include "app/ui/main_window.hpp"
@@ -154,6 +155,8 @@ class TestSettingsDialog : public QObject {
     const auto reread = common::load_app_settings(data.path() / "settings.json");
     QCOMPARE(reread, w.app_settings());
     QVERIFY(reread.log_values_in_full);
+    QVERIFY(common::log_values_in_full());  // the log writes cells in full from now on
+    common::set_log_values_in_full(false);
     QVERIFY(zendri::testing::read_file_text(data.path() / "settings.json").find("\"capture_key\": 119") != std::string::npos);
     w.on_coord_entry_click(2, w.config_header().coord_entry(2));
     QVERIFY(w.widgets().status_label->text().contains(QStringLiteral("클릭 없이 잡으려면 F8 키")));
