@@ -483,6 +483,10 @@ void SpreadsheetApp::_build_footer(QWidget* parent, QVBoxLayout* column) {
   w_.contact_link = contact;
   w_.license_link = licences;
   row->addStretch(1);
+  row->addWidget(_build_settings_link(parent));
+  auto* settings_dot = make_label(parent, QStringLiteral("·"), 8, false, Theme::TEXT_FAINT);
+  settings_dot->setContentsMargins(6, 0, 6, 0);
+  row->addWidget(settings_dot);
   row->addWidget(contact);
   row->addWidget(dot);
   row->addWidget(licences);

@@ -146,7 +146,7 @@ struct WindowWidgets {
   QDoubleSpinBox* window_wait_box = nullptr;  // the profile's wait for a bound window
   QPushButton* preview_button = nullptr;      // "위치 보기"
   QPushButton* capture_all_button = nullptr;  // "위치 잡기"
-  QPushButton* settings_button = nullptr;     // "설정"
+  QLabel* settings_link = nullptr;            // "설정" in the footer
   PaceControl* pace_control = nullptr;        // "속도"
   Panel* content_card = nullptr;
   Panel* sheet_container = nullptr;
@@ -523,8 +523,9 @@ class SpreadsheetApp : public QMainWindow {
 
   // Bound positions and the preview.
   QWidget* _build_window_tools(QWidget* parent);
-  // "위치 잡기" and "설정", a group of the toolbar.
+  // "위치 잡기", a group of the toolbar; the footer's "설정".
   QWidget* _build_capture_tools(QWidget* parent);
+  QLabel* _build_settings_link(QWidget* parent);
   QPointer<PositionOverlay> overlay_;
   QPointer<CaptureBar> preview_bar_;  // its "닫기", above every window
   QTimer* overlay_esc_job_ = nullptr;

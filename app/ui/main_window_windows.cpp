@@ -87,7 +87,7 @@ QWidget* SpreadsheetApp::_build_capture_tools(QWidget* parent) {
   auto* group = new Panel(parent, Theme::SURFACE, Theme::BORDER);
   group->setObjectName(QStringLiteral("capture_tools"));
   auto* row = new QHBoxLayout(group);
-  row->setContentsMargins(7, 6, 7, 6);
+  row->setContentsMargins(5, 6, 5, 6);
   row->setSpacing(0);
   auto* capture_all = w_.capture_all_button = new QPushButton(QStringLiteral("위치 잡기"), group);
   capture_all->setObjectName(QStringLiteral("capture_all"));
@@ -100,15 +100,17 @@ QWidget* SpreadsheetApp::_build_capture_tools(QWidget* parent) {
     if (run_->active()) return;
     capture_->start_sequence();
   });
-  row->addWidget(capture_all);
-  auto* settings = w_.settings_button = new QPushButton(QStringLiteral("설정"), group);
-  settings->setObjectName(QStringLiteral("settings"));
-  settings->setProperty(ROLE_PROPERTY, QLatin1String(ROLE_TOOL));
-  settings->setFont(ui_font(9));
-  settings->setToolTip(QStringLiteral("위치 잡기 키, 일시정지 키, 로그 기록, 실행 기록 보관을 정합니다."));
-  connect(settings, &QPushButton::clicked, this, &SpreadsheetApp::open_settings);
-  row->addWidget(settings);
+  row->addWidget(capture_all, 0, Qt::AlignVCenter);
   return group;
+}
+
+QLabel* SpreadsheetApp::_build_settings_link(QWidget* parent) {
+  auto* link = new LinkLabel(parent, QStringLiteral("설정"), 8, Theme::ACCENT);
+  link->setObjectName(QStringLiteral("settings"));
+  link->setToolTip(QStringLiteral("위치 잡기 키, 일시정지 키, 로그 기록, 실행 기록 보관을 정합니다."));
+  connect(link, &LinkLabel::clicked, this, &SpreadsheetApp::open_settings);
+  w_.settings_link = link;
+  return link;
 }
 
 std::optional<common::WindowBinding> SpreadsheetApp::_binding_at(int x, int y) {

@@ -41,9 +41,15 @@ answer_box() {
   while [ $SECONDS -lt $deadline ] && xdotool getwindowname "$1" >/dev/null 2>&1; do sleep 0.05; done
 }
 origin_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
-# Whether Zendri's main window shows (hidden and shown again, it may come back as a
-# new X window: looked up by its name every time).
-zendri_shows() { [ -n "$(xdotool search --onlyvisible --name '^Zendri$' 2>/dev/null | head -n 1)" ]; }
+# Whether Zendri's main window shows (looked up by its name every time). Without a
+# window manager it steps aside below the other windows instead (nothing hides a
+# window there): "shows" then always holds, and the captures bound to the form
+# (the window at each point) prove the form was in front.
+zendri_shows() {
+  [ -n "${ZENDRI_E2E_BARE:-}" ] && return 1
+  [ -n "$(xdotool search --onlyvisible --name '^Zendri$' 2>/dev/null | head -n 1)" ]
+}
+zendri_back() { [ -n "$(xdotool search --onlyvisible --name '^Zendri$' 2>/dev/null | head -n 1)" ]; }
 visible() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 
 if [ -z "${ZENDRI_E2E_BARE:-}" ] && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
@@ -134,8 +140,8 @@ sleep 0.5
 grep -q "key grave" "$work/form-events.txt" && fail "the capture key reached the form"
 [ ! -s "$work/records.txt" ] || fail "a capture saved a record"
 deadline=$((SECONDS + 5))
-while [ $SECONDS -lt $deadline ] && ! zendri_shows; do sleep 0.05; done
-zendri_shows || fail "Zendri's window did not come back"
+while [ $SECONDS -lt $deadline ] && ! zendri_back; do sleep 0.05; done
+zendri_back || fail "Zendri's window did not come back"
 visible "$bar" && fail "the capture bar stayed"
 win=$(wait_window "Zendri" 5)
 sleep 0.5
@@ -169,8 +175,9 @@ sleep 0.3
 xdotool key Escape
 wait_log_after "$n" "상태: 위치 잡기를 취소했습니다. 위치는 그대로입니다." 5 || fail "ESC in the form did not end the sequence"
 deadline=$((SECONDS + 5))
-while [ $SECONDS -lt $deadline ] && ! zendri_shows; do sleep 0.05; done
-zendri_shows || fail "Zendri's window did not come back after ESC"
+while [ $SECONDS -lt $deadline ] && ! zendri_back; do sleep 0.05; done
+zendri_back || fail "Zendri's window did not come back after ESC"
+sleep 0.8  # restored and in front before the next click
 echo "ESC in the form: sequence ended, window back"
 
 # --- 위치 보기, closed by ESC while the form has the focus ------------------------

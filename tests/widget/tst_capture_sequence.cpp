@@ -51,7 +51,7 @@ class TestCaptureSequence : public QObject {
   void wait_aside(const QString& title) {
     QTRY_VERIFY(bar() != nullptr && bar()->isVisible());
     QTRY_COMPARE(bar()->title(), title);
-    QVERIFY(!w_->isVisible());
+    QVERIFY(w_->isMinimized());
   }
 
  private slots:
@@ -99,7 +99,7 @@ class TestCaptureSequence : public QObject {
     QCOMPARE(bar()->next(), QStringLiteral("마지막 열입니다"));
     tap(760, 480);
     QTRY_VERIFY(!w_->capture().active());
-    QTRY_VERIFY(w_->isVisible());  // back
+    QTRY_VERIFY(!w_->isMinimized());  // back
     QVERIFY(!bar()->isVisible());
     QCOMPARE(status(), QStringLiteral("위치 잡기 완료: A열, B열, E열 (3개)"));
     QCOMPARE(coordinates(1), std::string("700,310"));
@@ -134,7 +134,7 @@ class TestCaptureSequence : public QObject {
     QTRY_VERIFY(w_->capture().armed_for(5));
     QTest::mouseClick(bar()->skip_button(), Qt::LeftButton);  // E keeps "5,5"
     QTRY_VERIFY(!w_->capture().active());
-    QTRY_VERIFY(w_->isVisible());
+    QTRY_VERIFY(!w_->isMinimized());
     QCOMPARE(coordinates(5), std::string("5,5"));
     QCOMPARE(w_->config_header().coord_entry(5)->text(), QStringLiteral("X:5, Y:5"));
     QCOMPARE(status(), QStringLiteral("위치 잡기 완료: B열 (1개)"));
@@ -147,7 +147,7 @@ class TestCaptureSequence : public QObject {
     wait_aside(QStringLiteral("B열 위치 잡기 (2/3)"));
     press_escape();
     QTRY_VERIFY(!w_->capture().active());
-    QTRY_VERIFY(w_->isVisible());
+    QTRY_VERIFY(!w_->isMinimized());
     QCOMPARE(coordinates(1), std::string("300,300"));
     QCOMPARE(coordinates(2), std::string("640,400"));
     QCOMPARE(status(), QStringLiteral("위치 잡기를 멈췄습니다. 잡은 위치: A열 (Ctrl+Z로 하나씩 되돌리기)"));
@@ -157,7 +157,7 @@ class TestCaptureSequence : public QObject {
     wait_aside(QStringLiteral("A열 위치 잡기 (1/3)"));
     QTest::mouseClick(bar()->cancel_button(), Qt::LeftButton);
     QVERIFY(!w_->capture().active());
-    QTRY_VERIFY(w_->isVisible());
+    QTRY_VERIFY(!w_->isMinimized());
     QCOMPARE(status(), QStringLiteral("위치 잡기를 취소했습니다. 위치는 그대로입니다."));
     QCOMPARE(coordinates(1), std::string("300,300"));
   }
@@ -170,7 +170,7 @@ class TestCaptureSequence : public QObject {
     QVERIFY(!bar()->skip_button()->isVisible());
     tap(123, 456);
     QTRY_VERIFY(!w_->capture().active());
-    QTRY_VERIFY(w_->isVisible());
+    QTRY_VERIFY(!w_->isMinimized());
     QCOMPARE(coordinates(3), std::string("123,456"));
     QCOMPARE(status(), QStringLiteral("좌표 입력 완료: C열 = (x:123, y:456)"));
   }
@@ -181,7 +181,7 @@ class TestCaptureSequence : public QObject {
     w_->_setup_config_headers();
     QTest::mouseClick(w_->widgets().capture_all_button, Qt::LeftButton);
     QVERIFY(!w_->capture().active());
-    QVERIFY(w_->isVisible());
+    QVERIFY(!w_->isMinimized());
     QVERIFY(status().startsWith(QStringLiteral("위치 잡기: 위치가 필요한 열이 없습니다.")));
   }
 };

@@ -146,7 +146,7 @@ class TestSettingsDialog : public QObject {
       dialog->log_values_box()->setChecked(true);
       QTest::mouseClick(dialog->save_button(), Qt::LeftButton);
     });
-    QTest::mouseClick(w.widgets().settings_button, Qt::LeftButton);
+    QTest::mouseClick(w.widgets().settings_link, Qt::LeftButton);
     QCOMPARE(w.app_settings().capture_key, uint8_t{vk::F1 + 7});
     QCOMPARE(w.run_control().pause_button()->text(), QStringLiteral("‖  일시정지 (Insert)"));
     QCOMPARE(w.engine()->pause_key, uint8_t{vk::INSERT});
