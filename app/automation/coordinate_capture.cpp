@@ -21,7 +21,7 @@ bool CoordinateCapture::any_button_down() {
 
 void CoordinateCapture::forget_presses() {
   if (backend_ == nullptr) return;
-  for (uint8_t key : {platform::vk::LBUTTON, platform::vk::RBUTTON, CAPTURE_KEY}) {
+  for (uint8_t key : {platform::vk::LBUTTON, platform::vk::RBUTTON, platform::vk::ESCAPE, key_}) {
     try {
       (void)backend_->get_async_key_state(key);
     } catch (const std::exception&) {
@@ -32,7 +32,17 @@ void CoordinateCapture::forget_presses() {
 bool CoordinateCapture::capture_key_pressed() {
   if (backend_ == nullptr || !key_taken_) return false;
   try {
-    const uint16_t state = backend_->get_async_key_state(CAPTURE_KEY);
+    const uint16_t state = backend_->get_async_key_state(key_);
+    return (state & (platform::KEY_STATE_DOWN | platform::KEY_STATE_PRESSED_SINCE)) != 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool CoordinateCapture::escape_pressed() {
+  if (backend_ == nullptr) return false;
+  try {
+    const uint16_t state = backend_->get_async_key_state(platform::vk::ESCAPE);
     return (state & (platform::KEY_STATE_DOWN | platform::KEY_STATE_PRESSED_SINCE)) != 0;
   } catch (const std::exception&) {
     return false;
@@ -41,10 +51,12 @@ bool CoordinateCapture::capture_key_pressed() {
 
 CoordinateCapture::Step CoordinateCapture::poll(int target) {
   if (coord_input_mode != target) return Step::Ended;
+  if (escape_pressed()) return Step::Escaped;
   by_key_ = capture_key_pressed();
   const bool down = by_key_ || any_button_down();
+  if (settle_polls_ > 0) --settle_polls_;
   if (waiting_for_release && !by_key_) {
-    if (!down) waiting_for_release = false;
+    if (!down && settle_polls_ == 0) waiting_for_release = false;
     return Step::Continue;
   }
   if (!down) return Step::Continue;

@@ -416,6 +416,8 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
   _pause_requested.store(false);
   _paused.store(false);
   _pause_key_down.store(false);
+  // The pause key is the run's alone while it goes on (taken on this thread).
+  const uint8_t taken_pause_key = pause_key != 0 && controller_.backend().grab_key(pause_key, true) ? pause_key : 0;
   _input_refused.store(false);
   plan_held_.clear();
   found_windows_.clear();
@@ -755,6 +757,7 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
   }
   // 13.
   if (run_recorder) run_recorder->run_ended();
+  if (taken_pause_key != 0) controller_.backend().grab_key(taken_pause_key, false);
   automation_running.store(false);
   set_automation_stop_requested(false);
   _pause_requested.store(false);

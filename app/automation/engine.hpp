@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/automation/app_keys.hpp"
 #include "app/automation/input_controller.hpp"
 #include "app/automation/run_estimate.hpp"
 #include "app/automation/run_recorder.hpp"
@@ -94,9 +95,9 @@ inline constexpr double PAUSE_TOGGLE_DEBOUNCE_SECONDS = 0.3;
 inline constexpr double WINDOW_RETRY_SECONDS = 0.05;
 // Rows failing in a row on their window before the run pauses.
 inline constexpr int WINDOW_FAILURES_BEFORE_PAUSE = 3;
-// The key that pauses and resumes a run, as the window sets it up.
-inline constexpr uint8_t DEFAULT_PAUSE_KEY = platform::vk::PAUSE;
-inline constexpr const char* DEFAULT_PAUSE_KEY_NAME = "Pause";
+// The name of the key that pauses and resumes a run when the settings choose
+// none (DEFAULT_PAUSE_KEY, app_keys.hpp).
+inline constexpr const char* DEFAULT_PAUSE_KEY_NAME = "`";
 
 inline constexpr const char* REFUSED_INPUT_TEXT =
     "Zendri 창이 실행 중에 입력을 받았습니다. 이 행의 입력이 대상에 닿지 않았을 수 있습니다";

@@ -218,7 +218,10 @@ std::vector<std::string> FakeInput::texts(bool with_key_state_reads) const {
   std::lock_guard lock(mutex_);
   std::vector<std::string> out;
   for (const auto& c : calls_) {
-    if (!with_key_state_reads && c.text.rfind("key_state ", 0) == 0) continue;
+    if (!with_key_state_reads && (c.text.rfind("key_state ", 0) == 0 || c.text.rfind("grab ", 0) == 0 ||
+                                  c.text.rfind("ungrab ", 0) == 0)) {
+      continue;
+    }
     out.push_back(c.text);
   }
   return out;

@@ -72,7 +72,7 @@ class FakeInput : public InputBackend {
 
   // --- inspection ------------------------------------------------------------
   std::vector<RecordedCall> calls() const;
-  // Only the texts, optionally without the key-state reads.
+  // Only the texts, optionally without the key-state reads and key grabs.
   std::vector<std::string> texts(bool with_key_state_reads = false) const;
   void clear();
   // Keys and buttons that are down according to the recorded events.

@@ -43,10 +43,14 @@ inline constexpr uint8_t LEFT = 0x25;
 inline constexpr uint8_t UP = 0x26;
 inline constexpr uint8_t RIGHT = 0x27;
 inline constexpr uint8_t DOWN = 0x28;
+inline constexpr uint8_t INSERT = 0x2D;
 inline constexpr uint8_t DEL = 0x2E;
 inline constexpr uint8_t KEY_C = 0x43;
 inline constexpr uint8_t KEY_V = 0x56;
+inline constexpr uint8_t F1 = 0x70;  // F1 to F12: F1 + 0 ... F1 + 11
+inline constexpr uint8_t F12 = 0x7B;
 inline constexpr uint8_t SCROLL = 0x91;  // Scroll Lock
+inline constexpr uint8_t GRAVE = 0xC0;   // VK_OEM_3: the key left of 1 (` ~) on US and Korean layouts
 }  // namespace vk
 
 // The high-order bit of get_async_key_state: the key is down right now.
@@ -86,7 +90,8 @@ class InputBackend {
   virtual void keybd_event(uint8_t virtual_key, uint32_t flags) = 0;
   // GetAsyncKeyState: KEY_STATE_DOWN is set while the key or button is physically
   // down, system-wide; KEY_STATE_PRESSED_SINCE as above. Supported for
-  // vk::ESCAPE, vk::PAUSE, vk::SCROLL, vk::LBUTTON and vk::RBUTTON at least. May throw
+  // vk::ESCAPE, vk::LBUTTON, vk::RBUTTON and every key the settings offer as the
+  // capture or pause key (automation/app_keys.hpp) at least. May throw
   // std::runtime_error when the platform cannot be asked.
   virtual uint16_t get_async_key_state(uint8_t virtual_key) = 0;
 

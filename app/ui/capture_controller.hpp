@@ -3,7 +3,14 @@
 // anywhere on the screen, or the capture key, writes the pointer position into
 // that target as one undo step, with the window under the point bound to it.
 // Polled every 10 ms through the platform's global button state while armed;
-// nothing runs while idle. ESC cancels and leaves the stored position as it was.
+// nothing runs while idle. ESC (wherever the focus is) or the bar's "취소"
+// cancels and leaves the stored position as it was.
+//
+// While a capture waits, the window steps aside (the host hides it once the
+// arming press is over) and the capture bar names the column, the way to
+// capture and what comes next; the window comes back when the capture ends.
+// "위치 잡기" (start_sequence) captures every column whose event acts at a
+// position, one after another, each capture its own undo step.
 //
 // Both kinds of target are one CaptureTarget number: a column number, or
 // automation::START_COORDINATE_TARGET.
@@ -18,6 +25,8 @@
 #include "app/automation/coordinate_capture.hpp"
 #include "app/common/window_binding.hpp"
 
+#include <vector>
+
 class QLineEdit;
 class QTimer;
 
@@ -27,6 +36,7 @@ class EditorDocument;
 
 namespace zendri::ui {
 
+class CaptureBar;
 class ConfigHeader;
 class SheetEditor;
 
@@ -46,6 +56,9 @@ class CaptureHost {
   virtual void hide_position_preview() = 0;
   // The start coordinate's chain mark shown again.
   virtual void show_start_window_mark() = 0;
+  // The main window out of the way while a capture waits (true), and back with
+  // the focus afterwards (false).
+  virtual void step_aside(bool away) { (void)away; }
 };
 
 class CaptureController : public QObject {
@@ -53,6 +66,7 @@ class CaptureController : public QObject {
 
  public:
   CaptureController(CaptureHost& host, editor::EditorDocument& document, SheetEditor& editor, QObject* parent);
+  ~CaptureController() override;
 
   // The header's coordinate entries and the toolbar's start coordinate entry.
   void attach(ConfigHeader* header, QLineEdit* start_entry);
@@ -60,6 +74,21 @@ class CaptureController : public QObject {
 
   const automation::CoordinateCapture& capture() const { return capture_; }
   bool polling() const { return !timer_.isNull(); }
+  // The capture key (a code of automation::key_choices()).
+  void set_capture_key(uint8_t key) { capture_.set_key(key); }
+  // The bar shown while a capture waits (nullptr before the first capture).
+  CaptureBar* bar() const { return bar_; }
+
+  // "위치 잡기": the columns whose event acts at a position (coordinate mode),
+  // in order, one capture each. False, with a status saying why, when there is
+  // none.
+  bool start_sequence();
+  // The columns such a sequence goes through, and where it stands (empty when
+  // no sequence runs).
+  std::vector<int> sequence_columns() const;
+  const std::vector<int>& sequence() const { return sequence_; }
+  // "건너뛰기": the column waiting keeps its position, the next one is armed.
+  void skip();
 
   // A press into the target's entry: the capture waits for it.
   void arm(CaptureTarget target, QLineEdit* entry);
@@ -71,14 +100,24 @@ class CaptureController : public QObject {
   void end_for(CaptureTarget target);
   // Delete / BackSpace in the start coordinate entry.
   void clear_start_coordinate();
-  // " - 클릭 없이 잡으려면 Scroll Lock 키" while the capture key is taken, else "".
+  // " - 클릭 없이 잡으려면 ` 키" (the capture key's name) while the key is taken,
+  // else "".
   QString capture_key_hint() const;
+  QString capture_key_name() const;
   // Stops polling (the window closes).
   void stop();
 
  private:
   void poll(CaptureTarget target);
+  void schedule_poll(CaptureTarget target);
   void cancel_timer();
+  // The bar for the waiting target; the window out of the way.
+  void show_bar(CaptureTarget target);
+  // The capture is over: the bar goes, the window comes back.
+  void come_back();
+  // After a column's capture or skip in a sequence: the next column armed, or the
+  // sequence done. False when the sequence is over (or none runs).
+  bool advance_sequence();
   void show_look(CaptureTarget target, QLineEdit* entry, bool capturing);
   QString label(int column) const;
 
@@ -90,6 +129,11 @@ class CaptureController : public QObject {
   QString start_entry_style_;  // the start coordinate entry's resting style
   automation::CoordinateCapture capture_;
   QPointer<QTimer> timer_;
+  CaptureBar* bar_ = nullptr;  // a window of its own, ended with the controller
+  bool aside_ = false;
+  std::vector<int> sequence_;  // "위치 잡기": the columns in order
+  size_t sequence_at_ = 0;
+  std::vector<int> sequence_done_;
 };
 
 }  // namespace zendri::ui

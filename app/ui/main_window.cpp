@@ -1,4 +1,5 @@
 // Construction of the main window: its fields, in their order, and the layout.
+#include "app/common/app_settings.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/window_frame.hpp"
 #include "app/ui/status_line.hpp"
@@ -146,6 +147,8 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   install_file_opener(*this, *profile_commands_);
   _init_run_outcomes();
   refresh_profile_list();
+  settings_file_ = options.data_dir / std::string(common::APP_SETTINGS_FILE_NAME);
+  apply_app_settings(_load_app_settings(settings_file_));
 
   // 9. ESC and the close request (closeEvent).
   setup_keyboard_shortcuts();
@@ -168,6 +171,8 @@ SpreadsheetApp::~SpreadsheetApp() {
   if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && isAncestorOf(focused)) {
     focused->clearFocus();
   }
+  // A capture that still waits gives its key back while the backend exists.
+  if (capture_ != nullptr) capture_->set_backend(nullptr);
   delete takeCentralWidget();
 }
 
@@ -409,6 +414,7 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
   toolbar->add(edit_group);
   toolbar->add(align_group);
   toolbar->add(start_group);
+  toolbar->add(_build_capture_tools(parent));
   column->addWidget(toolbar);
 }
 
@@ -468,6 +474,10 @@ void SpreadsheetApp::_build_footer(QWidget* parent, QVBoxLayout* column) {
   w_.contact_link = contact;
   w_.license_link = licences;
   row->addStretch(1);
+  row->addWidget(_build_settings_link(parent));
+  auto* settings_dot = make_label(parent, QStringLiteral("·"), 8, false, Theme::TEXT_FAINT);
+  settings_dot->setContentsMargins(6, 0, 6, 0);
+  row->addWidget(settings_dot);
   row->addWidget(contact);
   row->addWidget(dot);
   row->addWidget(licences);

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "app/automation/coordinate_capture.hpp"
+#include "app/common/app_settings.hpp"
 #include "app/automation/engine.hpp"
 #include "app/automation/run_outcomes.hpp"
 #include "app/automation/ui_queue.hpp"
@@ -61,6 +62,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class QShortcut;
 class QPushButton;
 class QStandardItemModel;
 class QTimer;
@@ -80,6 +82,7 @@ class WindowSystem;
 
 namespace zendri::ui {
 
+class CaptureBar;
 class CaptureController;
 class CaptureHost;
 class ConfigHeader;
@@ -143,6 +146,8 @@ struct WindowWidgets {
   QDoubleSpinBox* screen_wait_spin = nullptr;  // the profile's screen-check wait time
   QDoubleSpinBox* window_wait_box = nullptr;  // the profile's wait for a bound window
   QPushButton* preview_button = nullptr;      // "위치 보기"
+  QPushButton* capture_all_button = nullptr;  // "위치 잡기"
+  QLabel* settings_link = nullptr;            // "설정" in the footer
   PaceControl* pace_control = nullptr;        // "속도"
   Panel* content_card = nullptr;
   Panel* sheet_container = nullptr;
@@ -198,6 +203,14 @@ class SpreadsheetApp : public QMainWindow {
   // The run's one state (idle, running, paused, stopping) and its worker.
   RunController& run_controller() const { return *run_; }
   std::shared_ptr<automation::AutomationEngine> engine() const { return automation_engine_; }
+  // The program's settings (keys, log detail, run records): applied to every
+  // part at once (at start-up from the data folder's settings file, and after
+  // "설정" saved them); "설정" opens their dialog (settings_dialog).
+  void apply_app_settings(const common::AppSettings& settings);
+  const common::AppSettings& app_settings() const { return app_settings_; }
+  // The Qt key of the pause key (the window's own shortcut).
+  int pause_qt_key() const;
+  void open_settings();
   // The one place the window and its components reach the platform through.
   const UiPlatform& ui_platform() const { return platform_; }
   std::shared_ptr<automation::UiQueue> ui_queue() const { return _ui_queue; }
@@ -512,9 +525,18 @@ class SpreadsheetApp : public QMainWindow {
 
   // Bound positions and the preview.
   QWidget* _build_window_tools(QWidget* parent);
-  // " - 클릭 없이 잡으려면 Scroll Lock 키" while the capture key is taken, else "".
+  // "위치 잡기", a group of the toolbar; the footer's "설정".
+  QWidget* _build_capture_tools(QWidget* parent);
+  QLabel* _build_settings_link(QWidget* parent);
   QPointer<PositionOverlay> overlay_;
+  QPointer<CaptureBar> preview_bar_;  // its "닫기", above every window
   QTimer* overlay_esc_job_ = nullptr;
+
+  // The program's settings and their file; the pause key's shortcut.
+  common::AppSettings app_settings_;
+  std::filesystem::path settings_file_;
+  QShortcut* pause_shortcut_ = nullptr;
+  common::AppSettings _load_app_settings(const std::filesystem::path& file);
 
   // Coordinate capture.
   CaptureController* capture_ = nullptr;

@@ -85,9 +85,27 @@ class WindowCaptureHost final : public CaptureHost {
   std::optional<common::WindowBinding> binding_at(int x, int y) override { return w_._binding_at(x, y); }
   void hide_position_preview() override { w_.hide_position_preview(); }
   void show_start_window_mark() override { w_._show_start_window_mark(); }
+  // Out of the way: minimised (a window manager hides it) and below every other
+  // window (without one); back as it was, in front. The window is never unmapped,
+  // so it keeps its native window and its place.
+  void step_aside(bool away) override {
+    if (away) {
+      aside_ = w_.isVisible() && !w_.isMinimized();
+      if (!aside_) return;
+      w_.showMinimized();
+      w_.lower();
+      return;
+    }
+    if (!aside_) return;
+    aside_ = false;
+    w_.showNormal();
+    w_.raise();
+    w_.activateWindow();
+  }
 
  private:
   SpreadsheetApp& w_;
+  bool aside_ = false;
 };
 
 }  // namespace

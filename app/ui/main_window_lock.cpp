@@ -81,7 +81,7 @@ class RunInputLock : public QObject {
       const auto* key_event = static_cast<QKeyEvent*>(event);
       const int key = key_event->key();
       // ESC stops the run and the pause key pauses it, by the window's shortcuts.
-      if (key == Qt::Key_Escape || key == Qt::Key_Pause) return false;
+      if (key == Qt::Key_Escape || key == window_->pause_qt_key()) return false;
       // Undo and redo say themselves that they wait for the run; a run cannot
       // type them (no event of the catalogue presses Z or Y).
       if ((key == Qt::Key_Z || key == Qt::Key_Y) && (key_event->modifiers() & Qt::ControlModifier)) return false;

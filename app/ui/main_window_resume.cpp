@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QPushButton>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -31,23 +33,44 @@ QString ranges_text(const std::vector<int>& grid_rows) {
   return QString::fromStdString(automation::row_ranges_text(labels));
 }
 
+// While a run goes on (paused included), the pause key belongs to the run: an
+// entry with the focus would otherwise take a key that types (` is one).
+class PauseKeyClaim : public QObject {
+ public:
+  explicit PauseKeyClaim(SpreadsheetApp* window) : QObject(window), window_(window) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != window_->pause_qt_key() || key->modifiers() != Qt::NoModifier) return false;
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != window_ || !window_->automation_running()) return false;
+    event->ignore();  // not overridden: the shortcut takes the key
+    return true;
+  }
+
+ private:
+  SpreadsheetApp* window_;
+};
+
 }  // namespace
 
 void SpreadsheetApp::_init_run_outcomes() {
   if (automation_engine_) {
     automation_engine_->report_row_outcomes = true;
-    automation_engine_->pause_key = automation::DEFAULT_PAUSE_KEY;
-    automation_engine_->pause_key_name = automation::DEFAULT_PAUSE_KEY_NAME;
+    // The pause key: apply_app_settings.
   }
   if (sheet_ != nullptr) {
     run_marks_ = new RunOutcomeMarks(sheet_);
     connect(run_marks_, &RunOutcomeMarks::changed, this, &SpreadsheetApp::_update_run_extras);
   }
   // The pause key while the window has the focus; elsewhere the run's own key test
-  // sees it (a press seen by both counts once).
-  auto* pause_key = new QShortcut(QKeySequence(Qt::Key_Pause), this);
+  // sees it (a press seen by both counts once). The settings choose the key
+  // (apply_app_settings).
+  auto* pause_key = pause_shortcut_ = new QShortcut(QKeySequence(Qt::Key_QuoteLeft), this);
   pause_key->setContext(Qt::WindowShortcut);
   connect(pause_key, &QShortcut::activated, this, &SpreadsheetApp::toggle_pause_automation);
+  QCoreApplication::instance()->installEventFilter(new PauseKeyClaim(this));
   // While paused the status bar keeps saying so: after its usual 3 s it returns to
   // the pause text, not to the hint (this runs after the hint has been set).
   status_->set_resting_text([this]() -> std::optional<QString> {

@@ -1,23 +1,34 @@
 // Bound positions: the window noted with every capture, the start coordinate's
-// mark and its unbinding, the profile's wait for a missing or covered window, and
-// the position preview ("위치 보기") over every screen.
+// mark and its unbinding, the profile's wait for a missing or covered window, the
+// position preview ("위치 보기") over every screen, "위치 잡기" (every column's
+// position in one pass) and "설정" (the program's settings, applied at once).
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
 
+#include "app/automation/app_keys.hpp"
+#include "app/automation/engine.hpp"
 #include "app/automation/window_target.hpp"
+#include "app/common/log_values.hpp"
 #include "app/common/utils.hpp"
 #include "app/editor/document_steps.hpp"
 #include "app/editor/run_pace_step.hpp"
 #include "app/platform/window_system.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/capture_bar.hpp"
+#include "app/ui/capture_controller.hpp"
+#include "app/ui/dialogs.hpp"
 #include "app/ui/pace_control.hpp"
+#include "app/ui/run_control_card.hpp"
+#include "app/ui/run_controller.hpp"
+#include "app/ui/settings_dialog.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
 #include "app/ui/window_mark.hpp"
@@ -70,6 +81,36 @@ QWidget* SpreadsheetApp::_build_window_tools(QWidget* parent) {
   connect(preview, &QPushButton::clicked, this, &SpreadsheetApp::toggle_position_preview);
   row->addWidget(preview, 0, Qt::AlignVCenter);
   return group;
+}
+
+QWidget* SpreadsheetApp::_build_capture_tools(QWidget* parent) {
+  auto* group = new Panel(parent, Theme::SURFACE, Theme::BORDER);
+  group->setObjectName(QStringLiteral("capture_tools"));
+  auto* row = new QHBoxLayout(group);
+  row->setContentsMargins(5, 6, 5, 6);
+  row->setSpacing(0);
+  auto* capture_all = w_.capture_all_button = new QPushButton(QStringLiteral("위치 잡기"), group);
+  capture_all->setObjectName(QStringLiteral("capture_all"));
+  capture_all->setProperty(ROLE_PROPERTY, QLatin1String(ROLE_TOOL));
+  capture_all->setFont(ui_font(9));
+  capture_all->setToolTip(QStringLiteral("위치가 필요한 열(클릭, 더블클릭, (셀)복사/붙여넣기)의 위치를 A열부터 차례로 잡습니다.\n"
+                                         "Zendri 창은 비켜 있고, 화면 위 막대가 지금 잡을 열과 다음 열을 알려 줍니다.\n"
+                                         "ESC나 막대의 취소로 멈춥니다. 잡은 위치는 Ctrl+Z로 하나씩 되돌립니다."));
+  connect(capture_all, &QPushButton::clicked, this, [this] {
+    if (run_->active()) return;
+    capture_->start_sequence();
+  });
+  row->addWidget(capture_all, 0, Qt::AlignVCenter);
+  return group;
+}
+
+QLabel* SpreadsheetApp::_build_settings_link(QWidget* parent) {
+  auto* link = new LinkLabel(parent, QStringLiteral("설정"), 8, Theme::ACCENT);
+  link->setObjectName(QStringLiteral("settings"));
+  link->setToolTip(QStringLiteral("위치 잡기 키, 일시정지 키, 로그 기록, 실행 기록 보관을 정합니다."));
+  connect(link, &LinkLabel::clicked, this, &SpreadsheetApp::open_settings);
+  w_.settings_link = link;
+  return link;
 }
 
 std::optional<common::WindowBinding> SpreadsheetApp::_binding_at(int x, int y) {
@@ -164,6 +205,17 @@ void SpreadsheetApp::toggle_position_preview() {
   }
   overlay_->show_markers(std::move(markers));
   if (w_.preview_button != nullptr) w_.preview_button->setChecked(true);
+  // Its way to close stays in front of every window (the button may be behind one).
+  if (preview_bar_ == nullptr) {
+    preview_bar_ = new CaptureBar();
+    preview_bar_->setWindowTitle(QStringLiteral("Zendri 위치 보기"));
+    connect(this, &QObject::destroyed, preview_bar_.data(), &QObject::deleteLater);
+    connect(preview_bar_.data(), &CaptureBar::cancelled, this, &SpreadsheetApp::hide_position_preview);
+  }
+  preview_bar_->show_text(QStringLiteral("위치 보기: %1개 표시").arg(count),
+                          QStringLiteral("표시는 각 위치를 둘러쌀 뿐 가리지 않습니다. ESC(어느 창에서든)나 닫기로 닫습니다."),
+                          off_screen.isEmpty() ? QString() : QStringLiteral("화면 밖: ") + off_screen.join(QStringLiteral(", ")),
+                          false, QStringLiteral("닫기 (ESC)"));
   // ESC closes it whichever program has the focus.
   if (overlay_esc_job_ == nullptr) {
     overlay_esc_job_ = new QTimer(this);
@@ -195,7 +247,49 @@ void SpreadsheetApp::toggle_position_preview() {
 void SpreadsheetApp::hide_position_preview() {
   if (overlay_esc_job_ != nullptr) overlay_esc_job_->stop();
   if (overlay_ != nullptr) overlay_->hide();
+  if (preview_bar_ != nullptr) preview_bar_->hide();
   if (w_.preview_button != nullptr) w_.preview_button->setChecked(false);
+}
+
+common::AppSettings SpreadsheetApp::_load_app_settings(const std::filesystem::path& file) {
+  std::string error;
+  common::AppSettings settings = common::load_app_settings(file, &error);
+  if (!error.empty()) add_debug_message(to_q(error));
+  return settings;
+}
+
+int SpreadsheetApp::pause_qt_key() const { return qt_key_of(automation::pause_key_of(app_settings_)); }
+
+void SpreadsheetApp::apply_app_settings(const common::AppSettings& settings) {
+  app_settings_ = settings;
+  capture_->set_capture_key(automation::capture_key_of(settings));
+  const uint8_t pause_key = automation::pause_key_of(settings);
+  const QString pause_name = to_q(automation::key_name(pause_key));
+  // The run reads its key on its own thread: a run going on keeps the old one.
+  if (automation_engine_ && !run_->active()) {
+    automation_engine_->pause_key = pause_key;
+    automation_engine_->pause_key_name = pause_name.toStdString();
+  }
+  if (pause_shortcut_ != nullptr) pause_shortcut_->setKey(QKeySequence(qt_key_of(pause_key)));
+  if (run_control_) run_control_->set_pause_key_name(pause_name);
+}
+
+void SpreadsheetApp::open_settings() {
+  if (run_->active()) {
+    update_status(QStringLiteral("실행 중에는 설정을 바꿀 수 없습니다."));
+    return;
+  }
+  const std::filesystem::path file = settings_file_;
+  SettingsDialog dialog(
+      this, app_settings_, *dialogs_, [file](const common::AppSettings& s) { common::save_app_settings(file, s); },
+      [this](const common::AppSettings& s) {
+        apply_app_settings(s);
+        common::set_log_values_in_full(s.log_values_in_full);  // from the next line on
+        update_status(QStringLiteral("설정 저장됨: 위치 잡기 키 %1, 일시정지 키 %2")
+                          .arg(to_q(automation::key_name(automation::capture_key_of(s))),
+                               to_q(automation::key_name(automation::pause_key_of(s)))));
+      });
+  dialog.exec();
 }
 
 }  // namespace zendri::ui

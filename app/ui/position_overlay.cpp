@@ -12,9 +12,24 @@
 namespace zendri::ui {
 
 namespace {
-constexpr int RING = 9;  // radius of the ring around the point
-// The square the ring is drawn on (white, so that it shows on any background).
-QRect ring_rect(QPoint at) { return QRect(at.x() - RING - 2, at.y() - RING - 2, 2 * RING + 5, 2 * RING + 5); }
+constexpr int RING = 12;  // half the side of the square frame around the point
+constexpr int FRAME = 3;  // its thickness (a white edge, then the colour)
+// The square frame around the point and the four ticks pointing at it; the spot
+// itself (CLEAR_RADIUS around the point) and the inside of the frame stay clear,
+// so what the marker points at shows (and takes clicks) as it is.
+QRect ring_rect(QPoint at) { return QRect(at.x() - RING, at.y() - RING, 2 * RING + 1, 2 * RING + 1); }
+QRegion marker_shape(QPoint at) {
+  const QRect outer = ring_rect(at);
+  const QRect inner = outer.adjusted(FRAME, FRAME, -FRAME, -FRAME);
+  QRegion shape = QRegion(outer) - QRegion(inner);
+  const int clear = PositionOverlay::CLEAR_RADIUS;
+  const int reach = RING - FRAME - clear - 1;  // from the frame to the clear spot
+  shape += QRect(inner.left(), at.y() - 1, reach, 3);
+  shape += QRect(at.x() + clear + 2, at.y() - 1, reach, 3);
+  shape += QRect(at.x() - 1, inner.top(), 3, reach);
+  shape += QRect(at.x() - 1, at.y() + clear + 2, 3, reach);
+  return shape;
+}
 }  // namespace
 
 PositionOverlay::PositionOverlay()
@@ -38,7 +53,7 @@ QRect PositionOverlay::label_rect(const PositionMarker& marker) const {
   const QFontMetrics fm(font());
   const QPoint at = local(marker.point);
   const QRect text = fm.boundingRect(marker.label);
-  return QRect(at.x() + RING + 3, at.y() + RING - 2, text.width() + 10, fm.height() + 4);
+  return QRect(at.x() + RING + 3, at.y() + RING - 4, text.width() + 10, fm.height() + 4);
 }
 
 void PositionOverlay::show_markers(std::vector<PositionMarker> markers) {
@@ -53,7 +68,7 @@ void PositionOverlay::show_markers(std::vector<PositionMarker> markers) {
   for (const auto& m : markers_) {
     const QPoint at = local(m.point);
     // Rectangles only: a mask of many ellipses costs the window system far more.
-    shape += ring_rect(at);
+    shape += marker_shape(at);
     shape += label_rect(m);
   }
   if (shape.isEmpty()) shape = QRegion(0, 0, 1, 1);
@@ -70,14 +85,20 @@ void PositionOverlay::paintEvent(QPaintEvent*) {
   for (const auto& m : markers_) {
     const QPoint at = local(m.point);
     const QColor colour = m.missing ? QColor(QLatin1String(Theme::DANGER)) : QColor(QLatin1String(Theme::ACCENT));
+    // The shape in white, the colour inside it a pixel in: it shows on any
+    // background.
+    for (const QRect& r : marker_shape(at)) p.fillRect(r, Qt::white);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QRect outer = ring_rect(at);
     p.setPen(QPen(colour, 1));
-    p.setBrush(Qt::white);
-    p.drawRect(ring_rect(at).adjusted(0, 0, -1, -1));
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(colour, 2));
-    p.drawEllipse(at, RING, RING);
-    p.drawLine(at + QPoint(-RING + 3, 0), at + QPoint(RING - 3, 0));
-    p.drawLine(at + QPoint(0, -RING + 3), at + QPoint(0, RING - 3));
+    p.drawRect(outer.adjusted(1, 1, -2, -2));
+    const int clear = CLEAR_RADIUS + 2;
+    p.drawLine(QPoint(outer.left() + 1, at.y()), QPoint(at.x() - clear, at.y()));
+    p.drawLine(QPoint(at.x() + clear, at.y()), QPoint(outer.right() - 1, at.y()));
+    p.drawLine(QPoint(at.x(), outer.top() + 1), QPoint(at.x(), at.y() - clear));
+    p.drawLine(QPoint(at.x(), at.y() + clear), QPoint(at.x(), outer.bottom() - 1));
+    p.setRenderHint(QPainter::Antialiasing, true);
     const QRect box = label_rect(m);
     p.setPen(Qt::NoPen);
     p.setBrush(colour);

@@ -2,7 +2,9 @@
 // (and the start coordinate) will act, with the column's letter and event. It is
 // transparent, takes no input (clicks go to the windows under it) and stays on
 // top. Only the markers belong to the window (a shape mask), so it shows the same
-// with or without a compositing manager.
+// with or without a compositing manager. A marker is a ring around its spot with
+// the spot itself left clear (a hole of CLEAR_RADIUS around the point) and its
+// label beside it: what it points at is never covered.
 #pragma once
 
 #include <QPoint>
@@ -23,6 +25,7 @@ struct PositionMarker {
 
 class PositionOverlay : public QWidget {
  public:
+  static constexpr int CLEAR_RADIUS = 6;
   PositionOverlay();
   // Shows the markers over the virtual desktop, replacing any shown before.
   void show_markers(std::vector<PositionMarker> markers);

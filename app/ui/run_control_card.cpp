@@ -16,12 +16,8 @@ namespace zendri::ui {
 
 namespace {
 
-QString pause_text() {
-  return QStringLiteral("‖  일시정지 (%1)").arg(QLatin1String(automation::DEFAULT_PAUSE_KEY_NAME));
-}
-QString go_on_text() {
-  return QStringLiteral("▶  계속 (%1)").arg(QLatin1String(automation::DEFAULT_PAUSE_KEY_NAME));
-}
+QString pause_text(const QString& key) { return QStringLiteral("‖  일시정지 (%1)").arg(key); }
+QString go_on_text(const QString& key) { return QStringLiteral("▶  계속 (%1)").arg(key); }
 
 const ButtonColours& disabled_colours() {
   static const ButtonColours colours{QLatin1String(Theme::BTN_DISABLED_BG), QLatin1String(Theme::BTN_DISABLED_FG),
@@ -77,7 +73,7 @@ RunControlCard::RunControlCard(QWidget* parent) {
   box->addSpacing(4 + 4);
   box->addWidget(stop_);
 
-  pause_ = make_action_button(body, pause_text(), [this] { if (commands_.pause) commands_.pause(); },
+  pause_ = make_action_button(body, pause_text(pause_key_name_), [this] { if (commands_.pause) commands_.pause(); },
                               Theme::BTN_DISABLED_BG, Theme::BTN_DISABLED_BG);
   pause_->setObjectName(QStringLiteral("pause_button"));
   box->addSpacing(6);
@@ -114,9 +110,16 @@ void RunControlCard::show_running(bool running) {
   }
 }
 
+void RunControlCard::set_pause_key_name(const QString& name) {
+  pause_key_name_ = name;
+  show_pause(shown_running_, shown_pause_asked_);
+}
+
 void RunControlCard::show_pause(bool running, bool pause_asked) {
   pause_->setEnabled(running);
-  pause_->setText(running && pause_asked ? go_on_text() : pause_text());
+  shown_running_ = running;
+  shown_pause_asked_ = pause_asked;
+  pause_->setText(running && pause_asked ? go_on_text(pause_key_name_) : pause_text(pause_key_name_));
   if (!running) {
     set_button_colours(pause_, disabled_colours());
   } else if (pause_asked) {

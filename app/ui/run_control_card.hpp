@@ -48,6 +48,8 @@ class RunControlCard {
   void show_progress(double value, double maximum, const QString& text);
   // The pause button: disabled while idle; "pause" or, once a pause is asked, "go on".
   void show_pause(bool running, bool pause_asked);
+  // The pause key as the button names it (the settings' choice).
+  void set_pause_key_name(const QString& name);
 
  private:
   void centre_progress_text();
@@ -60,6 +62,9 @@ class RunControlCard {
   QPushButton* selected_ = nullptr;
   QPushButton* stop_ = nullptr;
   QPushButton* pause_ = nullptr;
+  QString pause_key_name_ = QStringLiteral("`");  // the default pause key
+  bool shown_running_ = false;
+  bool shown_pause_asked_ = false;
   ProgressCanvas* progress_ = nullptr;
 };
 

@@ -3,7 +3,7 @@
 # and a third-party form (python3-tk). The profile's four columns paste the row's
 # three cells into the form's fields and click its save button, every position
 # bound to the form as captured at its first place. The save button's position is
-# captured again with the capture key (Scroll Lock) while the form has the focus:
+# captured again with the capture key (`, the default) while the form has the focus:
 # no click and no key reaches the form. Then, one run each:
 #   1. the form moved 300 px right and 200 px down: every record saved exactly;
 #   2. the form minimised: restored, every record saved exactly;
@@ -56,6 +56,7 @@ read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); 
 form_x=$((screen_w - 180 - 300 - 40)); form_y=$((screen_h - 255 - 200 - 300))
 RECORD_FORM_EVENTS="$work/form-events.txt" python3 "$here/record_form.py" "$work/records.txt" "$work/form.sh" "$form_x" "$form_y" >"$work/form.log" 2>&1 &
 pids+=($!)
+form_pid=$!
 for _ in $(seq 1 200); do [ -f "$work/form.sh" ] && break; sleep 0.05; done
 [ -f "$work/form.sh" ] || fail "the form did not open"
 # shellcheck disable=SC1091
@@ -133,7 +134,7 @@ check_records() {  # what, first, last
 }
 
 # 0. The capture key: column D armed, the form in front with the focus, the pointer
-#    on its save button, Scroll Lock. The position is taken and bound; the form
+#    on its save button, the capture key (`). The position is taken and bound; the form
 #    gets neither the key nor a click (a click would have saved an empty record).
 n=$(log_lines)
 click "${D_COORD[@]}"
@@ -144,16 +145,21 @@ sleep 0.3
 xdotool mousemove "$SAVE_X" "$SAVE_Y"
 sleep 0.2
 n=$(log_lines)
-xdotool key Scroll_Lock
-wait_log_after "$n" "상태: 좌표 입력 완료: D열 = \(x:$SAVE_X, y:$SAVE_Y\) \(Scroll Lock 키\) - 창에 고정: RecordForm" 10 ||
+xdotool key grave
+wait_log_after "$n" "상태: 좌표 입력 완료: D열 = \(x:$SAVE_X, y:$SAVE_Y\) \(\` 키\) - 창에 고정: RecordForm" 10 ||
   fail "the capture key did not capture the save button's position"
 sleep 0.5
 [ ! -s "$work/form-events.txt" ] || { cat "$work/form-events.txt" >&2; fail "the form received the capture"; }
 [ ! -s "$work/records.txt" ] || fail "the capture saved a record"
-# The form does get keys from here on: the same key now reaches it.
-xdotool key Scroll_Lock
+# The form does get keys from here on: the same key now reaches it (Zendri came
+# back in front after the capture: the form gets the focus again first).
+xdotool windowactivate --sync "$form" 2>/dev/null || true
 sleep 0.3
-grep -q "key Scroll_Lock" "$work/form-events.txt" || fail "the form notes no keys, so the check above proves nothing"
+xdotool key grave
+sleep 0.3
+grep -q "key grave" "$work/form-events.txt" || fail "the form notes no keys, so the check above proves nothing"
+kill -USR1 "$form_pid"  # the backtick it typed goes
+sleep 0.3
 : >"$work/form-events.txt"
 echo "capture key: the save button's position captured and bound, nothing reached the form"
 

@@ -68,6 +68,9 @@ xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
 sleep 0.5
 presses_before=$(grep -c "ButtonPress" "$work/xev.txt" || true)
 [ "$presses_before" -ge 1 ] || fail "the capture's press did not reach the target"
+# Zendri comes back in front once the capture is written: the target in front again.
+xdotool windowraise "$xev_win"
+sleep 0.3
 
 # Run (one row: no column takes cell texts) and wait for its end.
 xdotool mousemove 10 10

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A run stopped and resumed, driven from outside like a user: paste 8 rows, set
 # column A to paste each cell into Mousepad at a captured position and column B to
-# press Enter, run; pause with a real Pause key tap and go on with another; stop
+# press Enter, run; pause with a real tap of the pause key (`, the default) and go on with another; stop
 # with ESC in the wait after row 6's Enter; then "이어서 실행". Row 6 sent its
 # last action before the stop, so it is done: Mousepad must hold every row once.
 # Usage: test_run_resume.sh /path/to/zendri   (needs DISPLAY, xdotool, xclip, mousepad)
@@ -76,23 +76,23 @@ sleep 0.2
 click "${A_DELAY[@]}"; xdotool key ctrl+a; xdotool type "0.1"
 click "${B_DELAY[@]}"; xdotool key ctrl+a; xdotool type "1.5"
 
-# 1. Run; pause with one tap of Pause (press and release at once, as keyboards
+# 1. Run; pause with one tap of the pause key (press and release at once, as keyboards
 #    send it) while Mousepad has the focus; nothing is typed while paused.
 lines_before=$(wc -l <"$log")
 click "${START[@]}"
 box=$(wait_window "확인" 10) || fail "no confirmation question"
 answer_box "$box"
 wait_log_text_after "$lines_before" "행 2 완료" 60 || fail "the run did not reach row 2"
-xdotool key Pause
-wait_log_text_after "$lines_before" "일시정지" 5 || fail "the Pause key did not pause the run"
+xdotool key grave
+wait_log_text_after "$lines_before" "일시정지" 5 || fail "the pause key did not pause the run"
 paused_at=$(wc -l <"$log")
 sleep 1.5
 if tail -n +"$((paused_at + 1))" "$log" | grep -q -e "키 Enter" -e "붙여넣기 '"; then
   fail "input was sent while paused"
 fi
-xdotool key Pause
-wait_log_text_after "$paused_at" "다시 시작" 8 || fail "the second Pause did not resume the run"
-echo "paused by a Pause tap, nothing sent for 1.5 s, resumed by another tap"
+xdotool key grave
+wait_log_text_after "$paused_at" "다시 시작" 8 || fail "the second pause key tap did not resume the run"
+echo "paused by a tap of the pause key, nothing sent for 1.5 s, resumed by another tap"
 
 # 2. ESC in the wait after row 6's Enter.
 wait_log_text_after "$lines_before" "B6: 키 Enter" 60 || fail "the run did not reach row 6"

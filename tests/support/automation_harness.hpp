@@ -37,11 +37,15 @@ inline automation::RowData pick(const automation::RowData& all, const std::vecto
   return out;
 }
 
-// "text@ms", times in whole milliseconds of virtual time.
+// "text@ms", times in whole milliseconds of virtual time. Key-state reads and key
+// grabs (the pause key taken for a run) are left out unless asked for.
 inline std::vector<std::string> timed_calls(const platform::FakeInput& input, bool with_key_state_reads = false) {
   std::vector<std::string> out;
   for (const auto& c : input.calls()) {
-    if (!with_key_state_reads && c.text.rfind("key_state ", 0) == 0) continue;
+    if (!with_key_state_reads && (c.text.rfind("key_state ", 0) == 0 || c.text.rfind("grab ", 0) == 0 ||
+                                  c.text.rfind("ungrab ", 0) == 0)) {
+      continue;
+    }
     char ms[32];
     std::snprintf(ms, sizeof ms, "@%.0f", c.time * 1000.0);
     out.push_back(c.text + ms);

@@ -288,6 +288,44 @@ TEST(EnginePause, StopWhilePaused) {
   }
 }
 
+// The pause key is the run's alone while it goes on: taken before the lead-in and
+// given back at the end, also after a stop; the chosen key pauses the run. No
+// pause key: nothing is taken.
+TEST(EnginePause, ThePauseKeyIsTakenForTheRun) {
+  struct Case {
+    const char* name;
+    uint8_t key;
+    bool stop;
+    Lines grabs;
+  };
+  const Case cases[] = {
+      {"a run to its end", vk::GRAVE, false, {"grab 0xC0@0", "ungrab 0xC0@4400"}},
+      {"a stopped run", vk::GRAVE, true, {"grab 0xC0@0", "ungrab 0xC0@5000"}},
+      {"no pause key", 0, false, {}},
+  };
+  for (const auto& c : cases) {
+    WindowRun run;
+    run.engine.pause_key = c.key;
+    run.engine.pause_key_name = "`";
+    if (c.stop) {
+      run.input.add_physical_press(vk::GRAVE, 3.2, 3.25);  // the chosen key pauses
+      run.stop_at(5.0);
+    }
+    RunOutcomes outcomes;
+    const Lines messages = run.go(outcomes, {{2, {}}}, SHIFT_PLAN, false, shift_settings());
+    Lines grabs;
+    for (const auto& line : timed_calls(run.input, true)) {
+      if (line.find("grab ") != std::string::npos) grabs.push_back(line);
+    }
+    EXPECT_EQ(grabs, c.grabs) << c.name;
+    if (c.stop) {
+      EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                              [](const std::string& m) { return m.find(": 일시정지 (") != std::string::npos; }))
+          << c.name;
+    }
+  }
+}
+
 // Pause, go on and stop requested from the main thread while a run goes on in its
 // own thread on the real clock. Also the case ThreadSanitizer watches.
 TEST(EngineThreads, PauseAndStopFromTheMainThread) {

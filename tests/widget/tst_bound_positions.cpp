@@ -3,6 +3,7 @@
 // the chain mark naming it, the mark unbinds (undo binds again), the wait box is a
 // setting of its own, and the preview marks every position where its window is now.
 #include <QAction>
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 
 #include "app/platform/fake_input.hpp"
 #include "app/platform/fake_windows.hpp"
+#include "app/ui/capture_bar.hpp"
 #include "app/ui/config_header.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/position_overlay.hpp"
@@ -35,15 +37,15 @@ class TestBoundPositions : public QObject {
 
   QString status() const { return w_->widgets().status_label->text(); }
   bool logged(const std::string& line) const {
-    const auto texts = input_->texts();
+    const auto texts = input_->texts(true);
     return std::find(texts.begin(), texts.end(), line) != texts.end();
   }
-  // A capture by the capture key with the pointer at (x, y).
+  // A capture by the capture key (the default, `) with the pointer at (x, y).
   void capture_by_key(int x, int y) {
     input_->set_cursor_pos_reading(platform::ScreenPoint{x, y});
-    input_->set_physical_down(vk::SCROLL, true);
+    input_->set_physical_down(vk::GRAVE, true);
     QTRY_VERIFY(!w_->capture().active());
-    input_->set_physical_down(vk::SCROLL, false);
+    input_->set_physical_down(vk::GRAVE, false);
   }
 
  private slots:
@@ -70,21 +72,21 @@ class TestBoundPositions : public QObject {
   void the_capture_key_binds_and_the_mark_unbinds() {
     QLineEdit* entry = w_->config_header().coord_entry(1);
     w_->on_coord_entry_click(1, entry);
-    QVERIFY(status().contains(QStringLiteral("Scroll Lock 키")));
-    QVERIFY(logged("grab 0x91"));
+    QVERIFY(status().contains(QStringLiteral("` 키")));
+    QVERIFY(logged("grab 0xC0"));
     capture_by_key(650, 340);
-    QVERIFY(logged("ungrab 0x91"));
+    QVERIFY(logged("ungrab 0xC0"));
     const auto& config = *w_->document().column_configs().find(1);
     QCOMPARE(config.coordinates, std::string("650,340"));
     QVERIFY(config.window.has_value());
     QCOMPARE(*config.window, (common::WindowBinding{"form.exe", "Form", "입력", 50, 40}));
-    QCOMPARE(status(), QStringLiteral("좌표 입력 완료: A열 = (x:650, y:340) (Scroll Lock 키) - 창에 고정: 입력 (form.exe)"));
+    QCOMPARE(status(), QStringLiteral("좌표 입력 완료: A열 = (x:650, y:340) (` 키) - 창에 고정: 입력 (form.exe)"));
     QAction* mark = ui::window_mark_of(entry);
     QVERIFY(mark != nullptr);
     QVERIFY(mark->toolTip().contains(QStringLiteral("입력 (form.exe)")));
     QVERIFY(mark->toolTip().contains(QStringLiteral("(50, 40)")));
     // No mouse press went out: the capture only read the pointer.
-    const auto texts = input_->texts();
+    const auto texts = input_->texts(true);
     QVERIFY(std::none_of(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("mouse", 0) == 0; }));
 
     mark->trigger();
@@ -150,11 +152,39 @@ class TestBoundPositions : public QObject {
     QVERIFY(markers[1].missing);
     QCOMPARE(status(), QStringLiteral("위치 보기: 2개 표시 (다시 누르거나 ESC로 닫기) - 화면 밖: B (5000, 10)"));
     QVERIFY(w_->widgets().preview_button->isChecked());
+    // Every marker leaves its spot clear (no pixel of the layer within
+    // CLEAR_RADIUS of the point) and its label beside it; the ring shows around it.
+    const QRegion shape = overlay->mask();
+    for (const auto& m : markers) {
+      const QPoint at = m.point - overlay->geometry().topLeft();
+      for (int dy = -ui::PositionOverlay::CLEAR_RADIUS; dy <= ui::PositionOverlay::CLEAR_RADIUS; ++dy) {
+        for (int dx = -ui::PositionOverlay::CLEAR_RADIUS; dx <= ui::PositionOverlay::CLEAR_RADIUS; ++dx) {
+          QVERIFY2(!shape.contains(at + QPoint(dx, dy)), qPrintable(m.label));
+        }
+      }
+      QVERIFY(shape.contains(at + QPoint(ui::PositionOverlay::CLEAR_RADIUS + 5, 0)));
+      QVERIFY(!overlay->label_rect(m).intersects(QRect(at, QSize(1, 1)).adjusted(-6, -6, 6, 6)));
+    }
+    // Its way to close stays above every window: a bar with "닫기".
+    ui::CaptureBar* close_bar = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* b = qobject_cast<ui::CaptureBar*>(top); b != nullptr && b->isVisible()) close_bar = b;
+    }
+    QVERIFY(close_bar != nullptr);
+    QVERIFY(close_bar->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(close_bar->title(), QStringLiteral("위치 보기: 2개 표시"));
+    QCOMPARE(close_bar->next(), QStringLiteral("화면 밖: B (5000, 10)"));
+    QTest::mouseClick(close_bar->cancel_button(), Qt::LeftButton);
+    QVERIFY(!overlay->isVisible());
+    QVERIFY(!close_bar->isVisible());
+    w_->toggle_position_preview();
+    QVERIFY(overlay->isVisible() && close_bar->isVisible());
     // ESC, whichever program has the focus, closes it.
     input_->set_physical_down(vk::ESCAPE, true);
     QTRY_VERIFY(!overlay->isVisible());
     input_->set_physical_down(vk::ESCAPE, false);
     QVERIFY(!w_->widgets().preview_button->isChecked());
+    QVERIFY(!close_bar->isVisible());
     // The button opens and closes it too.
     w_->widgets().preview_button->click();
     QVERIFY(overlay->isVisible());

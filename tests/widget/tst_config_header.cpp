@@ -227,7 +227,7 @@ class TestConfigHeader : public QObject {
     input_->set_physical_down(vk::LBUTTON, true);  // the arming press, still down
     QTest::mousePress(w_->config_header().coord_entry(2), Qt::LeftButton);
     QVERIFY(w_->capture().armed_for(2));
-    QCOMPARE(status(), QStringLiteral("좌표 입력 모드: B열 - 원하는 위치를 왼쪽/오른쪽 클릭하세요 - 클릭 없이 잡으려면 Scroll Lock 키 (ESC로 취소)"));
+    QCOMPARE(status(), QStringLiteral("좌표 입력 모드: B열 - 원하는 위치를 왼쪽/오른쪽 클릭하세요 - 클릭 없이 잡으려면 ` 키 (ESC로 취소)"));
     QTest::qWait(60);
     QCOMPARE(pixel(w_->config_header().coord_entry(2), QPoint(6, 6)), zendri::ui::theme_color(Theme::CAPTURE_BG));
     QVERIFY(w_->capture().armed_for(2));  // still held: nothing captured
@@ -246,8 +246,8 @@ class TestConfigHeader : public QObject {
     // The start coordinate.
     input_->set_cursor_pos_reading(zendri::platform::ScreenPoint{7, 8});
     QTest::mousePress(w_->widgets().start_coord_entry, Qt::LeftButton);
-    QCOMPARE(status(), QStringLiteral("첫 시작 좌표 입력 모드 - 원하는 위치를 왼쪽/오른쪽 클릭하세요 - 클릭 없이 잡으려면 Scroll Lock 키 (ESC로 취소)"));
-    QTest::qWait(30);
+    QCOMPARE(status(), QStringLiteral("첫 시작 좌표 입력 모드 - 원하는 위치를 왼쪽/오른쪽 클릭하세요 - 클릭 없이 잡으려면 ` 키 (ESC로 취소)"));
+    QTest::qWait(80);  // past the polls that still belong to the arming press
     input_->set_physical_down(vk::LBUTTON, true);
     QTRY_VERIFY(!w_->capture().active());
     input_->set_physical_down(vk::LBUTTON, false);
@@ -306,6 +306,8 @@ class TestConfigHeader : public QObject {
   void capture_never_shows_a_text_cursor() {
     w_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    // The arming press held: the window stays where it is until it ends.
+    input_->set_physical_down(vk::LBUTTON, true);
     for (QLineEdit* entry : {w_->config_header().coord_entry(1), w_->widgets().start_coord_entry}) {
       QTest::mousePress(entry, Qt::LeftButton);
       QVERIFY(w_->capture().active());
@@ -323,6 +325,7 @@ class TestConfigHeader : public QObject {
       QTest::keyClick(entry, Qt::Key_Escape);
       QVERIFY(!w_->capture().active());
     }
+    input_->set_physical_down(vk::LBUTTON, false);
   }
 
   // Every legal value shows whole in a column of the default width: the same

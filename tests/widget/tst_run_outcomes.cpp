@@ -174,8 +174,8 @@ class TestRunOutcomes : public QObject {
     QTest::mouseClick(w_->run_control().pause_button(), Qt::LeftButton);
     QCOMPARE(status(), QStringLiteral("⏸️ 일시정지 요청 - 지금 동작을 마치고 멈춥니다..."));
     QTRY_VERIFY_WITH_TIMEOUT(w_->engine()->paused(), 3000);
-    QTRY_COMPARE(w_->run_control().pause_button()->text(), QStringLiteral("▶  계속 (Pause)"));
-    QTRY_COMPARE(status(), QStringLiteral("⏸️ 일시정지됨 - Pause 키나 계속 버튼으로 재개 (ESC: 중단)"));
+    QTRY_COMPARE(w_->run_control().pause_button()->text(), QStringLiteral("▶  계속 (`)"));
+    QTRY_COMPARE(status(), QStringLiteral("⏸️ 일시정지됨 - ` 키나 계속 버튼으로 재개 (ESC: 중단)"));
     QVERIFY(!w_->run_locks_edits());  // paused: the user may fix a value
     QVERIFY(w_->config_header().widget()->isEnabled());
     const size_t sent = input_->texts().size();
@@ -184,17 +184,17 @@ class TestRunOutcomes : public QObject {
     // Past the status bar's 3 s the pause text stays.
     w_->update_status(QStringLiteral("다른 알림"));
     QTest::qWait(SpreadsheetApp::STATUS_RESET_MS + 300);
-    QCOMPARE(status(), QStringLiteral("⏸️ 일시정지됨 - Pause 키나 계속 버튼으로 재개 (ESC: 중단)"));
+    QCOMPARE(status(), QStringLiteral("⏸️ 일시정지됨 - ` 키나 계속 버튼으로 재개 (ESC: 중단)"));
     QCOMPARE(outcomes().state(4), RowState::done);
     QCOMPARE(outcomes().state(5), RowState::waiting);
     QVERIFY(log().contains(QStringLiteral("행 4: 일시정지")));
     // The pause key while the window has the focus goes on.
-    QTest::keyClick(w_->config_header().delay_spinbox(1), Qt::Key_Pause);
+    QTest::keyClick(w_->config_header().delay_spinbox(1), Qt::Key_QuoteLeft);
     QTRY_VERIFY_WITH_TIMEOUT(!w_->engine()->paused(), 2000);
-    QCOMPARE(w_->run_control().pause_button()->text(), QStringLiteral("‖  일시정지 (Pause)"));
+    QCOMPARE(w_->run_control().pause_button()->text(), QStringLiteral("‖  일시정지 (`)"));
     QVERIFY(w_->run_locks_edits());
     QVERIFY(!w_->config_header().widget()->isEnabled());
-    QTRY_COMPARE(status(), QStringLiteral("3초 후 다시 시작합니다... (ESC: 중단, Pause: 일시정지)"));
+    QTRY_COMPARE(status(), QStringLiteral("3초 후 다시 시작합니다... (ESC: 중단, `: 일시정지)"));
     wait_for_run_end(15000);
     QCOMPARE(dialogs_->shown.back().text, QStringLiteral("Zendri 실행 완료!\n성공: 2행\n오류: 0행"));
     const auto calls = input_->texts();

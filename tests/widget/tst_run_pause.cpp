@@ -28,7 +28,7 @@ class TestRunPause : public QObject {
 
   void press_pause() {
     const double now = clock_.elapsed() / 1000.0;
-    input_->add_physical_press(zendri::platform::vk::PAUSE, now + 0.02, now + 0.12);
+    input_->add_physical_press(zendri::platform::vk::GRAVE, now + 0.02, now + 0.12);
   }
 
  private slots:

@@ -133,9 +133,9 @@ class TestScreenCheck : public QObject {
     w_->on_coord_entry_click(2, header.coord_entry(2));
     QVERIFY(w_->capture().armed_for(2));
     input_->set_cursor_pos_reading(zendri::platform::ScreenPoint{1700, 700});
-    input_->set_physical_down(zendri::platform::vk::SCROLL, true);
+    input_->set_physical_down(zendri::platform::vk::GRAVE, true);
     QTRY_VERIFY(!w_->capture().active());
-    input_->set_physical_down(zendri::platform::vk::SCROLL, false);
+    input_->set_physical_down(zendri::platform::vk::GRAVE, false);
     QCOMPARE(record(2).coordinates, std::string("1700,700"));
     QTRY_COMPARE(patch_centre(2), 0x00A000u);
     QVERIFY(status().contains(QStringLiteral("B열 화면 확인")));

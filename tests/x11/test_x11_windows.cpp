@@ -209,34 +209,51 @@ TEST_F(X11Windows, AWindowItsProgramWithdrewIsMissingAndStaysHidden) {
                                       automation::WindowTarget::State::Ready; }));
 }
 
+// Every key the settings offer for capture and pause is taken from the focused
+// window while grabbed, its taps seen, and reaches the window again afterwards.
 TEST_F(X11Windows, TheCaptureKeyIsTakenFromTheFocusedWindow) {
   const Window form = open(100, 100, 300, 200, "양식");
   XSetInputFocus(d_, form, RevertToParent, CurrentTime);
   XSync(d_, False);
-  const KeyCode code = XKeysymToKeycode(d_, XK_Scroll_Lock);
-  if (code == 0) GTEST_SKIP() << "no Scroll Lock key in this keymap";
-  const auto tap = [&] {
-    XTestFakeKeyEvent(d_, code, True, CurrentTime);
-    XTestFakeKeyEvent(d_, code, False, CurrentTime);
-    XSync(d_, False);
+  struct Key {
+    uint8_t vk;
+    KeySym sym;
+    bool lock;  // a lock key: its state is put back
   };
-  const auto form_got_key = [&] {
-    XEvent e;
-    bool got = false;
-    XSync(d_, False);
-    while (XCheckTypedWindowEvent(d_, form, KeyPress, &e)) got = true;
-    return got;
-  };
-  ASSERT_TRUE(backend_->grab_key(platform::vk::SCROLL, true));
-  tap();
-  EXPECT_TRUE(eventually([&] {
-    return (backend_->get_async_key_state(platform::vk::SCROLL) & platform::KEY_STATE_PRESSED_SINCE) != 0;
-  }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_FALSE(form_got_key());
-  ASSERT_TRUE(backend_->grab_key(platform::vk::SCROLL, false));
-  tap();
-  EXPECT_TRUE(eventually([&] { return form_got_key(); }));
-  // Scroll Lock is a lock key: put its state back.
-  tap();
+  const Key keys[] = {{platform::vk::SCROLL, XK_Scroll_Lock, true},
+                      {platform::vk::GRAVE, XK_grave, false},
+                      {platform::vk::INSERT, XK_Insert, false},
+                      {static_cast<uint8_t>(platform::vk::F1 + 7), XK_F8, false}};
+  for (const auto& key : keys) {
+    const KeyCode code = XKeysymToKeycode(d_, key.sym);
+    if (code == 0) {
+      ADD_FAILURE() << "no key for keysym " << key.sym << " in this keymap";
+      continue;
+    }
+    const auto tap = [&] {
+      XTestFakeKeyEvent(d_, code, True, CurrentTime);
+      XTestFakeKeyEvent(d_, code, False, CurrentTime);
+      XSync(d_, False);
+    };
+    const auto form_got_key = [&] {
+      XEvent e;
+      bool got = false;
+      XSync(d_, False);
+      while (XCheckTypedWindowEvent(d_, form, KeyPress, &e)) got = true;
+      return got;
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    (void)form_got_key();  // what the key before sent the form
+    ASSERT_TRUE(backend_->grab_key(key.vk, true)) << key.sym;
+    tap();
+    EXPECT_TRUE(eventually([&] {
+      return (backend_->get_async_key_state(key.vk) & platform::KEY_STATE_PRESSED_SINCE) != 0;
+    })) << key.sym;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(form_got_key()) << key.sym;
+    ASSERT_TRUE(backend_->grab_key(key.vk, false)) << key.sym;
+    tap();
+    EXPECT_TRUE(eventually([&] { return form_got_key(); })) << key.sym;
+    if (key.lock) tap();
+  }
 }

@@ -27,7 +27,8 @@ static_assert(KEY_EXTENDED == KEYEVENTF_EXTENDEDKEY && KEY_UP == KEYEVENTF_KEYUP
 static_assert(vk::ESCAPE == VK_ESCAPE && vk::SHIFT == VK_SHIFT && vk::CONTROL == VK_CONTROL);
 static_assert(vk::UP == VK_UP && vk::DEL == VK_DELETE && vk::PRIOR == VK_PRIOR && vk::NEXT == VK_NEXT);
 static_assert(vk::LBUTTON == VK_LBUTTON && vk::RBUTTON == VK_RBUTTON);
-static_assert(vk::PAUSE == VK_PAUSE);
+static_assert(vk::PAUSE == VK_PAUSE && vk::SCROLL == VK_SCROLL && vk::INSERT == VK_INSERT);
+static_assert(vk::GRAVE == VK_OEM_3 && vk::F1 == VK_F1 && vk::F12 == VK_F12);
 
 namespace {
 

@@ -43,7 +43,11 @@ KeySym keysym_for(uint8_t virtual_key) {
     case vk::KEY_V: return XK_v;
     case vk::PAUSE: return XK_Pause;
     case vk::SCROLL: return XK_Scroll_Lock;
-    default: return NoSymbol;
+    case vk::INSERT: return XK_Insert;
+    case vk::GRAVE: return XK_grave;
+    default:
+      if (virtual_key >= vk::F1 && virtual_key <= vk::F12) return XK_F1 + (virtual_key - vk::F1);
+      return NoSymbol;
   }
 }
 
