@@ -28,9 +28,9 @@ inline constexpr const char* ROW_CHECK_STOPPED_TEXT = "행 확인 실패: 확인
 inline constexpr const char* ROW_CHECK_UNREADABLE_TEXT = "행 확인 실패: 화면을 읽을 수 없습니다";
 inline constexpr const char* ROW_CHECK_NO_SPOT_TEXT =
     "행 확인을 켰지만 확인할 위치가 없습니다.\n"
-    "화면 확인을 켠 열을 두거나, 상태 표시줄의 '행 확인' 위치에서 확인할 곳을 잡으세요.";
+    "화면 확인을 켠 열을 두거나, 상태 표시줄 '행 확인' 메뉴의 '확인할 곳 잡기'로 확인할 곳을 잡으세요.";
 inline constexpr const char* ROW_CHECK_BAD_PATCH_TEXT =
-    "행 확인 이미지를 읽을 수 없습니다.\n'행 확인' 위치에서 확인할 곳을 다시 잡으세요.";
+    "행 확인 이미지를 읽을 수 없습니다.\n'행 확인' 메뉴의 '확인할 곳 잡기'로 다시 잡으세요.";
 // The found-window cache key of a spot of the user's own (columns use their
 // number, the start coordinate 0).
 inline constexpr int ROW_CHECK_WINDOW_KEY = -1;

@@ -85,6 +85,7 @@ class CaptureHost;
 class ConfigHeader;
 class ConfigHeaderHost;
 class PaceControl;
+class RowCheckControl;
 class Panel;
 class ProfileCard;
 class ProfileCardHost;
@@ -143,6 +144,7 @@ struct WindowWidgets {
   QDoubleSpinBox* window_wait_box = nullptr;  // the profile's wait for a bound window
   QPushButton* preview_button = nullptr;      // "위치 보기"
   PaceControl* pace_control = nullptr;        // "속도"
+  RowCheckControl* row_check_control = nullptr;  // "행 확인"
   Panel* content_card = nullptr;
   Panel* sheet_container = nullptr;
   QLabel* status_label = nullptr;
