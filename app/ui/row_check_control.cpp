@@ -138,15 +138,18 @@ void RowCheckControl::show_setting() {
     const QSignalBlocker quiet(toggle_);
     toggle_->setChecked(setting.enabled);
   }
-  // On: the accent colours (the arrow stays readable on them); the arrow part
-  // opens the menu.
-  const char* fg = setting.enabled ? Theme::ACCENT_ACTIVE : Theme::TOGGLE_OFF_FG;
-  const char* bg = setting.enabled ? Theme::ACCENT_SOFT : Theme::TOGGLE_OFF_BG;
-  const char* edge = setting.enabled ? Theme::ACCENT : Theme::BORDER_STRONG;
-  toggle_->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: 1px solid %3; border-radius: 2px;"
-                                        " padding: 3px 6px; padding-right: 18px; }"
-                                        "QToolButton::menu-button { width: 14px; border-left: 1px solid %3; }")
-                             .arg(QLatin1String(fg), QLatin1String(bg), QLatin1String(edge)));
+  if (shown_on_ != setting.enabled) {
+    shown_on_ = setting.enabled;
+    // On: the accent colours (the arrow stays readable on them); the arrow part
+    // opens the menu.
+    const char* fg = setting.enabled ? Theme::ACCENT_ACTIVE : Theme::TOGGLE_OFF_FG;
+    const char* bg = setting.enabled ? Theme::ACCENT_SOFT : Theme::TOGGLE_OFF_BG;
+    const char* edge = setting.enabled ? Theme::ACCENT : Theme::BORDER_STRONG;
+    toggle_->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: 1px solid %3; border-radius: 2px;"
+                                          " padding: 3px 6px; padding-right: 18px; }"
+                                          "QToolButton::menu-button { width: 14px; border-left: 1px solid %3; }")
+                               .arg(QLatin1String(fg), QLatin1String(bg), QLatin1String(edge)));
+  }
   {
     const QSignalBlocker quiet(seconds_);
     seconds_->setValue(setting.seconds);

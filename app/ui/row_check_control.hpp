@@ -98,6 +98,7 @@ class RowCheckControl : public QWidget {
   QAction* default_action_ = nullptr;
   automation::CoordinateCapture capture_;
   QPointer<QTimer> poll_;
+  std::optional<bool> shown_on_;  // the look the button has
 };
 
 }  // namespace zendri::ui
