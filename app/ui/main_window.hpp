@@ -405,6 +405,7 @@ class SpreadsheetApp : public QMainWindow {
   void _build_content_card(QWidget* parent, QVBoxLayout* column);
   void _build_status_bar(QWidget* parent, QVBoxLayout* column);
   void _build_screen_wait_box(QWidget* group, QHBoxLayout* row);
+  void _build_row_check_box(QWidget* group, QHBoxLayout* row);
   void _show_screen_wait();
   void _build_footer(QWidget* parent, QVBoxLayout* column);
   void _bring_to_front();

@@ -1,7 +1,7 @@
 // The profile's screen-check wait time: "10초" after the start action in the
 // toolbar ("화면 대기" in its tooltip), one setting for every column
-// with "화면 확인", kept with undo like the start action; and beside it the
-// profile's after-row check ("행 확인", row_check_control).
+// with "화면 확인", kept with undo like the start action; and the toolbar group
+// of the profile's after-row check ("행 확인", row_check_control).
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,7 +37,10 @@ void SpreadsheetApp::_build_screen_wait_box(QWidget* group, QHBoxLayout* row) {
   connect(spin, &QDoubleSpinBox::valueChanged, this, &SpreadsheetApp::on_screen_wait_change);
   row->addSpacing(2);
   row->addWidget(spin, 0, Qt::AlignVCenter | Qt::AlignLeft);
-  // The after-row check beside it: the same patches, after the row.
+}
+
+void SpreadsheetApp::_build_row_check_box(QWidget* group, QHBoxLayout* row) {
+  // The after-row check: the same patches, after the row.
   struct RowCheckWindowHost final : RowCheckHost {
     explicit RowCheckWindowHost(SpreadsheetApp& window) : w(window) {}
     void update_status(const QString& text) override { w.update_status(text); }
@@ -50,7 +53,6 @@ void SpreadsheetApp::_build_screen_wait_box(QWidget* group, QHBoxLayout* row) {
     SpreadsheetApp& w;
   };
   w_.row_check_control = new RowCheckControl(group, document_, std::make_unique<RowCheckWindowHost>(*this));
-  row->addSpacing(4);
   row->addWidget(w_.row_check_control, 0, Qt::AlignVCenter | Qt::AlignLeft);
 }
 
