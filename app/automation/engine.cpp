@@ -8,6 +8,7 @@
 
 #include <spdlog/logger.h>
 
+#include "app/automation/row_check.hpp"
 #include "app/automation/run_clipboard.hpp"
 #include "app/automation/window_target.hpp"
 #include "app/common/constants.hpp"
@@ -346,40 +347,6 @@ void AutomationEngine::_note_modifier(const std::string& event) {
   if (event == "(-)Ctrl") plan_held_.erase(platform::vk::CONTROL);
 }
 
-void AutomationEngine::_await_screen(const PlanEntry& entry, const common::PixelImage& patch, int32_t x, int32_t y,
-                                     int display_row, double timeout) {
-  auto& c = controller_;
-  const PatchRect rect = patch_rect_around(x, y);
-  focus_window_at(c.backend(), {x, y});  // the look the patch was taken with
-  double deadline = c.clock().now() + timeout;
-  bool waited = false;
-  while (true) {
-    check_cancelled();
-    if (_pause_requested.load()) {
-      _pause_point();
-      deadline = c.clock().now() + timeout;  // the target may have changed while paused
-    }
-    std::optional<common::PixelImage> shown;
-    if (screen_reader_ != nullptr) shown = screen_reader_->grab(rect.x, rect.y, rect.width, rect.height);
-    if (shown && compare_patch(patch, *shown).matches) {
-      if (waited) add_debug_message(entry.col_label + std::to_string(display_row) + ": 화면 준비됨");
-      return;
-    }
-    if (c.clock().now() >= deadline) {
-      if (screen_reader_ == nullptr || !shown) {
-        throw std::runtime_error(screen_not_ready_text(entry.col_label, timeout) + " - 화면을 읽을 수 없습니다");
-      }
-      throw std::runtime_error(screen_not_ready_text(entry.col_label, timeout));
-    }
-    if (!waited) {
-      waited = true;
-      add_debug_message(entry.col_label + std::to_string(display_row) + ": 화면 대기");
-    }
-    const double step = std::min(SCREEN_CHECK_INTERVAL_SECONDS, std::max(0.0, deadline - c.clock().now()));
-    _pausable_wait(step);
-  }
-}
-
 void AutomationEngine::_report_progress() {
   const double left = estimate_.remaining(controller_.clock().now() - automation_start_time);
   update_progress_bar(static_cast<double>(completed_events), static_cast<double>(total_events),
@@ -583,8 +550,10 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
       stand_at(next);
       bool row_done = false;
       const int this_row = grid_row;  // a structured binding is not captured by every compiler
+      row_check_running_ = false;
       const auto finish_row = [&] {
         _check_refused_input();  // the row's input may have gone to this program
+        if (settings.row_check) _check_row(*settings.row_check, display_row_idx);  // 완료 only once it passed
         row_done = true;
         ++success_count;
         _note_window_failure(false);
@@ -687,7 +656,9 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
         }
       } catch (const AutomationCancelled&) {
         if (!row_done && report_row_outcomes) {
-          if (_input_refused.load()) {
+          if (row_check_running_) {
+            _report_row(grid_row, RowState::failed, ROW_CHECK_STOPPED_TEXT);  // sent, never confirmed
+          } else if (_input_refused.load()) {
             _report_row(grid_row, RowState::failed, REFUSED_INPUT_TEXT);
           } else if (next.entry == first.entry && next.repetition == first.repetition) {
             _report_row(grid_row, RowState::not_reached);
@@ -710,7 +681,9 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
         add_debug_message("행 " + row_text + " 오류: " + common::utf8_prefix(e.what(), ROW_ERROR_LOG_CHARS));
         _report_row(grid_row, RowState::failed, e.what(), point);
         _note_window_failure(dynamic_cast<const WindowError*>(&e) != nullptr);
-        if (half) {
+        if (dynamic_cast<const RowCheckFailed*>(&e) != nullptr) {
+          _pause_after_row_check(row_text);
+        } else if (half) {
           const std::string how_far =
               point.col != 0 ? entered_until_text(plan, point) : std::string("일부");
           add_debug_message("⚠️ 행 " + row_text + ": " + how_far + " 입력된 채 오류 - 대상의 입력란을 확인한 뒤 계속하세요");

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,8 @@ class logger;
 }
 
 namespace zendri::automation {
+
+struct RowCheck;  // row_check.hpp
 
 // One planned column of a run.
 struct PlanEntry {
@@ -61,6 +64,9 @@ struct AutomationSettings {
   // The pace of the input operations, and how long a paste waits for its read.
   RunPace pace = RunPace::standard;
   double paste_read_seconds = DEFAULT_PASTE_READ_SECONDS;
+  // The after-row check (row_check.hpp); null: none, each row is done once its
+  // last action is sent.
+  std::shared_ptr<const RowCheck> row_check;
 };
 
 // (grid row number, the row's cell values); grid row 1 is the note row.
@@ -293,6 +299,17 @@ class AutomationEngine {
   // on a stop, std::runtime_error when the time runs out.
   void _await_screen(const PlanEntry& entry, const common::PixelImage& patch, int32_t x, int32_t y, int display_row,
                      double timeout);
+  // Calls `look` every SCREEN_CHECK_INTERVAL_SECONDS until it answers true (then
+  // true) or `timeout` has passed (then false); `on_wait` once before the first
+  // wait. A pause requested meanwhile takes effect here and the time starts
+  // again. Throws AutomationCancelled on a stop.
+  bool _wait_for_look(double timeout, const std::function<bool()>& look, const std::function<void()>& on_wait);
+  // The after-row check of the running row (engine_screen.cpp): returns once the
+  // spot looks like its patch; throws RowCheckFailed when it does not in time,
+  // AutomationCancelled on a stop (the row then fails as unchecked).
+  void _check_row(const RowCheck& check, int display_row);
+  // The run pauses after a row failed its check, before anything more is typed.
+  void _pause_after_row_check(const std::string& row_text);
 
   InputController& controller_;
   std::atomic<bool> _automation_stop_requested{false};
@@ -324,6 +341,8 @@ class AutomationEngine {
   // Bound windows found so far in this run, by column (0: start). Worker.
   std::map<int, platform::WindowHandle> found_windows_;
   int window_failures_ = 0;
+  // True while the running row's after-row check waits. Worker.
+  bool row_check_running_ = false;
 };
 
 }  // namespace zendri::automation

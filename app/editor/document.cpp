@@ -554,6 +554,7 @@ EditorState EditorDocument::snapshot() const {
   state.start_window = start_window_;
   state.window_wait_seconds = window_wait_seconds_;
   state.run_pace = run_pace_;
+  state.row_check = row_check_;
   return state;
 }
 
@@ -571,6 +572,7 @@ void EditorDocument::restore(const EditorState& state) {
   start_window_ = state.start_window;
   window_wait_seconds_ = state.window_wait_seconds;
   run_pace_ = state.run_pace;
+  row_check_ = state.row_check;
 }
 
 std::size_t EditorDocument::state_cost(const EditorState& state) {
@@ -579,6 +581,7 @@ std::size_t EditorDocument::state_cost(const EditorState& state) {
   std::size_t total = sizeof(state) + state.start_coordinate.capacity() + state.start_event.capacity();
   total += state.columns.capacity() * sizeof(state.columns[0]);
   for (const auto& entry : state.columns) total += entry.second.screen_patch.capacity();
+  if (state.row_check.spot) total += state.row_check.spot->patch.capacity() + state.row_check.spot->mask.capacity();
   total += (state.column_widths.size() + state.row_heights.size()) * (node + 2 * sizeof(int));
   for (const auto& [k, v] : state.alignments.cell_alignments) total += node + sizeof(k) + sizeof(v) + v.capacity();
   total += (state.alignments.row_alignments.size() + state.alignments.column_alignments.size()) *
@@ -600,6 +603,7 @@ DocumentContent content_of(const EditorDocument& document) {
   content.start_window = document.start_window();
   content.window_wait_seconds = document.window_wait_seconds();
   content.run_pace = document.run_pace();
+  content.row_check = document.row_check();
   return content;
 }
 

@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/common/row_check.hpp"
 #include "app/common/run_pace.hpp"
 #include "app/profiles/models.hpp"
 
@@ -139,6 +140,7 @@ struct EditorState {
   std::optional<common::WindowBinding> start_window;
   double window_wait_seconds = common::DEFAULT_WINDOW_WAIT_SECONDS;
   common::RunPaceSetting run_pace;
+  common::RowCheckSetting row_check;
 
   bool operator==(const EditorState&) const = default;
 };
@@ -227,6 +229,9 @@ class EditorDocument {
   // The run's pace and paste read time ("속도" in the toolbar).
   const common::RunPaceSetting& run_pace() const { return run_pace_; }
   void set_run_pace(const common::RunPaceSetting& setting) { run_pace_ = setting; }
+  // The after-row check ("행 확인" in the status bar).
+  const common::RowCheckSetting& row_check() const { return row_check_; }
+  void set_row_check(const common::RowCheckSetting& setting) { row_check_ = setting; }
 
   // --- Screen checks ------------------------------------------------------------------
   // How long a column's screen check waits before its row fails (the profile's one
@@ -305,6 +310,7 @@ class EditorDocument {
   std::optional<common::WindowBinding> start_window_;
   double window_wait_seconds_ = common::DEFAULT_WINDOW_WAIT_SECONDS;
   common::RunPaceSetting run_pace_;
+  common::RowCheckSetting row_check_;
   DocumentChanges changes_;
 };
 
@@ -324,6 +330,7 @@ struct DocumentContent {
   std::optional<common::WindowBinding> start_window;
   double window_wait_seconds = common::DEFAULT_WINDOW_WAIT_SECONDS;
   common::RunPaceSetting run_pace;
+  common::RowCheckSetting row_check;
 
   bool operator==(const DocumentContent&) const = default;
 };

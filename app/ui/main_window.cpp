@@ -411,9 +411,14 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
   start_row->addWidget(start_event_combo, 0, Qt::AlignVCenter | Qt::AlignLeft);
   _build_screen_wait_box(start_group, start_row);
 
+  // The after-row check: a group of its own, so that it wraps on narrow windows.
+  auto [check_group, check_row] = tool_group(4);
+  _build_row_check_box(check_group, check_row);
+
   toolbar->add(edit_group);
   toolbar->add(align_group);
   toolbar->add(start_group);
+  toolbar->add(check_group);
   toolbar->add(_build_capture_tools(parent));
   column->addWidget(toolbar);
 }

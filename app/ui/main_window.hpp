@@ -88,6 +88,7 @@ class CaptureHost;
 class ConfigHeader;
 class ConfigHeaderHost;
 class PaceControl;
+class RowCheckControl;
 class Panel;
 class ProfileCard;
 class ProfileCardHost;
@@ -149,6 +150,7 @@ struct WindowWidgets {
   QPushButton* capture_all_button = nullptr;  // "위치 잡기"
   QLabel* settings_link = nullptr;            // "설정" in the footer
   PaceControl* pace_control = nullptr;        // "속도"
+  RowCheckControl* row_check_control = nullptr;  // "행 확인"
   Panel* content_card = nullptr;
   Panel* sheet_container = nullptr;
   QLabel* status_label = nullptr;
@@ -419,6 +421,7 @@ class SpreadsheetApp : public QMainWindow {
   void _build_content_card(QWidget* parent, QVBoxLayout* column);
   void _build_status_bar(QWidget* parent, QVBoxLayout* column);
   void _build_screen_wait_box(QWidget* group, QHBoxLayout* row);
+  void _build_row_check_box(QWidget* group, QHBoxLayout* row);
   void _show_screen_wait();
   void _build_footer(QWidget* parent, QVBoxLayout* column);
   void _bring_to_front();

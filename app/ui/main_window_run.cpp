@@ -15,6 +15,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/automation/engine.hpp"
+#include "app/automation/row_check.hpp"
 #include "app/automation/run_launch.hpp"
 #include "app/common/logging_config.hpp"
 #include "app/ui/config_header.hpp"
@@ -93,6 +94,19 @@ void SpreadsheetApp::_launch_automation(const RowRequest* request) {
     dialogs().show_warning(this, QStringLiteral("검증 실패"), message);
     return;
   }
+  // The after-row check needs its spot before anything is asked.
+  auto settings = _build_automation_settings_snapshot();
+  const auto row_check = automation::row_check_for_run(document_.row_check(), plan.entries, settings.screen_patches);
+  if (!row_check.error.empty()) {
+    dialogs().show_warning(this, QStringLiteral("행 확인"), to_q(row_check.error));
+    return;
+  }
+  settings.row_check = row_check.check;
+  if (row_check.check) {
+    add_debug_message(QStringLiteral("행 확인: 각 행 뒤 %1 화면을 기다림 (최대 %2초)")
+                          .arg(to_q(row_check.check->spot_name))
+                          .arg(row_check.check->seconds, 0, 'g', 4));
+  }
   // 10. A run over chosen rows names them; the rest of a stopped run also names
   // its partly entered rows and offers to run them from their first column.
   RowRequest chosen = request != nullptr ? *request : RowRequest{};
@@ -103,7 +117,6 @@ void SpreadsheetApp::_launch_automation(const RowRequest* request) {
     if (!dialogs().ask_yes_no(this, QStringLiteral("확인"), to_q(question))) return;
   }
   // 11.
-  auto settings = _build_automation_settings_snapshot();
   settings.screen_check_timeout = document_.screen_check_timeout();
   settings.start_window = document_.start_window();
   settings.window_wait_seconds = document_.window_wait_seconds();

@@ -1,15 +1,19 @@
 // The profile's screen-check wait time: "10초" after the start action in the
 // toolbar ("화면 대기" in its tooltip), one setting for every column
-// with "화면 확인", kept with undo like the start action.
+// with "화면 확인", kept with undo like the start action; and the toolbar group
+// of the profile's after-row check ("행 확인", row_check_control).
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "app/automation/app_keys.hpp"
 #include "app/automation/screen_check.hpp"
+#include "app/editor/row_check_step.hpp"
 #include "app/editor/screen_wait_step.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/row_check_control.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
 
@@ -36,11 +40,30 @@ void SpreadsheetApp::_build_screen_wait_box(QWidget* group, QHBoxLayout* row) {
   row->addWidget(spin, 0, Qt::AlignVCenter | Qt::AlignLeft);
 }
 
+void SpreadsheetApp::_build_row_check_box(QWidget* group, QHBoxLayout* row) {
+  // The after-row check: the same patches, after the row.
+  struct RowCheckWindowHost final : RowCheckHost {
+    explicit RowCheckWindowHost(SpreadsheetApp& window) : w(window) {}
+    void update_status(const QString& text) override { w.update_status(text); }
+    void keep_row_check(const common::RowCheckSetting& setting, const QString& label) override {
+      w._push_step(std::make_unique<editor::RowCheckStep>(w.document_, label.toStdString(), setting));
+    }
+    platform::ScreenReader* screen_reader() override { return w.ui_platform().screen; }
+    platform::InputBackend* input_backend() override { return w.ui_platform().input; }
+    std::optional<common::WindowBinding> binding_at(int x, int y) override { return w._binding_at(x, y); }
+    uint8_t capture_key() const override { return automation::capture_key_of(w.app_settings()); }
+    SpreadsheetApp& w;
+  };
+  w_.row_check_control = new RowCheckControl(group, document_, std::make_unique<RowCheckWindowHost>(*this));
+  row->addWidget(w_.row_check_control, 0, Qt::AlignVCenter | Qt::AlignLeft);
+}
+
 void SpreadsheetApp::_show_screen_wait() {
   if (QDoubleSpinBox* spin = w_.screen_wait_spin) {
     const QSignalBlocker quiet(spin);
     spin->setValue(document_.screen_check_timeout());
   }
+  if (w_.row_check_control != nullptr) w_.row_check_control->show_setting();
 }
 
 void SpreadsheetApp::on_screen_wait_change(double seconds) {

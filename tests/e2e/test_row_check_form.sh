@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# The after-row check (행 확인) against a form that refuses some records
+# (refusing_form.py), with a window manager (openbox). Columns A-C click a field
+# and paste the row's name, phone and memo; D clicks 저장. Row 3 repeats row 1's
+# name (the form opens its modal box "이미 등록된 이름입니다"), row 6's phone is
+# malformed (a red line under the field).
+#   1. Check on (A's "화면 확인" spot, 3 s): exactly rows 3 and 6 fail, the run
+#      pauses at row 3 with nothing typed into the box; the box closed and the
+#      form cleared, Pause goes on; the same at row 6; the other six records are
+#      saved exactly, in order.
+#   2. Check off: the same rows, the end box counts every row as done, and the
+#      records are wrong (the test can tell).
+# Usage: test_row_check_form.sh /path/to/zendri   (needs DISPLAY, xdotool,
+# python3 with tkinter, openbox, ImageMagick)
+set -euo pipefail
+zendri="$1"
+for tool in xdotool python3 openbox import convert xprop xwininfo; do
+  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
+done
+[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+shots=${ZENDRI_E2E_SHOTS:-}
+
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+zpid=""
+trap '[ -n "$zpid" ] && kill "$zpid" 2>/dev/null; e2e_cleanup' EXIT
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+unset LOCALAPPDATA APPDATA
+data="$XDG_DATA_HOME/Zendri/Zendri데이터"
+log="$data/logs/app.log"
+mkdir -p "$data"
+records="$work/records.txt" refusals="$work/refusals.txt" box_input="$work/refusals.txt.box-input"
+fail() {
+  echo "FAIL: $*" >&2
+  shot failure
+  [ -f "$log" ] && tail -n 40 "$log" >&2
+  for f in "$records" "$refusals" "$box_input"; do [ -f "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
+  exit 1
+}
+
+answer_box() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || true
+  sleep 0.2
+  xdotool key Return
+  local deadline=$((SECONDS + 5))
+  while [ $SECONDS -lt $deadline ] && xdotool getwindowname "$1" >/dev/null 2>&1; do sleep 0.05; done
+}
+
+# --- a desktop with a window manager ----------------------------------------------
+wm_running() {
+  local id
+  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
+  [ -n "$id" ] && xprop -id "$id" >/dev/null 2>&1
+}
+if ! wm_running; then
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 1 100); do
+    wm_running && break
+    sleep 0.05
+  done
+fi
+
+# --- the form ----------------------------------------------------------------------
+python3 "$here/refusing_form.py" "$records" "$work/form.sh" "$refusals" 1338 560 >"$work/form.log" 2>&1 &
+form_pid=$!
+pids+=($form_pid)
+for _ in $(seq 1 200); do [ -f "$work/form.sh" ] && break; sleep 0.05; done
+[ -f "$work/form.sh" ] || fail "the form did not open"
+# shellcheck disable=SC1091
+source "$work/form.sh"
+sleep 0.5
+form_win=$(wait_window "RefusingForm" 10) || fail "no form window"
+
+# Column A's "화면 확인" patch, as the toggle takes it: the 48 x 48 square around
+# where A clicks into the first field of the ready form (near its left edge, where
+# a name shows), the form in front with the focus.
+xdotool windowactivate --sync "$form_win" 2>/dev/null || true
+sleep 0.5
+import -window root "$work/screen.png"
+convert "$work/screen.png" -crop "48x48+$((FIELD1_X - 24))+$((FIELD1_Y - 24))" +repage -strip "png24:$work/patch.png"
+
+# Rows: 3 repeats row 1's name, 6 has a malformed phone.
+rows=8
+write_store() {  # check on (1) or off (0)
+  python3 - "$data/event_profiles.json" "$work/patch.png" "$1" "$FIELD1_X,$FIELD1_Y" "$FIELD2_X,$FIELD2_Y" \
+    "$FIELD3_X,$FIELD3_Y" "$SAVE_X,$SAVE_Y" <<'PY'
+import base64, json, sys
+path, patch, on, f1, f2, f3, save = sys.argv[1], sys.argv[2], sys.argv[3] == "1", *sys.argv[4:8]
+def row(r):
+    name = "고객1" if r == 3 else f"고객{r}"
+    phone = "010-16" if r == 6 else f"010-10{r:02d}-20{r:02d}"
+    return {"1": name, "2": phone, "3": f"메모 {r}"}
+paste = "(셀)복사/붙여넣기"
+record = {
+    "max_rows": 9, "max_cols": 4,
+    "coordinates": {"1": f1, "2": f2, "3": f3, "4": save},
+    "events": {"1": paste, "2": paste, "3": paste, "4": "클릭"},
+    "delays": {"1": 0.2, "2": 0.2, "3": 0.2, "4": 0.3},
+    "modes": {str(c): "coord" for c in range(1, 5)},
+    "sheet_data": {str(r + 1): row(r) for r in range(1, 9)},
+}
+if on:
+    record["screen_checks"] = {"1": base64.b64encode(open(patch, "rb").read()).decode()}
+    record["row_check"] = {"enabled": True, "seconds": 3}
+json.dump({"폼": record}, open(path, "w", encoding="utf-8"), ensure_ascii=False)
+PY
+}
+expected=$(printf '%s\n' "고객1|010-1001-2001|메모 1" "고객2|010-1002-2002|메모 2" "고객4|010-1004-2004|메모 4" \
+  "고객5|010-1005-2005|메모 5" "고객7|010-1007-2007|메모 7" "고객8|010-1008-2008|메모 8")
+
+START=(1248 68); PROFILE_FIRST=(1200 441)
+start_zendri() {
+  "$zendri" >"$work/zendri.log" 2>&1 &
+  zpid=$!
+  win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
+  if offer=$(wait_window "이전 작업 복구" 3); then
+    xdotool windowactivate --sync "$offer" 2>/dev/null || true; sleep 0.2; xdotool key Escape; sleep 0.3
+  fi
+  xdotool windowmove "$win" 0 0
+  sleep 1
+  ox=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print $4}')
+  oy=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ {print $4}')
+  xdotool mousemove $((ox + PROFILE_FIRST[0])) $((oy + PROFILE_FIRST[1])); sleep 0.1
+  xdotool click --repeat 2 --delay 80 1
+  box=$(wait_window "완료" 10) || { shot profile; fail "the profile did not load"; }
+  answer_box "$box"
+}
+stop_zendri() { kill "$zpid" 2>/dev/null || true; wait "$zpid" 2>/dev/null || true; zpid=""; sleep 0.5; }
+start_run() {
+  : >"$records"; : >"$refusals"; : >"$box_input"
+  xdotool mousemove "$FIELD1_X" "$FIELD1_Y"; sleep 0.1; xdotool click 1; sleep 0.3
+  xdotool mousemove $((ox + START[0])) $((oy + START[1])); sleep 0.1; xdotool click 1
+  box=$(wait_window "확인" 10) || fail "no confirmation question"
+  answer_box "$box"
+}
+saved() { wc -l <"$records"; }
+
+# --- 1. check on ---------------------------------------------------------------------
+write_store 1
+start_zendri
+n=$(log_lines)
+start_run
+wait_log_text_after "$n" "행 3 오류: 행 확인 실패: A열 위치 화면이 3초 안에 돌아오지 않았습니다" 40 ||
+  fail "row 3 did not fail its check"
+wait_log_text_after "$n" "일시정지" 5 || fail "the run did not pause at row 3"
+box_win=$(wait_window "RefusingFormBox" 2) || fail "the duplicate box is not open"
+sleep 1.5
+shot paused-at-box
+[ "$(saved)" -eq 2 ] || fail "records were saved past the refused one"
+[ ! -s "$box_input" ] || fail "input went into the box"
+grep -qx "duplicate 고객1" "$refusals" || fail "the form did not refuse the duplicate"
+# The user closes the box, clears the refused record and goes on.
+# shellcheck disable=SC1091
+source "$work/form.sh.box"
+xdotool mousemove "$BOX_OK_X" "$BOX_OK_Y"; sleep 0.1; xdotool click 1; sleep 0.3
+xdotool getwindowname "$box_win" >/dev/null 2>&1 && fail "the box did not close"
+kill -USR1 "$form_pid"; sleep 0.3
+m=$(log_lines)
+xdotool key Pause
+wait_log_text_after "$m" "다시 시작" 8 || fail "Pause did not go on"
+wait_log_text_after "$m" "행 6 오류: 행 확인 실패: A열 위치 화면이 3초 안에 돌아오지 않았습니다" 40 ||
+  fail "row 6 did not fail its check"
+wait_log_text_after "$m" "행 7: 일시정지" 5 || fail "the run did not pause at row 6"
+sleep 1
+shot paused-at-red-line
+grep -qx "phone 010-16" "$refusals" || fail "the form did not refuse the phone"
+[ "$(saved)" -eq 4 ] || fail "records were saved past the malformed phone"
+kill -USR1 "$form_pid"; sleep 0.3
+m=$(log_lines)
+xdotool key Pause
+box=$(wait_window "완료" 40) || fail "the run with the check did not finish"
+shot check-on-end
+answer_box "$box"
+got=$(cat "$records")
+if [ "$got" != "$expected" ]; then
+  diff <(printf '%s\n' "$expected") <(printf '%s\n' "$got") >&2 || true
+  fail "with the check on, the saved records are not exactly the accepted ones"
+fi
+grep -q "완료: 성공 6, 오류 2" "$log" || fail "the end did not count 6 done and 2 failed"
+failed=$(tail -n +"$((n + 1))" "$log" | grep -oE "^\[[^]]*\] \[INFO\] 행 [0-9]+ 오류" | grep -oE "행 [0-9]+" | sort -u | tr '\n' ' ')
+[ "$failed" = "행 3 행 6 " ] || fail "other rows failed: $failed"
+[ "$(cat "$box_input")" = "button 1" ] || fail "input went into the box besides the click that closed it"
+echo "check on: rows 3 and 6 failed and paused the run, nothing typed into the box, 6 records exact"
+stop_zendri
+
+# --- 2. check off -------------------------------------------------------------------
+write_store 0
+start_zendri
+n=$(log_lines)
+start_run
+box=$(wait_window "완료" 60) || fail "the run without the check did not finish"
+shot check-off-end
+answer_box "$box"
+tail -n +"$((n + 1))" "$log" | grep -q "완료: 성공 $rows, 오류 0" || fail "without the check the run did not call every row done"
+got=$(cat "$records")
+[ "$got" != "$expected" ] || fail "without the check every record still came out right: the test cannot tell"
+echo "check off: every row counted done, $(saved) records saved, $(wc -l <"$box_input") inputs went into the box"
+stop_zendri
+# Close a box left open for the next test's form.
+if box_win=$(wait_window "RefusingFormBox" 1); then
+  xdotool windowactivate --sync "$box_win" 2>/dev/null || true; xdotool key Return
+fi
+echo "PASS"
