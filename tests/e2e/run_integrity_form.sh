@@ -170,7 +170,7 @@ for cycle in $(seq 1 "$trials"); do
     0)
       m=$(log_lines)
       sleep 0.3
-      xdotool key Pause
+      xdotool key grave
       wait_log_after "$m" "일시정지" 10 || fail "the pause key did not pause trial $cycle"
       kind="pause, then ESC"
       ;;

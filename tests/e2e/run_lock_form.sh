@@ -152,13 +152,13 @@ for what in cell add_rows row_menu row_drag; do into_zendri "$what"; done
 # --- 2. the pause key, a dialog opened while paused, the pause key again -----------
 m=$(log_lines)
 wait_log_after "$m" "B[0-9]+: 붙여넣기 '" 30 || fail "no field before the pause"
-xdotool key Pause
+xdotool key grave
 wait_log_after "$m" "일시정지" 10 || fail "the pause key did not pause the run"
 click "${CELL[@]}"
 click "${ADD_ROWS[@]}"
 wait_window "행 추가" 5 >/dev/null || fail "paused, '＋ 행 추가' opened no dialog"
 m=$(log_lines)
-xdotool key Pause
+xdotool key grave
 gone "행 추가" 3 || fail "the run went on with the dialog still open"
 wait_log_after "$m" "다시 시작" 10 || fail "the pause key did not end the pause"
 echo "paused by the key, a dialog opened, going on by the key cancelled it"

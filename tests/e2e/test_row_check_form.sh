@@ -6,7 +6,7 @@
 # malformed (a red line under the field).
 #   1. Check on (A's "화면 확인" spot, 3 s): exactly rows 3 and 6 fail, the run
 #      pauses at row 3 with nothing typed into the box; the box closed and the
-#      form cleared, Pause goes on; the same at row 6; the other six records are
+#      form cleared, the pause key goes on; the same at row 6; the other six records are
 #      saved exactly, in order.
 #   2. Check off: the same rows, the end box counts every row as done, and the
 #      records are wrong (the test can tell).
@@ -158,8 +158,8 @@ xdotool mousemove "$BOX_OK_X" "$BOX_OK_Y"; sleep 0.1; xdotool click 1; sleep 0.3
 xdotool getwindowname "$box_win" >/dev/null 2>&1 && fail "the box did not close"
 kill -USR1 "$form_pid"; sleep 0.3
 m=$(log_lines)
-xdotool key Pause
-wait_log_text_after "$m" "다시 시작" 8 || fail "Pause did not go on"
+xdotool key grave
+wait_log_text_after "$m" "다시 시작" 8 || fail "the pause key did not go on"
 wait_log_text_after "$m" "행 6 오류: 행 확인 실패: A열 위치 화면이 3초 안에 돌아오지 않았습니다" 40 ||
   fail "row 6 did not fail its check"
 wait_log_text_after "$m" "행 7: 일시정지" 5 || fail "the run did not pause at row 6"
@@ -169,7 +169,7 @@ grep -qx "phone 010-16" "$refusals" || fail "the form did not refuse the phone"
 [ "$(saved)" -eq 4 ] || fail "records were saved past the malformed phone"
 kill -USR1 "$form_pid"; sleep 0.3
 m=$(log_lines)
-xdotool key Pause
+xdotool key grave
 box=$(wait_window "완료" 40) || fail "the run with the check did not finish"
 shot check-on-end
 answer_box "$box"
