@@ -554,6 +554,7 @@ EditorState EditorDocument::snapshot() const {
   state.start_window = start_window_;
   state.window_wait_seconds = window_wait_seconds_;
   state.run_pace = run_pace_;
+  state.evidence_mode = evidence_mode_;
   return state;
 }
 
@@ -571,6 +572,7 @@ void EditorDocument::restore(const EditorState& state) {
   start_window_ = state.start_window;
   window_wait_seconds_ = state.window_wait_seconds;
   run_pace_ = state.run_pace;
+  evidence_mode_ = state.evidence_mode;
 }
 
 std::size_t EditorDocument::state_cost(const EditorState& state) {
@@ -600,6 +602,7 @@ DocumentContent content_of(const EditorDocument& document) {
   content.start_window = document.start_window();
   content.window_wait_seconds = document.window_wait_seconds();
   content.run_pace = document.run_pace();
+  content.evidence_mode = document.evidence_mode();
   return content;
 }
 

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "app/common/run_pace.hpp"
+#include "app/common/evidence_mode.hpp"
 #include "app/profiles/models.hpp"
 
 namespace zendri::editor {
@@ -139,6 +140,7 @@ struct EditorState {
   std::optional<common::WindowBinding> start_window;
   double window_wait_seconds = common::DEFAULT_WINDOW_WAIT_SECONDS;
   common::RunPaceSetting run_pace;
+  std::optional<common::EvidenceMode> evidence_mode;
 
   bool operator==(const EditorState&) const = default;
 };
@@ -227,6 +229,10 @@ class EditorDocument {
   // The run's pace and paste read time ("속도" in the toolbar).
   const common::RunPaceSetting& run_pace() const { return run_pace_; }
   void set_run_pace(const common::RunPaceSetting& setting) { run_pace_ = setting; }
+  // Which rows leave a picture in the run's records ("기록 사진"); none chosen:
+  // as the after-row check decides (common::effective_evidence_mode).
+  std::optional<common::EvidenceMode> evidence_mode() const { return evidence_mode_; }
+  void set_evidence_mode(std::optional<common::EvidenceMode> mode) { evidence_mode_ = mode; }
 
   // --- Screen checks ------------------------------------------------------------------
   // How long a column's screen check waits before its row fails (the profile's one
@@ -305,6 +311,7 @@ class EditorDocument {
   std::optional<common::WindowBinding> start_window_;
   double window_wait_seconds_ = common::DEFAULT_WINDOW_WAIT_SECONDS;
   common::RunPaceSetting run_pace_;
+  std::optional<common::EvidenceMode> evidence_mode_;
   DocumentChanges changes_;
 };
 
@@ -324,6 +331,7 @@ struct DocumentContent {
   std::optional<common::WindowBinding> start_window;
   double window_wait_seconds = common::DEFAULT_WINDOW_WAIT_SECONDS;
   common::RunPaceSetting run_pace;
+  std::optional<common::EvidenceMode> evidence_mode;
 
   bool operator==(const DocumentContent&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "app/editor/profile_record.hpp"
 
 #include "app/profiles/run_pace_members.hpp"
+#include "app/profiles/evidence_member.hpp"
 #include "app/profiles/window_bindings.hpp"
 
 #include <algorithm>
@@ -270,6 +271,9 @@ ProfileRecordBuild build_profile_record(EditorDocument& document, const SheetTex
   // The pace only when it is not the default one.
   content = content || !document.run_pace().is_default();
   profiles::append_run_pace(record, document.run_pace());
+  // The evidence pictures only when the user chose.
+  content = content || document.evidence_mode().has_value();
+  profiles::append_evidence_mode(record, document.evidence_mode());
   out.has_content = content;
   return out;
 }
@@ -437,6 +441,7 @@ void restore_profile_record(EditorDocument& document, const Json& record, Profil
   document.set_window_wait_seconds(wait != nullptr && !wait->is_null() ? profiles::window_wait_from_json(*wait)
                                                                        : common::DEFAULT_WINDOW_WAIT_SECONDS);
   document.set_run_pace(profiles::run_pace_from_record(record));
+  document.set_evidence_mode(profiles::evidence_mode_from_record(record));
 }
 
 }  // namespace zendri::editor

@@ -10,6 +10,7 @@
 #include "app/common/utils.hpp"
 #include "app/profiles/window_bindings.hpp"
 #include "app/profiles/run_pace_members.hpp"
+#include "app/profiles/evidence_member.hpp"
 
 namespace zendri::profiles {
 
@@ -464,6 +465,7 @@ void validate_record(const Json& p) {
 
   validate_window_members(p, max_cols);
   run_pace_from_record(p);
+  evidence_mode_from_record(p);
 }
 
 }  // namespace
