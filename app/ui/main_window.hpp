@@ -98,6 +98,7 @@ class SheetEditorHost;
 class SheetGrid;
 class StatusLine;
 class HeaderInput;
+class RunRecordsKeeper;
 
 // The status bar's resting text.
 inline constexpr const char* STATUS_HINT =
@@ -197,6 +198,9 @@ class SpreadsheetApp : public QMainWindow {
   // The run's one state (idle, running, paused, stopping) and its worker.
   RunController& run_controller() const { return *run_; }
   std::shared_ptr<automation::AutomationEngine> engine() const { return automation_engine_; }
+  // The run records (report, pictures) when attached (attach_run_records): told
+  // of each run before its worker starts and of the run settings shown again.
+  RunRecordsKeeper* run_records = nullptr;
   // The one place the window and its components reach the platform through.
   const UiPlatform& ui_platform() const { return platform_; }
   std::shared_ptr<automation::UiQueue> ui_queue() const { return _ui_queue; }

@@ -18,6 +18,7 @@
 #include "app/platform/window_system.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/pace_control.hpp"
+#include "app/ui/run_records_keeper.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
 #include "app/ui/window_mark.hpp"
@@ -90,6 +91,7 @@ void SpreadsheetApp::_show_start_window_mark() {
     wait->setValue(document_.window_wait_seconds());
   }
   if (w_.pace_control != nullptr) w_.pace_control->show_setting();
+  if (run_records != nullptr) run_records->show_choice();
 }
 
 void SpreadsheetApp::unbind_start_window() {

@@ -27,6 +27,8 @@ class RunLog {
   // Appends "[HH:MM:SS] {line}" for each line with one timestamp, drops the
   // oldest lines beyond 500, scrolls to the end and shows the result at once.
   void append(const std::vector<QString>& lines);
+  // Puts "[HH:MM:SS] {line}" lines at the top (a run's summary), within the 500.
+  void prepend(const std::vector<QString>& lines);
   void clear();
   int line_count() const { return line_count_; }
 
