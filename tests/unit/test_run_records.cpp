@@ -3,6 +3,8 @@
 // writes that fail without stopping the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -425,3 +427,49 @@ TEST(RunRecordsRun, AStopWritesTheRowsNotReached) {
   const automation::RunRecordsSummary summary = run.records->summary();
   EXPECT_EQ(summary.done + summary.unfinished, 3);
 }
+
+#ifndef _WIN32
+// The report as a spreadsheet program from Debian reads it: Gnumeric's converter
+// takes the file (detecting UTF-8 from its mark) and writes back the same cells,
+// Korean text, quotes, commas and line breaks included.
+TEST(RunReport, GnumericReadsItBackAsKoreanText) {
+  if (std::system("command -v ssconvert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ssconvert (gnumeric) is not installed";
+  TempFolder temp;
+  const common::WallTime t0 = local_time(2027, 1, 5, 9, 30, 12);
+  const common::WallTime t1 = local_time(2027, 1, 5, 9, 30, 14);
+  const std::vector<ReportRow> rows = {
+      {1, RowState::done, t0, t1, "", ""},
+      {2, RowState::failed, t0, t1, "대상 창을 찾을 수 없습니다: \"고객, 등록\"", "row00002.png"},
+      {3, RowState::failed, t0, t1, "첫 줄\r\n둘째 줄", ""},
+      {4, RowState::not_reached, std::nullopt, std::nullopt, "", ""},
+  };
+  std::string text = automation::run_report_head();
+  for (const ReportRow& row : rows) text += automation::run_report_line(row);
+  common::write_file(temp.path / "report.csv", text, false);
+  const std::string command = "cd '" + temp.path.string() +
+                              "' && ssconvert --export-type=Gnumeric_stf:stf_csv report.csv back.csv >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string back = read_all(temp.path / "back.csv");
+  // Gnumeric writes LF line ends and its own date form.
+  std::string crlf;
+  for (size_t i = 0; i < back.size(); ++i) {
+    if (back[i] == '\n' && (i == 0 || back[i - 1] != '\r')) crlf += '\r';
+    crlf += back[i];
+  }
+  const std::vector<std::vector<std::string>> table = parse_csv(crlf);
+  ASSERT_EQ(table.size(), rows.size() + 1);
+  EXPECT_EQ(table[0], (std::vector<std::string>{"행", "결과", "시작", "끝", "오류", "사진"}));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::vector<std::vector<std::string>> ours = parse_csv(automation::run_report_line(rows[i]));
+    ASSERT_EQ(table[i + 1].size(), 6u) << i;
+    for (size_t c = 0; c < 6; ++c) {
+      std::string cell = table[i + 1][c];
+      if (c == 2 || c == 3) std::replace(cell.begin(), cell.end(), '/', '-');  // read as a date and time
+      std::string expected = ours[0][c];
+      if (c == 4) expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
+      cell.erase(std::remove(cell.begin(), cell.end(), '\r'), cell.end());
+      EXPECT_EQ(cell, expected) << "row " << i + 1 << ", cell " << c;
+    }
+  }
+}
+#endif
