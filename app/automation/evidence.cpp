@@ -99,7 +99,9 @@ std::optional<ScreenRect> evidence_rect(platform::WindowSystem* windows, const s
     for (const auto& p : points) spot = united(spot, {p.first, p.second, 1, 1});
     return within(grown(spot, EVIDENCE_SPOT_MARGIN_PX), screens);
   }
-  return within(grown(rect, EVIDENCE_MARGIN_PX), screens);
+  const ScreenRect framed{rect.x - EVIDENCE_FRAME_PX, rect.y - EVIDENCE_TITLE_PX, rect.width + 2 * EVIDENCE_FRAME_PX,
+                          rect.height + EVIDENCE_TITLE_PX + EVIDENCE_FRAME_PX};
+  return within(framed, screens);
 }
 
 }  // namespace zendri::automation

@@ -13,8 +13,10 @@
 
 namespace zendri::automation {
 
-// The margin around the window (its frame and title bar).
-inline constexpr int32_t EVIDENCE_MARGIN_PX = 32;
+// The margin around the window's client area: its title bar above, its frame on
+// the other sides (kept small: what is beside the window is not the target's).
+inline constexpr int32_t EVIDENCE_TITLE_PX = 32;
+inline constexpr int32_t EVIDENCE_FRAME_PX = 8;
 // Around the positions where no window is known.
 inline constexpr int32_t EVIDENCE_SPOT_MARGIN_PX = 240;
 

@@ -93,7 +93,7 @@ void RunRecordsKeeper::build_card() {
   choice_row->addWidget(evidence_, 1);
   column->addLayout(choice_row);
 
-  last_ = make_label(body, QStringLiteral("아직 이번에 실행한 기록이 없습니다."), 8, false, Theme::TEXT_MUTED);
+  last_ = make_label(body, QStringLiteral("이번 실행 기록이 아직 없습니다."), 8, false, Theme::TEXT_MUTED);
   last_->setObjectName(QStringLiteral("run_records_last"));
   last_->setWordWrap(true);
   column->addWidget(last_);

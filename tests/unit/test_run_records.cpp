@@ -241,7 +241,7 @@ TEST(EvidenceRect, TheTargetWindowWithItsOwnMessageBoxWithinTheScreen) {
   const std::vector<automation::PlanEntry> plan{test_support::coord_entry(1, "A", "클릭", 200, 150),
                                                 test_support::input_entry(2, "B", "Tab")};
   // The form alone, its frame margin included.
-  EXPECT_EQ(automation::evidence_rect(&windows, plan), (platform::ScreenRect{68, 48, 664, 464}));
+  EXPECT_EQ(automation::evidence_rect(&windows, plan), (platform::ScreenRect{92, 48, 616, 440}));
 
   // A box of the form's program that reaches past the form (and past the
   // screen's right edge) and has the focus.
@@ -252,14 +252,14 @@ TEST(EvidenceRect, TheTargetWindowWithItsOwnMessageBoxWithinTheScreen) {
   box.owner = form_window;
   const platform::WindowHandle box_window = windows.open(box);
   windows.raise_window(box_window);
-  EXPECT_EQ(automation::evidence_rect(&windows, plan), (platform::ScreenRect{68, 48, 1298, 464}));
+  EXPECT_EQ(automation::evidence_rect(&windows, plan), (platform::ScreenRect{92, 48, 1274, 440}));
 
   // A bound position is found on its window wherever it went.
   windows.close(box_window);
   windows.move(form_window, 300, 200);
   std::vector<automation::PlanEntry> bound{test_support::coord_entry(1, "A", "클릭", 50, 40)};
   bound[0].window = common::WindowBinding{"wish", "Tk", "고객 등록", 50, 40};
-  EXPECT_EQ(automation::evidence_rect(&windows, bound), (platform::ScreenRect{268, 168, 664, 464}));
+  EXPECT_EQ(automation::evidence_rect(&windows, bound), (platform::ScreenRect{292, 168, 616, 440}));
 
   // No window knowledge: the screen around the positions.
   EXPECT_EQ(automation::evidence_rect(nullptr, plan),
@@ -360,10 +360,11 @@ TEST(RunRecordsRun, EachModeWritesTheReportAndThePicturesOfItsRows) {
       // The form and its frame margin, as the screen showed it.
       const auto image = common::decode_png(read_all(*run.records->picture_of(grid_row)), nullptr, 4096);
       ASSERT_TRUE(image.has_value());
-      EXPECT_EQ(image->width, 664);
-      EXPECT_EQ(image->height, 464);
+      EXPECT_EQ(image->width, 616);
+      EXPECT_EQ(image->height, 440);
       EXPECT_EQ(image->at(0, 0), 0x203040u);
-      EXPECT_EQ(image->at(40, 40), 0xEEEEEEu);
+      EXPECT_EQ(image->at(7, 40), 0x203040u);
+      EXPECT_EQ(image->at(8, 32), 0xEEEEEEu);
     }
     // The cell texts never reach the report.
     const std::string text = read_all(run.temp.path / "report.csv");
