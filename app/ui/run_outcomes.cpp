@@ -25,8 +25,10 @@ QString with_picture(const QString& text, const QString& file) {
   QSize size = QImageReader(file).size();
   if (!size.isValid() || size.isEmpty()) return text;
   size.scale(std::min(size.width(), PICTURE_TIP_SIDE), std::min(size.height(), PICTURE_TIP_SIDE), Qt::KeepAspectRatio);
-  return QStringLiteral("<qt><p style=\"white-space:pre-wrap\">%1</p><img src=\"%2\" width=\"%3\" height=\"%4\"></qt>")
-      .arg(text.toHtmlEscaped(), QUrl::fromLocalFile(file).toString().toHtmlEscaped())
+  QString lines = text.toHtmlEscaped();
+  lines.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+  return QStringLiteral("<qt>%1<br><img src=\"%2\" width=\"%3\" height=\"%4\"></qt>")
+      .arg(lines, QUrl::fromLocalFile(file).toString().toHtmlEscaped())
       .arg(size.width())
       .arg(size.height());
 }

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -84,7 +85,8 @@ void RunRecordsKeeper::build_card() {
   evidence_->addItem(QStringLiteral("자동"));
   for (size_t i = 1; i < std::size(CHOICES); ++i) evidence_->addItem(qtext(std::string(common::evidence_mode_label(*CHOICES[i]))));
   evidence_->setToolTip(label->toolTip());
-  connect(evidence_, &QComboBox::activated, this, [this](int index) {
+  // Every change the box shows is the profile's (a wheel turn over it too).
+  connect(evidence_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (index < 0 || index >= static_cast<int>(std::size(CHOICES))) return;
     if (CHOICES[index] == host_->evidence_choice()) return;
     host_->choose_evidence(CHOICES[index]);
@@ -124,6 +126,7 @@ void RunRecordsKeeper::show_choice() {
   const auto choice = host_->evidence_choice();
   for (size_t i = 0; i < std::size(CHOICES); ++i) {
     if (CHOICES[i] == choice && evidence_->currentIndex() != static_cast<int>(i)) {
+      const QSignalBlocker quiet(evidence_);
       evidence_->setCurrentIndex(static_cast<int>(i));
     }
   }
@@ -234,10 +237,12 @@ void RunRecordsKeeper::delete_records() {
   }
   std::uintmax_t bytes = 0;
   for (const auto& run : runs) bytes += run.bytes;
-  const QString question =
-      QStringLiteral("실행 기록 %1개(보고서와 사진, %2MB)를 모두 지울까요?\n지운 기록은 되돌릴 수 없습니다.")
-          .arg(runs.size())
-          .arg(QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1));
+  const QString size = bytes < 1024u * 1024u
+                           ? QStringLiteral("%1KB").arg((bytes + 1023u) / 1024u)
+                           : QStringLiteral("%1MB").arg(QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1));
+  const QString question = QStringLiteral("실행 기록 %1개(보고서와 사진, %2)를 모두 지울까요?\n지운 기록은 되돌릴 수 없습니다.")
+                               .arg(runs.size())
+                               .arg(size);
   if (!host_->dialogs().ask_yes_no_to_delete(host_->dialog_parent(), QStringLiteral("기록 삭제"), question)) return;
   const common::PruneResult result = common::delete_run_records(root_);
   latest_.reset();

@@ -104,13 +104,16 @@ class TestRunRecords : public QObject {
     QComboBox* box = records_->evidence_box();
     QCOMPARE(box->currentText(), QStringLiteral("자동"));
     box->setCurrentIndex(2);
-    emit box->activated(2);
     QCOMPARE(w_->document().evidence_mode(), zendri::common::EvidenceMode::failed_rows);
     w_->undo_last_edit();
     QCOMPARE(w_->document().evidence_mode(), std::nullopt);
     QCOMPARE(box->currentText(), QStringLiteral("자동"));
+    // What a load shows.
+    w_->document().set_evidence_mode(zendri::common::EvidenceMode::every_row);
+    w_->show_start_action();
+    QCOMPARE(box->currentText(), QStringLiteral("모든 행"));
     box->setCurrentIndex(2);
-    emit box->activated(2);
+    QCOMPARE(w_->document().evidence_mode(), zendri::common::EvidenceMode::failed_rows);
 
     input_->refuse_cursor_moves({2});
     run_rows(3);
