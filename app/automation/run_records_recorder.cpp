@@ -270,6 +270,11 @@ std::optional<fs::path> RunRecords::picture_of(int grid_row) const {
   return it->second;
 }
 
+std::map<int, fs::path> RunRecords::pictures() const {
+  std::lock_guard lock(mutex_);
+  return pictures_;
+}
+
 double RunRecords::worker_seconds() const {
   std::lock_guard lock(mutex_);
   return worker_seconds_;

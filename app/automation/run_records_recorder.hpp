@@ -79,6 +79,8 @@ class RunRecords final : public RunRecorder {
   RunRecordsSummary summary() const;
   // The picture written for a grid row, if any.
   std::optional<std::filesystem::path> picture_of(int grid_row) const;
+  // Every picture written so far, by grid row.
+  std::map<int, std::filesystem::path> pictures() const;
   // Time the worker spent on evidence (finding the window, grabbing), in all,
   // and the number of pictures grabbed.
   double worker_seconds() const;

@@ -152,6 +152,11 @@ void RunRecordsKeeper::prune(const fs::path& keep) {
 
 void RunRecordsKeeper::run_starting(const std::vector<automation::PlanEntry>& plan, const automation::RowData& rows) {
   host_->set_run_records(nullptr);
+  // The rows of this run get their pictures from it; the others keep theirs.
+  if (latest_) {
+    for (const auto& [grid_row, picture] : latest_->pictures()) earlier_pictures_[grid_row] = picture;
+  }
+  for (const auto& [grid_row, cells] : rows) earlier_pictures_.erase(grid_row);
   fs::path folder;
   try {
     folder = common::create_run_folder(root_, std::chrono::system_clock::now());
@@ -246,6 +251,7 @@ void RunRecordsKeeper::delete_records() {
   if (!host_->dialogs().ask_yes_no_to_delete(host_->dialog_parent(), QStringLiteral("기록 삭제"), question)) return;
   const common::PruneResult result = common::delete_run_records(root_);
   latest_.reset();
+  earlier_pictures_.clear();
   summary_.clear();
   last_->setText(QStringLiteral("실행 기록을 지웠습니다."));
   if (result.failed.empty()) {
@@ -260,8 +266,10 @@ void RunRecordsKeeper::delete_records() {
 }
 
 std::optional<fs::path> RunRecordsKeeper::picture_of(int grid_row) const {
-  if (!latest_) return std::nullopt;
-  auto picture = latest_->picture_of(grid_row);
+  std::optional<fs::path> picture = latest_ ? latest_->picture_of(grid_row) : std::nullopt;
+  if (!picture) {
+    if (const auto it = earlier_pictures_.find(grid_row); it != earlier_pictures_.end()) picture = it->second;
+  }
   std::error_code ec;
   if (!picture || !fs::is_regular_file(*picture, ec)) return std::nullopt;
   return picture;

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -90,7 +91,8 @@ class RunRecordsKeeper : public QObject {
   const std::filesystem::path& records_root() const { return root_; }
   // The latest run's records (null before the first run).
   std::shared_ptr<automation::RunRecords> latest() const { return latest_; }
-  // The picture of a grid row in the latest run, while it is on disk.
+  // The picture of a grid row from the latest run that had the row, while it is
+  // on disk (a run over chosen rows leaves the other rows' pictures).
   std::optional<std::filesystem::path> picture_of(int grid_row) const;
   // The summary of the latest run once it has been written out.
   QStringList last_summary() const { return summary_; }
@@ -111,6 +113,7 @@ class RunRecordsKeeper : public QObject {
   std::filesystem::path root_;
   std::shared_ptr<automation::RunRecords> latest_;
   QStringList summary_;
+  std::map<int, std::filesystem::path> earlier_pictures_;  // rows of earlier runs
   bool running_ = false;
   int end_polls_ = 0;
   QTimer* end_timer_ = nullptr;

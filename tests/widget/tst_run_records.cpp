@@ -143,6 +143,18 @@ class TestRunRecords : public QObject {
     QTest::mouseClick(records_->open_button(), Qt::LeftButton);
     QCOMPARE(opened_.size(), size_t(1));
     QCOMPARE(fs::path(opened_[0].toLocalFile().toStdString()), runs[0].path);
+
+    // A run over the first row alone keeps the failed row's mark and its picture.
+    w_->grid()->select_row(1);
+    dialogs_->yes_no_answers = {true};
+    w_->run_selected_rows();
+    QVERIFY(w_->automation_running());
+    QTRY_VERIFY_WITH_TIMEOUT(!w_->automation_running(), 20000);
+    QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(2000)));
+    QTRY_VERIFY_WITH_TIMEOUT(!records_->last_summary().isEmpty(), 5000);
+    QCOMPARE(zendri::common::list_run_folders(data_->path() / "records").size(), size_t(2));
+    QCOMPARE(w_->run_marks()->outcomes().state(3), RowState::failed);
+    QVERIFY(w_->run_marks()->tooltip(3).contains(QStringLiteral("row00002.png")));
   }
 
   // "기록 삭제" asks first; "아니요" keeps everything, "예" deletes the runs and
