@@ -211,7 +211,7 @@ void AutomationEngine::_execute_action(const PlanEntry& entry, const std::string
     c.perform_copy_key();
     sent();
   } else if (event == "붙여넣기") {
-    c.perform_paste_key();
+    c.paste_clipboard(cell_ref);
     sent();
   } else if (event == "클릭") {
     if (!has_coord) throw InputError("클릭 좌표가 없습니다.");
