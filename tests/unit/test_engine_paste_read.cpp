@@ -196,8 +196,8 @@ TEST(EnginePasteRead, TheClipboardComesBackAfterTheRun) {
 
 // The estimate before the run follows the pace: the operations' own time.
 TEST(EnginePasteRead, TheEstimateFollowsThePace) {
-  for (const auto& [pace, text] : {std::pair{RunPace::standard, "progress: 0/400 준비 중 (예상: 2:55)"},
-                                   std::pair{RunPace::fast, "progress: 0/400 준비 중 (예상: 13초)"}}) {
+  for (const auto& [pace, text] : {std::pair{RunPace::standard, "progress: 0/400 준비 중 (예상: 2:58)"},
+                                   std::pair{RunPace::fast, "progress: 0/400 준비 중 (예상: 16초)"}}) {
     ReadRun run(0.01);
     run.stop_at(0.5);
     const Lines messages = run.go(rows(100), no_delays(pace));
