@@ -23,7 +23,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
 
 run_tree "$ZENDRI_ROOT/build/asan" "address,undefined" "*"
-run_tree "$ZENDRI_ROOT/build/tsan" "thread" "Engine*:ControllerFixture*:InputController*:LogFile.TwoThreads*:Logger.*:RunJournal*:RecoverySessions*"
+run_tree "$ZENDRI_ROOT/build/tsan" "thread" "Engine*:ControllerFixture*:InputController*:LogFile.TwoThreads*:Logger.*:RunJournal*:RecoverySessions*:RunRecordsRun*"
 
 if [ $status -ne 0 ]; then
   echo "sanitize: findings or failures above" >&2

@@ -336,6 +336,7 @@ std::string progress_text(int64_t completed_events, int64_t total_events, double
 void AutomationEngine::_report_row(int grid_row, RowState state, const std::string& error, ActionPoint at) {
   RowOutcome outcome{grid_row, state, error, std::move(at)};
   if (run_recorder) run_recorder->row_outcome(outcome);
+  if (run_records) run_records->row_outcome(outcome);
   if (report_row_outcomes) ui_queue.put("row_state", std::move(outcome));
 }
 
@@ -654,6 +655,7 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
           --success_count;
           throw InputLost(REFUSED_INPUT_TEXT);
         }
+        if (run_records) run_records->row_settled(grid_row);
       } catch (const AutomationCancelled&) {
         if (!row_done && report_row_outcomes) {
           if (row_check_running_) {
@@ -731,6 +733,7 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
   // 13.
   if (run_recorder) run_recorder->run_ended();
   if (taken_pause_key != 0) controller_.backend().grab_key(taken_pause_key, false);
+  if (run_records) run_records->run_ended();
   automation_running.store(false);
   set_automation_stop_requested(false);
   _pause_requested.store(false);

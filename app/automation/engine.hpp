@@ -159,6 +159,9 @@ class AutomationEngine {
   // Told each row outcome before the window is, each point reached after an
   // action and the end of every run (the run journal). Set while no run goes on.
   std::shared_ptr<RunRecorder> run_recorder;
+  // The run's records folder (report and pictures), told the same as the journal.
+  // Set while no run goes on.
+  std::shared_ptr<RunRecorder> run_records;
   uint8_t pause_key = 0;
   std::string pause_key_name;
 

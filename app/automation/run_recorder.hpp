@@ -14,6 +14,9 @@ class RunRecorder {
   virtual void row_outcome(const RowOutcome& outcome) = 0;
   // Every action of the row before `next` has gone out (its deciding input sent).
   virtual void action_sent(int grid_row, const ActionPoint& next) = 0;
+  // A row reported done has had the wait after its last action, and nothing
+  // turned it into a failure: the screen shows what the row left.
+  virtual void row_settled(int /*grid_row*/) {}
   // The run has ended, whichever way: every outcome has been reported.
   virtual void run_ended() = 0;
 };

@@ -6,24 +6,6 @@
 
 namespace zendri::common {
 
-namespace {
-
-void append_csv_cell(std::string& out, const std::string& cell) {
-  const bool quote = cell.find_first_of(",\"\r\n") != std::string::npos;
-  if (!quote) {
-    out += cell;
-    return;
-  }
-  out += '"';
-  for (char c : cell) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
-}  // namespace
-
 CommandLine parse_command_line(const std::vector<std::string>& args) {
   CommandLine line;
   const auto value = [&](size_t& i, const char* option) -> std::optional<std::string> {
@@ -92,6 +74,20 @@ std::string command_line_help() {
          "\n"
          "예약 실행: Windows 작업 스케줄러의 \"프로그램 시작\"에 zendri.exe와 인수를, Linux에서는\n"
          "cron에 DISPLAY를 지정한 명령을 넣습니다 (README 참고).\n";
+}
+
+void append_csv_cell(std::string& out, const std::string& cell) {
+  const bool quote = cell.find_first_of(",\"\r\n") != std::string::npos;
+  if (!quote) {
+    out += cell;
+    return;
+  }
+  out += '"';
+  for (char c : cell) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
 }
 
 std::string run_report_csv(const std::vector<ReportLine>& lines) {

@@ -38,6 +38,10 @@ struct ReportLine {
   std::string outcome;
   std::string error;
 };
+// Appends one CSV cell, quoted when it holds a comma, a quote or a line break
+// (quotes doubled), as spreadsheets read it.
+void append_csv_cell(std::string& out, const std::string& cell);
+
 // The report's text: a byte order mark, "행,결과,오류", then one line per row
 // (CRLF, cells quoted where a spreadsheet needs it).
 std::string run_report_csv(const std::vector<ReportLine>& lines);

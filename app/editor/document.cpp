@@ -555,6 +555,7 @@ EditorState EditorDocument::snapshot() const {
   state.window_wait_seconds = window_wait_seconds_;
   state.run_pace = run_pace_;
   state.row_check = row_check_;
+  state.evidence_mode = evidence_mode_;
   return state;
 }
 
@@ -573,6 +574,7 @@ void EditorDocument::restore(const EditorState& state) {
   window_wait_seconds_ = state.window_wait_seconds;
   run_pace_ = state.run_pace;
   row_check_ = state.row_check;
+  evidence_mode_ = state.evidence_mode;
 }
 
 std::size_t EditorDocument::state_cost(const EditorState& state) {
@@ -604,6 +606,7 @@ DocumentContent content_of(const EditorDocument& document) {
   content.window_wait_seconds = document.window_wait_seconds();
   content.run_pace = document.run_pace();
   content.row_check = document.row_check();
+  content.evidence_mode = document.evidence_mode();
   return content;
 }
 

@@ -34,6 +34,7 @@
 
 #include "app/common/row_check.hpp"
 #include "app/common/run_pace.hpp"
+#include "app/common/evidence_mode.hpp"
 #include "app/profiles/models.hpp"
 
 namespace zendri::editor {
@@ -141,6 +142,7 @@ struct EditorState {
   double window_wait_seconds = common::DEFAULT_WINDOW_WAIT_SECONDS;
   common::RunPaceSetting run_pace;
   common::RowCheckSetting row_check;
+  std::optional<common::EvidenceMode> evidence_mode;
 
   bool operator==(const EditorState&) const = default;
 };
@@ -232,6 +234,10 @@ class EditorDocument {
   // The after-row check ("행 확인" in the status bar).
   const common::RowCheckSetting& row_check() const { return row_check_; }
   void set_row_check(const common::RowCheckSetting& setting) { row_check_ = setting; }
+  // Which rows leave a picture in the run's records ("기록 사진"); none chosen:
+  // as the after-row check decides (common::effective_evidence_mode).
+  std::optional<common::EvidenceMode> evidence_mode() const { return evidence_mode_; }
+  void set_evidence_mode(std::optional<common::EvidenceMode> mode) { evidence_mode_ = mode; }
 
   // --- Screen checks ------------------------------------------------------------------
   // How long a column's screen check waits before its row fails (the profile's one
@@ -311,6 +317,7 @@ class EditorDocument {
   double window_wait_seconds_ = common::DEFAULT_WINDOW_WAIT_SECONDS;
   common::RunPaceSetting run_pace_;
   common::RowCheckSetting row_check_;
+  std::optional<common::EvidenceMode> evidence_mode_;
   DocumentChanges changes_;
 };
 
@@ -331,6 +338,7 @@ struct DocumentContent {
   double window_wait_seconds = common::DEFAULT_WINDOW_WAIT_SECONDS;
   common::RunPaceSetting run_pace;
   common::RowCheckSetting row_check;
+  std::optional<common::EvidenceMode> evidence_mode;
 
   bool operator==(const DocumentContent&) const = default;
 };

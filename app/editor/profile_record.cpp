@@ -2,6 +2,7 @@
 
 #include "app/profiles/run_pace_members.hpp"
 #include "app/profiles/row_check_members.hpp"
+#include "app/profiles/evidence_member.hpp"
 #include "app/profiles/window_bindings.hpp"
 
 #include <algorithm>
@@ -274,6 +275,9 @@ ProfileRecordBuild build_profile_record(EditorDocument& document, const SheetTex
   // The after-row check only when it is not the default one.
   content = content || !document.row_check().is_default();
   profiles::append_row_check(record, document.row_check());
+  // The evidence pictures only when the user chose.
+  content = content || document.evidence_mode().has_value();
+  profiles::append_evidence_mode(record, document.evidence_mode());
   out.has_content = content;
   return out;
 }
@@ -442,6 +446,7 @@ void restore_profile_record(EditorDocument& document, const Json& record, Profil
                                                                        : common::DEFAULT_WINDOW_WAIT_SECONDS);
   document.set_run_pace(profiles::run_pace_from_record(record));
   document.set_row_check(profiles::row_check_from_record(record));
+  document.set_evidence_mode(profiles::evidence_mode_from_record(record));
 }
 
 }  // namespace zendri::editor

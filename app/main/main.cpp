@@ -29,6 +29,7 @@
 #include "app/ui/dialogs.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/recovery_keeper.hpp"
+#include "app/ui/run_records_keeper.hpp"
 #include "app/ui/startup.hpp"
 
 #if defined(_WIN32)
@@ -218,6 +219,7 @@ int main(int argc, char** argv) {
     // The work of this window is kept for a crash; what a crashed one left is offered,
     // but not to a run from the command line, which nobody may be there to answer.
     auto* keeper = zendri::ui::attach_recovery(*window, zendri::common::app_data_dir());
+    zendri::ui::attach_run_records(*window, zendri::common::app_data_dir());
     if (unattended) {
       command_run = new zendri::ui::CommandLineRun(*window, command_line, unattended);
       command_run->start_soon();

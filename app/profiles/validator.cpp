@@ -11,6 +11,7 @@
 #include "app/profiles/window_bindings.hpp"
 #include "app/profiles/run_pace_members.hpp"
 #include "app/profiles/row_check_members.hpp"
+#include "app/profiles/evidence_member.hpp"
 
 namespace zendri::profiles {
 
@@ -466,6 +467,7 @@ void validate_record(const Json& p) {
   validate_window_members(p, max_cols);
   run_pace_from_record(p);
   row_check_from_record(p);
+  evidence_mode_from_record(p);
 }
 
 }  // namespace

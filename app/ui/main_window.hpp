@@ -103,6 +103,7 @@ class SheetGrid;
 class StatusLine;
 class UiQueueDrain;
 class HeaderInput;
+class RunRecordsKeeper;
 
 // The status bar's resting text.
 inline constexpr const char* STATUS_HINT =
@@ -213,6 +214,9 @@ class SpreadsheetApp : public QMainWindow {
   // The Qt key of the pause key (the window's own shortcut).
   int pause_qt_key() const;
   void open_settings();
+  // The run records (report, pictures) when attached (attach_run_records): told
+  // of each run before its worker starts and of the run settings shown again.
+  RunRecordsKeeper* run_records = nullptr;
   // The one place the window and its components reach the platform through.
   const UiPlatform& ui_platform() const { return platform_; }
   std::shared_ptr<automation::UiQueue> ui_queue() const { return _ui_queue; }

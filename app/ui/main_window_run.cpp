@@ -26,6 +26,7 @@
 #include "app/ui/status_line.hpp"
 #include "app/ui/run_log.hpp"
 #include "app/ui/run_outcomes.hpp"
+#include "app/ui/run_records_keeper.hpp"
 
 namespace zendri::ui {
 
@@ -138,6 +139,7 @@ void SpreadsheetApp::_launch_automation(const RowRequest* request) {
   // 13. The worker owns its copies and a reference to the engine's block; it is
   // never joined.
   auto engine = automation_engine_;
+  if (run_records != nullptr) run_records->run_starting(plan.entries, *rows);
   try {
     run_->start([engine, data = std::move(*rows), run_plan = plan.entries, row_mode, settings = std::move(settings),
                  start_coord = document_.start_coordinate(), start_evt = document_.start_event(),

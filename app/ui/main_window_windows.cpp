@@ -29,6 +29,7 @@
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/run_controller.hpp"
 #include "app/ui/settings_dialog.hpp"
+#include "app/ui/run_records_keeper.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
 #include "app/ui/window_mark.hpp"
@@ -131,6 +132,7 @@ void SpreadsheetApp::_show_start_window_mark() {
     wait->setValue(document_.window_wait_seconds());
   }
   if (w_.pace_control != nullptr) w_.pace_control->show_setting();
+  if (run_records != nullptr) run_records->show_choice();
 }
 
 void SpreadsheetApp::unbind_start_window() {

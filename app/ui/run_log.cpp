@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTime>
 #include <QVBoxLayout>
 
 #include <ctime>
@@ -151,6 +152,29 @@ void RunLog::append(const std::vector<RunLogLine>& lines) {
   QScrollBar* bar = text_->verticalScrollBar();
   bar->setValue(bar->maximum());
   // Shown at once, even while the main thread stays busy.
+  text_->viewport()->repaint();
+}
+
+void RunLog::prepend(const std::vector<QString>& lines) {
+  if (lines.empty()) return;
+  const QString timestamp = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+  QString text;
+  for (const QString& line : lines) text += QLatin1Char('[') + timestamp + QStringLiteral("] ") + line + QLatin1Char('\n');
+  QTextCursor start(text_->document());
+  start.movePosition(QTextCursor::Start);
+  if (line_count_ == 0) text.chop(1);  // an empty box has its one empty line already
+  start.insertText(text);
+  line_count_ += static_cast<int>(lines.size());
+  if (line_count_ > MAX_LINES) {
+    // The oldest lines after the summary go.
+    const int excess = line_count_ - MAX_LINES;
+    QTextCursor cut(text_->document());
+    cut.movePosition(QTextCursor::Start);
+    cut.movePosition(QTextCursor::NextBlock, QTextCursor::MoveAnchor, static_cast<int>(lines.size()));
+    cut.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, excess);
+    cut.removeSelectedText();
+    line_count_ = MAX_LINES;
+  }
   text_->viewport()->repaint();
 }
 

@@ -39,6 +39,8 @@ class RunLog {
   void append(const std::vector<RunLogLine>& lines);
   // Lines made now.
   void append(const std::vector<QString>& lines);
+  // Puts "[HH:MM:SS] {line}" lines at the top (a run's summary), within the 500.
+  void prepend(const std::vector<QString>& lines);
   void clear();
   int line_count() const { return line_count_; }
 

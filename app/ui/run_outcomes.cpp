@@ -1,6 +1,8 @@
 #include "app/ui/run_outcomes.hpp"
 
 #include <QHelpEvent>
+#include <QImageReader>
+#include <QUrl>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -14,6 +16,22 @@ using automation::RowState;
 namespace {
 
 QColor colour(const char* hex) { return theme_color(hex); }
+
+// The tooltip's picture at most this wide or high.
+constexpr int PICTURE_TIP_SIDE = 320;
+
+// The text, then the picture small under it (rich text).
+QString with_picture(const QString& text, const QString& file) {
+  QSize size = QImageReader(file).size();
+  if (!size.isValid() || size.isEmpty()) return text;
+  size.scale(std::min(size.width(), PICTURE_TIP_SIDE), std::min(size.height(), PICTURE_TIP_SIDE), Qt::KeepAspectRatio);
+  QString lines = text.toHtmlEscaped();
+  lines.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+  return QStringLiteral("<qt>%1<br><img src=\"%2\" width=\"%3\" height=\"%4\"></qt>")
+      .arg(lines, QUrl::fromLocalFile(file).toString().toHtmlEscaped())
+      .arg(size.width())
+      .arg(size.height());
+}
 
 }  // namespace
 
@@ -117,13 +135,15 @@ QString RunOutcomeMarks::tooltip(int grid_row) const {
     case RowState::waiting: return QStringLiteral("대기 중");
     case RowState::running: return QStringLiteral("실행 중");
     case RowState::done: return QStringLiteral("완료");
-    case RowState::failed:
+    case RowState::failed: {
+      QString text = QString::fromStdString(outcomes_.error(grid_row));
       if (const auto point = outcomes_.failed_point(grid_row)) {
-        return QStringLiteral("%1\n일부 입력 후 실패함 - '오류 행만'으로 %2부터 이어서 할 수 있습니다")
-            .arg(QString::fromStdString(outcomes_.error(grid_row)),
-                 QString::fromStdString(automation::action_point_text(*point)));
+        text = QStringLiteral("%1\n일부 입력 후 실패함 - '오류 행만'으로 %2부터 이어서 할 수 있습니다")
+                   .arg(text, QString::fromStdString(automation::action_point_text(*point)));
       }
-      return QString::fromStdString(outcomes_.error(grid_row));
+      const QString picture = picture_source_ ? picture_source_(grid_row) : QString();
+      return picture.isEmpty() ? text : with_picture(text, picture);
+    }
     case RowState::skipped: return QStringLiteral("빈 행 건너뜀");
     case RowState::interrupted:
       if (const auto point = outcomes_.resume_point(grid_row)) {

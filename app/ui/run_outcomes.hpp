@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -52,8 +53,10 @@ class RunOutcomeMarks : public QObject, public SectionMarks {
   bool needs_check(int grid_row) const { return check_rows_.count(grid_row) != 0; }
 
   std::optional<SectionMark> section_mark(int section) const override;
-  // The tooltip of a marked row; empty for an unmarked one.
+  // The tooltip of a marked row; empty for an unmarked one. A failed row with a
+  // picture (`picture_source` gives its file, or "") shows it, small, under its error.
   QString tooltip(int grid_row) const;
+  void set_picture_source(std::function<QString(int grid_row)> source) { picture_source_ = std::move(source); }
 
  signals:
   // The marks changed in a way that changes what can be run again.
@@ -72,6 +75,7 @@ class RunOutcomeMarks : public QObject, public SectionMarks {
   automation::RunOutcomes outcomes_;
   std::set<int> check_rows_;
   bool replaying_ = false;
+  std::function<QString(int grid_row)> picture_source_;
   bool followed_once_ = false;
   int followed_index_ = -1;  // grid index of the last running row
 };
