@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/automation/app_keys.hpp"
 #include "app/common/pixel_image.hpp"
 #include "app/platform/fake_input.hpp"
 #include "app/platform/fake_screen.hpp"
@@ -141,9 +142,11 @@ class TestRowCheck : public QObject {
     QVERIFY(control().capturing());
     QVERIFY(status().contains(QStringLiteral("확인할 곳")));
     input_->set_cursor_pos_reading(zendri::platform::ScreenPoint{1700, 700});
-    input_->set_physical_down(zendri::platform::vk::SCROLL, true);
+    // The capture key the settings chose (the default here).
+    const uint8_t key = zendri::automation::capture_key_of(w_->app_settings());
+    input_->set_physical_down(key, true);
     QTRY_VERIFY(!control().capturing());
-    input_->set_physical_down(zendri::platform::vk::SCROLL, false);
+    input_->set_physical_down(key, false);
     QTRY_VERIFY_WITH_TIMEOUT(setting().spot.has_value(), 5000);
     QCOMPARE(setting().spot->coordinates, std::string("1700,700"));
     QCOMPARE(spot_centre(), 0x00A000u);
