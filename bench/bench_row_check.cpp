@@ -7,7 +7,8 @@
 //   pace_overhead_checked_pct: pace_overhead_rows_pct of bench_automation_stop
 //     (200 zero-delay actions over 50 rows: two Tabs, a Ctrl+V and a click each,
 //     the engine set up as the window sets it up) with the check on after every
-//     row; the unchecked figure of the same program goes to stderr beside it.
+//     row and a picture of every row in the run's records; the unchecked figure
+//     and the check alone go to stderr beside it.
 #include <unistd.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "app/automation/engine.hpp"
 #include "app/automation/row_check.hpp"
 #include "app/automation/run_journal.hpp"
+#include "app/automation/run_records_recorder.hpp"
 #include "app/platform/fake_input.hpp"
 #include "app/platform/screen_pixels.hpp"
 #include "bench/figures.hpp"
@@ -110,7 +112,7 @@ std::vector<double> last_input_to_done(platform::ScreenReader& screen, bool chec
   return out;
 }
 
-double pace_overhead_pct(platform::ScreenReader& screen, bool checked) {
+double pace_overhead_pct(platform::ScreenReader& screen, bool checked, bool pictures = false) {
   Rig rig;
   rig.window_setup();
   rig.engine.set_screen_reader(&screen);
@@ -126,7 +128,20 @@ double pace_overhead_pct(platform::ScreenReader& screen, bool checked) {
   const double fixed = 100 * 0.15 + 50 * 0.15 + 50 * 0.25;
   automation::RowData data;
   for (int r = 0; r < rows; ++r) data.push_back({r + 2, {}});
+  const auto records_dir = rig.journal_dir / "records";
+  if (pictures) {
+    std::filesystem::create_directories(records_dir);
+    automation::RunRecordsSetup setup;
+    setup.folder = records_dir;
+    setup.evidence = common::EvidenceMode::every_row;
+    setup.plan = plan;
+    setup.rows = data;
+    setup.screen = &screen;
+    setup.ui_queue = &rig.queue;
+    rig.engine.run_records = std::make_shared<automation::RunRecords>(std::move(setup));
+  }
   rig.engine.run_automation(data, plan, false, s, "", "");
+  rig.engine.run_records.reset();  // the writer finishes off the worker's time
   const double action_phase = rig.clock.now() - rig.engine.automation_start_time;
   return (action_phase / fixed - 1.0) * 100.0;
 }
@@ -148,13 +163,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_row_check: last input to done %.3f ms with the check, %.3f ms without\n", checked_ms,
                  plain_ms);
     bench::print_figure("row_check_ms", checked_ms - plain_ms, 3);
-    std::vector<double> with, without;
+    std::vector<double> with, check_only, without;
     for (int i = 0; i < 3; ++i) {
       without.push_back(pace_overhead_pct(*screen, false));
-      with.push_back(pace_overhead_pct(*screen, true));
+      check_only.push_back(pace_overhead_pct(*screen, true));
+      with.push_back(pace_overhead_pct(*screen, true, true));
     }
-    std::fprintf(stderr, "bench_row_check: pace overhead %.3f %% unchecked (median of 3, side by side)\n",
-                 bench::median(without));
+    std::fprintf(stderr,
+                 "bench_row_check: pace overhead %.3f %% unchecked, %.3f %% with the check alone (medians of 3, "
+                 "side by side)\n",
+                 bench::median(without), bench::median(check_only));
     bench::print_figure("pace_overhead_checked_pct", bench::median(with), 3);
     return 0;
   });
