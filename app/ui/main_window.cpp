@@ -397,7 +397,7 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
   start_coord_entry->setFont(ui_font(9));
   start_coord_entry->setStyleSheet(entry_style(Theme::WHITE, 3));
   start_coord_entry->setProperty(HIDE_CURSOR_PROPERTY, true);
-  start_coord_entry->setFixedWidth(char_width(start_coord_entry->font(), 11) + 8);
+  start_coord_entry->setFixedWidth(char_width(start_coord_entry->font(), 7) + 8);
   keep_text_fitted(start_coord_entry, 6.0);  // a whole coordinate always shows
   start_row->addWidget(start_coord_entry, 0, Qt::AlignVCenter | Qt::AlignLeft);
   start_row->addSpacing(6);
@@ -406,7 +406,7 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
   start_event_combo->setEditable(false);
   for (const auto& option : event_option_texts()) start_event_combo->addItem(option);
   start_event_combo->setMaxVisibleItems(static_cast<int>(event_option_texts().size()));
-  start_event_combo->setFixedWidth(char_width(start_event_combo->font(), 13) + 24);
+  start_event_combo->setFixedWidth(char_width(start_event_combo->font(), 7) + 24);
   start_event_combo->setCurrentIndex(0);
   start_row->addWidget(start_event_combo, 0, Qt::AlignVCenter | Qt::AlignLeft);
   _build_screen_wait_box(start_group, start_row);
@@ -418,8 +418,9 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
   toolbar->add(edit_group);
   toolbar->add(align_group);
   toolbar->add(start_group);
+  // "위치 잡기" in the same group: the toolbar stays one line at 150 %.
+  check_row->addWidget(_build_capture_tools(check_group), 0, Qt::AlignVCenter);
   toolbar->add(check_group);
-  toolbar->add(_build_capture_tools(parent));
   column->addWidget(toolbar);
 }
 

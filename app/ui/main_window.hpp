@@ -533,7 +533,7 @@ class SpreadsheetApp : public QMainWindow {
   // Bound positions and the preview.
   QWidget* _build_window_tools(QWidget* parent);
   // "위치 잡기", a group of the toolbar; the footer's "설정".
-  QWidget* _build_capture_tools(QWidget* parent);
+  QWidget* _build_capture_tools(QWidget* group);  // the "위치 잡기" button, in the given toolbar group
   QLabel* _build_settings_link(QWidget* parent);
   QPointer<PositionOverlay> overlay_;
   QPointer<CaptureBar> preview_bar_;  // its "닫기", above every window

@@ -84,16 +84,11 @@ QWidget* SpreadsheetApp::_build_window_tools(QWidget* parent) {
   return group;
 }
 
-QWidget* SpreadsheetApp::_build_capture_tools(QWidget* parent) {
-  auto* group = new Panel(parent, Theme::SURFACE, Theme::BORDER);
-  group->setObjectName(QStringLiteral("capture_tools"));
-  auto* row = new QHBoxLayout(group);
-  row->setContentsMargins(5, 6, 5, 6);
-  row->setSpacing(0);
+QWidget* SpreadsheetApp::_build_capture_tools(QWidget* group) {
   auto* capture_all = w_.capture_all_button = new QPushButton(QStringLiteral("위치 잡기"), group);
   capture_all->setObjectName(QStringLiteral("capture_all"));
   capture_all->setProperty(ROLE_PROPERTY, QLatin1String(ROLE_TOOL));
-  capture_all->setFont(ui_font(9));
+  capture_all->setFont(ui_font(8));
   capture_all->setToolTip(QStringLiteral("위치가 필요한 열(클릭, 더블클릭, (셀)복사/붙여넣기)의 위치를 A열부터 차례로 잡습니다.\n"
                                          "Zendri 창은 비켜 있고, 화면 위 막대가 지금 잡을 열과 다음 열을 알려 줍니다.\n"
                                          "ESC나 막대의 취소로 멈춥니다. 잡은 위치는 Ctrl+Z로 하나씩 되돌립니다."));
@@ -101,8 +96,7 @@ QWidget* SpreadsheetApp::_build_capture_tools(QWidget* parent) {
     if (run_->active()) return;
     capture_->start_sequence();
   });
-  row->addWidget(capture_all, 0, Qt::AlignVCenter);
-  return group;
+  return capture_all;
 }
 
 QLabel* SpreadsheetApp::_build_settings_link(QWidget* parent) {
