@@ -323,7 +323,7 @@ void SpreadsheetApp::create_widgets() {
 
 void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
   // The groups side by side, on two lines where the window is narrow.
-  auto* toolbar = new WrappingRow(parent, 8, 6);
+  auto* toolbar = new WrappingRow(parent, 8, 4);
   toolbar->setObjectName(QStringLiteral("toolbar"));
 
   const auto tool_group = [parent](int left_right) {
@@ -341,7 +341,7 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
   };
 
   // First group: sheet commands.
-  auto [edit_group, edit_row] = tool_group(6);
+  auto [edit_group, edit_row] = tool_group(3);
   w_.clear_all_button = tool_button(edit_group, QStringLiteral("시트 초기화"));
   w_.clear_coordinates_button = tool_button(edit_group, QStringLiteral("이벤트 초기화"));
   w_.add_column_button = tool_button(edit_group, QStringLiteral("＋ 열 추가"));
@@ -362,7 +362,7 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
   edit_row->addWidget(w_.add_rows_button);
 
   // Alignment group.
-  auto [align_group, align_row] = tool_group(6);
+  auto [align_group, align_row] = tool_group(3);
   auto* align_label = make_label(align_group, QStringLiteral("정렬"), 9, false, Theme::TEXT_MUTED);
   align_row->addSpacing(4);
   align_row->addWidget(align_label);
@@ -389,7 +389,7 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
   }
 
   // Start group: the start coordinate and its event.
-  auto [start_group, start_row] = tool_group(10);
+  auto [start_group, start_row] = tool_group(4);
   auto* start_label = make_label(start_group, QStringLiteral("첫 시작 좌표"), 9, true, Theme::TEXT);
   start_row->addWidget(start_label, 0, Qt::AlignVCenter | Qt::AlignLeft);
   start_row->addSpacing(6);
@@ -397,7 +397,7 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
   start_coord_entry->setFont(ui_font(9));
   start_coord_entry->setStyleSheet(entry_style(Theme::WHITE, 3));
   start_coord_entry->setProperty(HIDE_CURSOR_PROPERTY, true);
-  start_coord_entry->setFixedWidth(char_width(start_coord_entry->font(), 7) + 8);
+  start_coord_entry->setFixedWidth(char_width(start_coord_entry->font(), 11) + 8);
   keep_text_fitted(start_coord_entry, 6.0);  // a whole coordinate always shows
   start_row->addWidget(start_coord_entry, 0, Qt::AlignVCenter | Qt::AlignLeft);
   start_row->addSpacing(6);
