@@ -67,6 +67,13 @@ QString header_style_sheet() {
                   QLatin1String(Theme::TOGGLE_OFF_FG), QLatin1String(Theme::ACCENT_SOFT));
 }
 
+QString mode_tooltip(bool input_mode) {
+  return input_mode ? QStringLiteral("입력 모드: 위치 없이, 실행 때 포커스가 있는 곳에 이벤트를 보냅니다.\n"
+                                     "누르면 좌표 모드로 바꿉니다.")
+                    : QStringLiteral("좌표 모드: 잡아 둔 화면 위치에서 이벤트를 실행합니다.\n"
+                                     "누르면 입력 모드(위치 없이 포커스가 있는 곳)로 바꿉니다.");
+}
+
 void mark(QWidget* widget, int column, const char* part) {
   widget->setProperty(HEADER_COLUMN_PROPERTY, column);
   widget->setProperty(HEADER_PART_PROPERTY, QLatin1String(part));
@@ -291,6 +298,8 @@ ConfigHeader::HeaderCell ConfigHeader::_create_header_cell(int col) {
   entry->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
   entry->installEventFilter(input_);
   keep_text_fitted(entry, MIN_FITTED_POINT_SIZE);
+  set_unbound_tooltip(entry, QStringLiteral("이 칸을 누른 다음 대상 프로그램에서 원하는 곳을 클릭하면 그 위치가 잡힙니다.\n"
+                                            "Delete 또는 BackSpace로 지웁니다."));
   box1->addSpacing(2);
   box1->addWidget(h.mode);
   box1->addSpacing(2);
@@ -323,10 +332,12 @@ ConfigHeader::HeaderCell ConfigHeader::_create_header_cell(int col) {
   // Row 3: repeat toggle, repeat count, increment toggle.
   auto [row3, box3] = make_row(2, 2);
   h.repeat = make_toggle(row3, "repeat");
+  h.repeat->setToolTip(QStringLiteral("반복: 켜면 행마다 이 열의 이벤트를 옆 칸의 횟수만큼 되풀이합니다 (증가와 함께 켤 수 없음)."));
   connect(h.repeat, &QPushButton::clicked, this, [this, col] { toggle_repeat_mode(col); });
   auto* count = new SettingSpinBox(row3, profiles::REPEAT_COUNT_MIN, profiles::REPEAT_COUNT_MAX, 1, 0);
   h.count = count;
   mark(count, col, "repeat_count");
+  count->setToolTip(QStringLiteral("반복 횟수 (1-9999)"));
   count->setMinimumWidth(0);
   count->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
   count->setFocusPolicy(Qt::StrongFocus);
@@ -338,6 +349,8 @@ ConfigHeader::HeaderCell ConfigHeader::_create_header_cell(int col) {
   mark(count->line_edit(), col, "repeat_count_text");
   keep_text_fitted(count->line_edit(), MIN_FITTED_POINT_SIZE);
   h.increment = make_toggle(row3, "increment");
+  h.increment->setToolTip(QStringLiteral("증가: 켜면 n행에서 이 열의 이벤트를 n번 실행합니다 (1행 1번, 5행 5번). "
+                                         "반복과 함께 켤 수 없음."));
   connect(h.increment, &QPushButton::clicked, this, [this, col] { toggle_increment_mode(col); });
   box3->addSpacing(2);
   box3->addWidget(h.repeat);
@@ -352,6 +365,7 @@ ConfigHeader::HeaderCell ConfigHeader::_create_header_cell(int col) {
   auto* delay = new SettingSpinBox(row4, profiles::DELAY_MIN_SECONDS, profiles::DELAY_MAX_SECONDS, 0.1, 1);
   h.delay = delay;
   mark(delay, col, "delay");
+  delay->setToolTip(QStringLiteral("이 열의 이벤트 뒤에 기다릴 시간 (초)"));
   delay->setMinimumWidth(0);
   delay->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
   delay->setFocusPolicy(Qt::StrongFocus);
@@ -372,8 +386,12 @@ void ConfigHeader::_reset_header_cell(HeaderCell& h, const profiles::ColumnConfi
   h.cell->setFixedSize(width, HEIGHT);
 
   style_toggle(h.mode, input_mode, input_mode ? QStringLiteral("입력") : QStringLiteral("좌표"));
+  h.mode->setToolTip(mode_tooltip(input_mode));
   h.entry->setEnabled(!input_mode);
-  h.entry->setText(input_mode ? QString() : to_q(config.coordinates));
+  // The same form as after a capture, whatever brought the record here (a
+  // rebuild, an undo, a load): both numbers with their letters.
+  h.entry->setText(input_mode ? QString() : to_q(profiles::format_coordinate_display_text(config.coordinates)));
+  set_resting_placeholder(h.entry, input_mode ? QStringLiteral("입력 모드") : QStringLiteral("클릭해서 위치 잡기"));
   h.entry->setCursorPosition(0);
   set_entry_look(h.entry, "normal");
   const int column = h.entry->property(HEADER_COLUMN_PROPERTY).toInt();
@@ -640,7 +658,8 @@ void ConfigHeader::unbind_window(int column) {
     document_.column_configs()[column].window.reset();
     show_window_mark(coord_entry(column), std::nullopt, {});
     host_.update_status(get_column_label(column) +
-                          QStringLiteral("열 위치의 창 고정을 풀었습니다. 이제 화면 좌표 그대로 씁니다."));
+                          QStringLiteral("열 위치의 창 고정을 풀었습니다. 이제 화면 좌표 그대로 씁니다. "
+                                         "(Ctrl+Z로 되돌릴 수 있습니다)"));
   });
 }
 
@@ -660,6 +679,8 @@ void ConfigHeader::toggle_mode(int column) {
       views.column_modes[column] = "input";
       if (h != nullptr) {
         style_toggle(h->mode, true, QStringLiteral("입력"));
+        h->mode->setToolTip(mode_tooltip(true));
+        set_resting_placeholder(h->entry, QStringLiteral("입력 모드"));
         h->entry->clear();
         h->entry->setEnabled(false);
         set_entry_look(h->entry, "normal");
@@ -673,6 +694,8 @@ void ConfigHeader::toggle_mode(int column) {
       views.column_modes[column] = "coord";
       if (h != nullptr) {
         style_toggle(h->mode, false, QStringLiteral("좌표"));
+        h->mode->setToolTip(mode_tooltip(false));
+        set_resting_placeholder(h->entry, QStringLiteral("클릭해서 위치 잡기"));
         h->entry->setEnabled(true);
         set_entry_look(h->entry, "normal");
       }

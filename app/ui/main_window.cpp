@@ -44,6 +44,7 @@
 #include "app/ui/startup.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
+#include "app/ui/window_mark.hpp"
 
 namespace zendri::ui {
 
@@ -403,6 +404,11 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
   start_coord_entry->setProperty(HIDE_CURSOR_PROPERTY, true);
   start_coord_entry->setFixedWidth(char_width(start_coord_entry->font(), 11) + 8);
   keep_text_fitted(start_coord_entry, 6.0);  // a whole coordinate always shows
+  set_resting_placeholder(start_coord_entry, QStringLiteral("클릭해서 위치 잡기"));
+  const QString start_tip = QStringLiteral("첫 시작 좌표: 첫 행 전에 한 번만 실행할 위치와 이벤트 (없으면 비워 둡니다).\n"
+                                           "칸을 누른 다음 대상 프로그램에서 원하는 곳을 클릭하면 위치가 잡힙니다.");
+  start_label->setToolTip(start_tip);
+  set_unbound_tooltip(start_coord_entry, start_tip);
   start_row->addWidget(start_coord_entry, 0, Qt::AlignVCenter | Qt::AlignLeft);
   start_row->addSpacing(6);
   QComboBox* start_event_combo = w_.start_event_combo = new QComboBox(start_group);
@@ -412,6 +418,7 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
   start_event_combo->setMaxVisibleItems(static_cast<int>(event_option_texts().size()));
   start_event_combo->setFixedWidth(char_width(start_event_combo->font(), 13) + 24);
   start_event_combo->setCurrentIndex(0);
+  start_event_combo->setToolTip(QStringLiteral("첫 시작 좌표에서 한 번 실행할 이벤트"));
   start_row->addWidget(start_event_combo, 0, Qt::AlignVCenter | Qt::AlignLeft);
   _build_screen_wait_box(start_group, start_row);
 

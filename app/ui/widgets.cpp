@@ -68,11 +68,15 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 
 namespace {
 
+constexpr const char* FITTER_NAME = "zendri_text_fitter";
+constexpr const char* PLACEHOLDER_NAME = "zendri_resting_placeholder";
+
 // The text-fitting of one entry; lives as long as the entry.
 class TextFitter : public QObject {
  public:
   TextFitter(QLineEdit* entry, double min_point_size)
       : QObject(entry), entry_(entry), base_(entry->font()), min_point_size_(min_point_size) {
+    setObjectName(QLatin1String(FITTER_NAME));
     connect(entry, &QLineEdit::textChanged, this, &TextFitter::fit);
     entry->installEventFilter(this);
     fit();
@@ -139,6 +143,49 @@ int entry_text_room(const QLineEdit* entry) {
 
 void keep_text_fitted(QLineEdit* entry, double min_point_size) {
   if (entry != nullptr) new TextFitter(entry, min_point_size);
+}
+
+namespace {
+
+// The placeholder of an entry, shown only while the entry has no focus.
+class RestingPlaceholder : public QObject {
+ public:
+  RestingPlaceholder(QLineEdit* entry) : QObject(entry), entry_(entry) {
+    setObjectName(QLatin1String(PLACEHOLDER_NAME));
+    entry->installEventFilter(this);
+  }
+  void set(const QString& text) {
+    text_ = text;
+    entry_->setPlaceholderText(entry_->hasFocus() ? QString() : text_);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) entry_->setPlaceholderText(QString());
+    if (event->type() == QEvent::FocusOut) entry_->setPlaceholderText(text_);
+    return false;
+  }
+
+ private:
+  QLineEdit* entry_;
+  QString text_;
+};
+
+}  // namespace
+
+void set_resting_placeholder(QLineEdit* entry, const QString& text) {
+  if (entry == nullptr) return;
+  RestingPlaceholder* keeper = nullptr;
+  for (QObject* child : entry->children()) {
+    if (child->objectName() == QLatin1String(PLACEHOLDER_NAME)) keeper = static_cast<RestingPlaceholder*>(child);
+  }
+  if (keeper == nullptr) keeper = new RestingPlaceholder(entry);
+  keeper->set(text);
+}
+
+void refit_text(QLineEdit* entry) {
+  if (entry == nullptr) return;
+  for (QObject* child : entry->children()) {
+    if (child->objectName() == QLatin1String(FITTER_NAME)) static_cast<TextFitter*>(child)->fit();
+  }
 }
 
 void set_button_base_style(QPushButton* button, const QString& base) {

@@ -57,6 +57,12 @@ class LinkLabel : public QLabel {
 // time of the call, in half points, down to `min_point_size`) until the text
 // fits. A text too long even then shows its start once the program sets it.
 void keep_text_fitted(QLineEdit* entry, double min_point_size);
+// The entry's placeholder text, shown while it is empty and has no focus (an
+// entry with the focus waits for something else: a capture, typing).
+void set_resting_placeholder(QLineEdit* entry, const QString& text);
+// Fits the text again after the entry's room changed other than by a resize
+// (its text margins).
+void refit_text(QLineEdit* entry);
 // The width the text of an entry may take without scrolling.
 int entry_text_room(const QLineEdit* entry);
 
