@@ -48,6 +48,8 @@ QString header_style_sheet() {
              "QLineEdit[zendriPart=\"coord\"]:focus { border-color: %5; }"
              "QLineEdit[zendriPart=\"coord\"][zendriLook=\"capture\"] { background: %6; }"
              "QLineEdit[zendriPart=\"coord\"]:disabled { background: %7; color: %8; }"
+             // A column the last start left out for want of a position.
+             "QLineEdit[zendriPart=\"coord\"][zendriLook=\"missing\"] { background: %9; border: 1px solid %10; }"
              // The repeat count sits between two toggles: slim arrows leave its
              // text room for four digits.
              "QAbstractSpinBox[zendriPart=\"repeat_count\"] { padding: 1px; }"
@@ -55,7 +57,8 @@ QString header_style_sheet() {
              " QAbstractSpinBox[zendriPart=\"repeat_count\"]::down-button { width: 10px; }")
       .arg(QLatin1String(Theme::WHITE), QLatin1String(Theme::TEXT), QLatin1String(Theme::BORDER),
            QLatin1String(Theme::ACCENT_SOFT), QLatin1String(Theme::ACCENT), QLatin1String(Theme::CAPTURE_BG),
-           QLatin1String(Theme::DISABLED_BG), QLatin1String(Theme::TEXT_FAINT)) +
+           QLatin1String(Theme::DISABLED_BG), QLatin1String(Theme::TEXT_FAINT), QLatin1String(Theme::ROW_FAILED_BG),
+           QLatin1String(Theme::DANGER)) +
          QStringLiteral(
              "QPushButton[zendriToggle] { font-size: 8pt; font-weight: normal; border: none; padding: 0px; }"
              "QPushButton[zendriToggle=\"on\"] { background: %1; color: %2; }"
@@ -393,8 +396,8 @@ void ConfigHeader::_reset_header_cell(HeaderCell& h, const profiles::ColumnConfi
   h.entry->setText(input_mode ? QString() : to_q(profiles::format_coordinate_display_text(config.coordinates)));
   set_resting_placeholder(h.entry, input_mode ? QStringLiteral("입력 모드") : QStringLiteral("클릭해서 위치 잡기"));
   h.entry->setCursorPosition(0);
-  set_entry_look(h.entry, "normal");
   const int column = h.entry->property(HEADER_COLUMN_PROPERTY).toInt();
+  set_entry_look(h.entry, resting_look(column, config));
   show_window_mark(h.entry, input_mode ? std::nullopt : config.window, [this, column] { unbind_window(column); });
 
   const QString event = to_q(common::normalize_event_name(config.event));
@@ -497,6 +500,7 @@ void ConfigHeader::on_event_change(int column, const QString& text) {
     profiles::ColumnConfig* config = document_.column_configs().find(column);
     if (config == nullptr) return;
     config->event = event;
+    refresh_entry_look(column);
     host_.update_status(to_q(profiles::event_status(to_std(get_column_label(column)), event)));
   });
 }
@@ -643,7 +647,7 @@ void ConfigHeader::clear_coordinate(int column) {
       entry->setEnabled(true);
       entry->clear();
       if (input_mode) entry->setEnabled(false);
-      set_entry_look(entry, "normal");
+      set_entry_look(entry, resting_look(column, document_.column(column)));
     }
     // A capture waiting for this column has nothing left to write to.
     host_.end_capture_for(column);
@@ -689,6 +693,7 @@ void ConfigHeader::toggle_mode(int column) {
       document_.column_configs()[column].window.reset();
       if (h != nullptr) show_window_mark(h->entry, std::nullopt, {});
       host_.end_capture_for(column);
+      refresh_entry_look(column);
       host_.update_status(label + QStringLiteral("열: 입력 모드로 변경"));
     } else {
       views.column_modes[column] = "coord";
@@ -723,7 +728,29 @@ void ConfigHeader::show_column(int column) {
 }
 
 void ConfigHeader::reset_entry_looks() {
-  for (const HeaderCell& h : _header_cells) set_entry_look(h.entry, "normal");
+  for (size_t i = 0; i < _header_cells.size(); ++i) {
+    const int column = static_cast<int>(i) + 1;
+    set_entry_look(_header_cells[i].entry, resting_look(column, document_.column(column)));
+  }
+}
+
+void ConfigHeader::mark_missing_positions(const std::vector<int>& columns) {
+  _missing_positions = std::set<int>(columns.begin(), columns.end());
+  reset_entry_looks();
+}
+
+const char* ConfigHeader::resting_look(int column, const profiles::ColumnConfig& config) {
+  if (!_missing_positions.contains(column)) return "normal";
+  // Marked until the column has a position or needs none.
+  if (config.mode != "input" && config.coordinates.empty() && !common::normalize_event_name(config.event).empty()) {
+    return "missing";
+  }
+  _missing_positions.erase(column);
+  return "normal";
+}
+
+void ConfigHeader::refresh_entry_look(int column) {
+  if (QLineEdit* entry = coord_entry(column)) set_entry_look(entry, resting_look(column, document_.column(column)));
 }
 
 // ---------------------------------------------------------------------------
