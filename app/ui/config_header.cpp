@@ -394,7 +394,7 @@ void ConfigHeader::_reset_header_cell(HeaderCell& h, const profiles::ColumnConfi
   // The same form as after a capture, whatever brought the record here (a
   // rebuild, an undo, a load): both numbers with their letters.
   h.entry->setText(input_mode ? QString() : to_q(profiles::format_coordinate_display_text(config.coordinates)));
-  set_resting_placeholder(h.entry, input_mode ? QStringLiteral("입력 모드") : QStringLiteral("클릭해서 위치 잡기"));
+  set_resting_placeholder(h.entry, input_mode ? QStringLiteral("입력 모드") : QStringLiteral("위치 잡기"));
   h.entry->setCursorPosition(0);
   const int column = h.entry->property(HEADER_COLUMN_PROPERTY).toInt();
   set_entry_look(h.entry, resting_look(column, config));
@@ -700,7 +700,7 @@ void ConfigHeader::toggle_mode(int column) {
       if (h != nullptr) {
         style_toggle(h->mode, false, QStringLiteral("좌표"));
         h->mode->setToolTip(mode_tooltip(false));
-        set_resting_placeholder(h->entry, QStringLiteral("클릭해서 위치 잡기"));
+        set_resting_placeholder(h->entry, QStringLiteral("위치 잡기"));
         h->entry->setEnabled(true);
         set_entry_look(h->entry, "normal");
       }

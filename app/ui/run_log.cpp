@@ -21,6 +21,11 @@ class RunLogText : public QPlainTextEdit {
  public:
   using QPlainTextEdit::QPlainTextEdit;
   using QPlainTextEdit::setViewportMargins;
+  QSize sizeHint() const override {
+    const QSize base = QPlainTextEdit::sizeHint();
+    return preferred_height_ > 0 ? QSize(base.width(), preferred_height_) : base;
+  }
+  int preferred_height_ = 0;
 };
 
 }  // namespace
@@ -93,6 +98,13 @@ void RunLog::append(const std::vector<QString>& lines) {
   bar->setValue(bar->maximum());
   // Shown at once, even while the main thread stays busy.
   text_->viewport()->repaint();
+}
+
+void RunLog::set_preferred_height(int height) {
+  auto* text = static_cast<RunLogText*>(text_);
+  if (text->preferred_height_ == height) return;
+  text->preferred_height_ = height;
+  text->updateGeometry();
 }
 
 void RunLog::clear() {

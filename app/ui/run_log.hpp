@@ -28,6 +28,8 @@ class RunLog {
   // oldest lines beyond 500, scrolls to the end and shows the result at once.
   void append(const std::vector<QString>& lines);
   void clear();
+  // The text box's height where the window has room for it (0: its own).
+  void set_preferred_height(int height);
   int line_count() const { return line_count_; }
 
  private:

@@ -301,6 +301,40 @@ void WrappingRow::add(QWidget* widget) {
 }
 
 int WrappingRow::arrange(int width, bool apply) const {
+  // One line wherever the widgets fit it at their smallest: each gives up room
+  // in proportion to what it can spare, rather than the row taking a second line.
+  {
+    int hints = 0;
+    int minimums = 0;
+    int count = 0;
+    for (QWidget* w : widgets_) {
+      if (w->isHidden()) continue;
+      const QSize hint = w->sizeHint().expandedTo(w->minimumSizeHint());
+      hints += hint.width();
+      minimums += std::min(hint.width(), w->minimumSizeHint().width());
+      ++count;
+    }
+    const int gaps = count > 1 ? spacing_ * (count - 1) : 0;
+    if (count > 1 && hints + gaps > width && minimums + gaps <= width) {
+      const int deficit = hints + gaps - width;
+      const int spare = hints - minimums;
+      int x = 0;
+      int height = 0;
+      int spare_seen = 0;
+      int given = 0;
+      for (QWidget* w : widgets_) {
+        if (w->isHidden()) continue;
+        const QSize hint = w->sizeHint().expandedTo(w->minimumSizeHint());
+        spare_seen += hint.width() - std::min(hint.width(), w->minimumSizeHint().width());
+        const int give = static_cast<int>(static_cast<long long>(deficit) * spare_seen / spare) - given;
+        given += give;
+        if (apply) w->setGeometry(x, 0, hint.width() - give, hint.height());
+        x += hint.width() - give + spacing_;
+        height = std::max(height, hint.height());
+      }
+      return height;
+    }
+  }
   int x = 0;
   int y = 0;
   int line_height = 0;
@@ -378,7 +412,12 @@ void ElidingComboBox::update_tooltip() {
   initStyleOption(&option);
   const QRect text_area = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
   const QString text = currentText();
-  setToolTip(fontMetrics().horizontalAdvance(text) > text_area.width() ? text : QString());
+  setToolTip(fontMetrics().horizontalAdvance(text) > text_area.width() ? text : base_tooltip_);
+}
+
+void ElidingComboBox::set_base_tooltip(const QString& tip) {
+  base_tooltip_ = tip;
+  update_tooltip();
 }
 
 }  // namespace zendri::ui

@@ -130,6 +130,8 @@ class WrappingRow : public QWidget {
 class ElidingComboBox : public QComboBox {
  public:
   explicit ElidingComboBox(QWidget* parent = nullptr);
+  // The tooltip while the whole text shows (the whole text is the tooltip otherwise).
+  void set_base_tooltip(const QString& tip);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -137,6 +139,7 @@ class ElidingComboBox : public QComboBox {
 
  private:
   void update_tooltip();
+  QString base_tooltip_;
 };
 
 }  // namespace zendri::ui
