@@ -141,6 +141,9 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   _init_hosts();
   create_widgets();
   status_->attach(w_.status_label, run_log_.get());
+  // A waiting capture's and a running run's key instructions stay while they last.
+  status_->keep_while([this] { return capture_ != nullptr && capture().active(); });
+  status_->keep_while([this] { return run_->active(); });
   _init_run_flow();
   create_grid();
   install_file_opener(*this, *profile_commands_);

@@ -1,7 +1,8 @@
 // Messages that name the real cause, beside the boxes that keep their own texts:
 // columns left out for want of a position (run log, status, marked entries), a
 // plain "붙여넣기" that no copy feeds (the confirmation and the run log), a paste
-// that began on the note row (status and run log).
+// that began on the note row (status and run log); a waiting capture's key
+// instructions that stay in the status line while it waits.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,6 +14,7 @@
 #include "app/ui/header_input.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/run_log.hpp"
+#include "app/ui/status_line.hpp"
 
 using namespace zendri;
 using namespace zendri::ui;
@@ -111,6 +113,19 @@ class TestLaunchCauses : public QObject {
     dialogs_->yes_no_answers = {false};
     w_->execute_automation();
     QVERIFY2(!dialogs_->shown.back().text.contains(QStringLiteral("주의")), qPrintable(dialogs_->shown.back().text));
+  }
+
+  // A capture that waits longer than the status line's 3 s keeps saying how to
+  // capture and how to cancel; once it ends, the hint is back.
+  void a_waiting_capture_keeps_its_instructions() {
+    w_->on_coord_entry_click(1, w_->config_header().coord_entry(1));
+    QVERIFY(w_->capture().active());
+    const QString instructions = status();
+    QVERIFY2(instructions.contains(QStringLiteral("ESC")), qPrintable(instructions));
+    QTest::qWait(StatusLine::RESET_MS + 400);
+    QCOMPARE(status(), instructions);
+    w_->cancel_coord_input_mode();
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QString::fromUtf8(STATUS_HINT), StatusLine::RESET_MS + 1000);
   }
 
   // A paste that begins on the note row says that row is never run; one below
