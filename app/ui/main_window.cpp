@@ -304,7 +304,9 @@ void SpreadsheetApp::create_widgets() {
   main_container->setObjectName(QStringLiteral("main_container"));
   setCentralWidget(main_container);
   auto* grid = new QGridLayout(main_container);
-  grid->setContentsMargins(OUTER_MARGIN, OUTER_MARGIN, OUTER_MARGIN, OUTER_MARGIN);
+  // Less above and below than at the sides: on a laptop screen the grid keeps
+  // ten rows in view under a status of two lines.
+  grid->setContentsMargins(OUTER_MARGIN, OUTER_MARGIN - 4, OUTER_MARGIN, OUTER_MARGIN - 4);
   grid->setHorizontalSpacing(12);  // the right column's margin to its left
   grid->setVerticalSpacing(0);
 
@@ -567,9 +569,9 @@ void SpreadsheetApp::_build_status_bar(QWidget* parent, QVBoxLayout* column) {
   row->setContentsMargins(1, 1, 1, 1);
   row->setSpacing(0);
   auto* dot = make_label(bar, QStringLiteral("●"), 8, false, Theme::ACCENT);
-  dot->setContentsMargins(8, 5, 4, 3);  // level with the first line
+  dot->setContentsMargins(8, 4, 4, 2);  // level with the first line
   QLabel* status_label = w_.status_label = make_label(bar, QStringLiteral("준비 완료"), 9, false, Theme::TEXT_MUTED);
-  status_label->setContentsMargins(0, 3, 0, 3);
+  status_label->setContentsMargins(0, 2, 0, 2);
   status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // A long status never widens the window: it takes a second line (or more)
   // instead of being cut, key instructions at its end included.

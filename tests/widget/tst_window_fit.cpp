@@ -178,7 +178,8 @@ class TestWindowFit : public QObject {
       QVERIFY2(needed.height() <= room.height() && needed.width() <= room.width(),
                qPrintable(QStringLiteral("a long status needs %1x%2, has %3x%4")
                               .arg(needed.width()).arg(needed.height()).arg(room.width()).arg(room.height()) + at));
-      w_->update_status(QStringLiteral("준비 완료"));
+      // The resting hint, as the status line shows it most of the time.
+      w_->update_status(QString::fromUtf8(STATUS_HINT));
       settle();
       // One line: as tall as its tallest group.
       int tallest = 0;
