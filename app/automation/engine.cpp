@@ -11,6 +11,7 @@
 #include "app/automation/run_clipboard.hpp"
 #include "app/automation/window_target.hpp"
 #include "app/common/constants.hpp"
+#include "app/common/log_values.hpp"
 #include "app/common/utils.hpp"
 
 namespace zendri::automation {
@@ -123,10 +124,12 @@ void AutomationEngine::check_cancelled() {
 
 void AutomationEngine::update_status(const std::string& text) { ui_queue.put("status", text); }
 
-void AutomationEngine::add_debug_message(const std::string& text) {
+void AutomationEngine::add_debug_message(const std::string& text) { add_debug_message(text, text); }
+
+void AutomationEngine::add_debug_message(const std::string& text, const std::string& log_text) {
   if (logger) {
     try {
-      logger->info("{}", text);
+      logger->info("{}", log_text);
     } catch (...) {
       // A failing log file does not stop a run.
     }
@@ -162,7 +165,7 @@ double AutomationEngine::delay_for(const AutomationSettings& settings, int col) 
 
 std::string AutomationEngine::_sent_line(const PlanEntry& entry, const std::string& cell_text,
                                         std::optional<int32_t> x, std::optional<int32_t> y,
-                                        const std::string& cell_ref) {
+                                        const std::string& cell_ref, bool for_file) {
   const std::string& event = entry.event;
   const std::string at =
       x && y ? "(" + std::to_string(*x) + "," + std::to_string(*y) + ")" : std::string("(현재위치)");
@@ -172,9 +175,16 @@ std::string AutomationEngine::_sent_line(const PlanEntry& entry, const std::stri
   if (event == "클릭" || event == "우클릭" || event == "더블클릭") return cell_ref + ": " + event + " " + at;
   if (common::is_cell_copy_paste_event(event)) {
     return cell_text.empty() ? cell_ref + ": 붙여넣기 데이터 없음"
-                             : cell_ref + ": 붙여넣기 '" + value_preview(cell_text) + "'";
+                             : cell_ref + ": 붙여넣기 '" +
+                                   (for_file ? common::value_for_log(cell_text) : value_preview(cell_text)) + "'";
   }
   return {};  // held modifiers and unknown names
+}
+
+void AutomationEngine::_log_sent(const PlanEntry& entry, const std::string& cell_text, std::optional<int32_t> x,
+                                 std::optional<int32_t> y, const std::string& cell_ref) {
+  const std::string line = _sent_line(entry, cell_text, x, y, cell_ref);
+  if (!line.empty()) add_debug_message(line, _sent_line(entry, cell_text, x, y, cell_ref, true));
 }
 
 void AutomationEngine::_execute_action(const PlanEntry& entry, const std::string& cell_text,
@@ -184,7 +194,7 @@ void AutomationEngine::_execute_action(const PlanEntry& entry, const std::string
   auto& c = controller_;
   const bool has_coord = current_x.has_value() && current_y.has_value();
   // Each line is written once the action has gone out.
-  const auto sent = [&] { add_debug_message(_sent_line(entry, cell_text, current_x, current_y, cell_ref)); };
+  const auto sent = [&] { _log_sent(entry, cell_text, current_x, current_y, cell_ref); };
 
   if (is_key_event(event)) {
     c.press_key(event);
@@ -628,8 +638,7 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
               // Stopped inside the action after its deciding input went out: the
               // target has it, so it counts as sent.
               if (needed > 0 && c.delivered() - before >= static_cast<uint64_t>(needed)) {
-                const std::string line = _sent_line(entry, cell_text, ax, ay, cell_ref);
-                if (!line.empty()) add_debug_message(line);
+                _log_sent(entry, cell_text, ax, ay, cell_ref);
                 _note_modifier(entry.event);
                 next = advance(Cursor{e, rep});
                 stand_at(next);

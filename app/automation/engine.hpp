@@ -180,6 +180,9 @@ class AutomationEngine {
   void check_cancelled();
   void update_status(const std::string& text);
   void add_debug_message(const std::string& text);
+  // A line whose log-file form differs (a cell's text masked): `text` for the run
+  // log, `log_text` for the file.
+  void add_debug_message(const std::string& text, const std::string& log_text);
   void update_progress_bar(double value, double maximum, const std::string& text);
   void _set_buttons_state(bool running);
   void release_all_inputs();
@@ -263,9 +266,14 @@ class AutomationEngine {
   // Throws InputLost when this program received input since the last test.
   void _check_refused_input();
   // The log line of an action whose deciding input went out, as _execute_action
-  // writes it; empty for actions it writes none for.
+  // writes it; empty for actions it writes none for. The run log shows a pasted
+  // cell's preview; the log file's form (`for_file`) quotes it as
+  // common::value_for_log gives it.
   static std::string _sent_line(const PlanEntry& entry, const std::string& cell_text, std::optional<int32_t> x,
-                                std::optional<int32_t> y, const std::string& cell_ref);
+                                std::optional<int32_t> y, const std::string& cell_ref, bool for_file = false);
+  // The line of an action sent, to the run log and the log file.
+  void _log_sent(const PlanEntry& entry, const std::string& cell_text, std::optional<int32_t> x,
+                 std::optional<int32_t> y, const std::string& cell_ref);
   void _note_modifier(const std::string& event);
   // The screen check of `entry` at the point (x, y) the action is about to act at:
   // returns once the spot matches; a pause requested meanwhile takes effect here

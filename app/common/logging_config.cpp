@@ -21,6 +21,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -36,11 +37,22 @@ constexpr std::string_view LINE_BREAK = "\r\n";
 constexpr std::string_view LINE_BREAK = "\n";
 #endif
 
+// The log is for its user only (values may be logged in full): owner read and
+// write, also for a file an older version created with wider rights.
 std::FILE* open_for_append(const fs::path& file) {
 #if defined(_WIN32)
   return _wfopen(file.c_str(), L"ab");
 #else
-  return std::fopen(file.c_str(), "ab");
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  (void)::fchmod(fd, 0600);
+  std::FILE* stream = ::fdopen(fd, "ab");
+  if (stream == nullptr) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+  }
+  return stream;
 #endif
 }
 

@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "app/common/app_settings.hpp"
 #include "app/common/command_line.hpp"
+#include "app/common/log_values.hpp"
 #include "app/common/logging_config.hpp"
 #include "app/common/paths.hpp"
 #include "app/ui/app_icon.hpp"
@@ -168,7 +170,14 @@ int main(int argc, char** argv) {
 
   // The data folder, the safe console and the log file come before any window.
   zendri::common::init_paths();
+  // The program's settings first: how much of a cell's text the log may hold, from
+  // its first line on (what older log files hold of cells is masked before the
+  // log is opened).
+  const zendri::common::StartSettings start_settings = zendri::common::apply_settings_at_start(
+      zendri::common::app_settings_path(),
+      zendri::common::app_data_dir() / zendri::common::path_from_utf8(zendri::common::LOG_FOLDER_NAME));
   zendri::common::init_logging();
+  for (const std::string& line : start_settings.log_lines) zendri::common::get_logger()->info(line);
 
   if (const std::string problem = toolkit_precheck(argc, argv); !problem.empty()) {
     report_toolkit_failure(problem);

@@ -15,6 +15,7 @@
 
 #include "app/common/constants.hpp"
 #include "app/common/durable_file.hpp"
+#include "app/common/log_values.hpp"
 #include "app/common/logging_config.hpp"
 #include "app/common/utils.hpp"
 #include "app/profiles/repository_files.hpp"
@@ -177,7 +178,7 @@ ProfileStore load_profiles(const fs::path& store_path) {
   } catch (const Utf8DecodeError&) {
     throw;  // the caller decides; this is not a file that merely failed to parse
   } catch (const std::exception& e) {
-    _safe_print(std::string("프로파일 파일 로드 실패: ") + e.what());
+    _safe_print(std::string("프로파일 파일 로드 실패: ") + common::masked_parse_error(e.what()));
     return Json::object();
   }
   if (!document.is_object()) return Json::object();

@@ -91,6 +91,9 @@ bool FileOpener::put_rows(sheets::TextRows rows, const QString& file_name, std::
   const int data_columns = step->data_columns();
   grid.undo_history()->push(std::move(step));
   host_.sheet_replaced();
+  // Ctrl+Z belongs to the grid: with the focus left on the button or the dialog's
+  // parent, the undo the message promises would do nothing.
+  grid.setFocus(Qt::OtherFocusReason);
   const QLocale english(QLocale::English);
   host_.update_status(QStringLiteral("'%1'에서 %2행 × %3열을 열었습니다.")
                           .arg(file_name, english.toString(data_rows), english.toString(data_columns)));

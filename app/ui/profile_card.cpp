@@ -17,6 +17,7 @@
 #include <tuple>
 #include <utility>
 
+#include "app/common/log_values.hpp"
 #include "app/common/logging_config.hpp"
 #include "app/profiles/column_settings.hpp"
 #include "app/profiles/validator.hpp"
@@ -224,7 +225,7 @@ void ProfileCard::refresh_profile_list() {
     fill_list(profiles::load_profiles(profiles_file_));
   } catch (const std::exception& e) {
     listbox_->clear();
-    common::_safe_print(std::string("프로파일 목록 로드 오류: ") + e.what());
+    common::_safe_print(std::string("프로파일 목록 로드 오류: ") + common::masked_parse_error(e.what()));
   }
 }
 

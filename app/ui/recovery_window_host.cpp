@@ -75,6 +75,8 @@ class WindowRecoveryHost final : public RecoveryHost {
       host->redraw_grid();
       loading = false;
       host->finish_load(label);
+      // The restore is an undo step: Ctrl+Z, which the grid takes, must reach it.
+      if (QWidget* grid = w_.grid()) grid->setFocus(Qt::OtherFocusReason);
       return true;
     } catch (const std::exception& e) {
       if (loading) host->finish_load(label);

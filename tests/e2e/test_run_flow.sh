@@ -101,17 +101,17 @@ step() {  # status pattern, what the step is, command...
   wait_log_text_after "$mark" "상태: $pattern" 20 || fail "$what: the status never said \"$pattern\""
 }
 # Waits (bounded) until a window has the given position (and size).
-wait_geometry() {  # id x y [w h [bound in seconds]]
+wait_geometry() {  # id x y [w h [bound in seconds; 0: look once]]
   local deadline=$((SECONDS + ${6:-20})) X Y WIDTH HEIGHT
-  while [ $SECONDS -lt $deadline ]; do
+  while true; do
     eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)" || true
     if [ "${X:-}" = "$2" ] && [ "${Y:-}" = "$3" ] &&
        { [ -z "${4:-}" ] || { [ "${WIDTH:-}" = "$4" ] && [ "${HEIGHT:-}" = "$5" ]; }; }; then
       return 0
     fi
+    [ $SECONDS -lt $deadline ] || return 1
     sleep 0.05
   done
-  return 1
 }
 
 # --- the target program -------------------------------------------------------
@@ -150,11 +150,16 @@ else
 fi
 pids+=($!)
 win=$(wait_window "Zendri" 60) || fail "Zendri did not open"
-# Asked again until it holds: the window may still be placing itself once shown.
+# Asked again until it holds: the window may still be placing itself once shown
+# (under Wine it can be put back a moment after it got there), so it must stay
+# put for half a second.
 moved=0
 for _ in $(seq 1 20); do
   xdotool windowmove "$win" 0 0
-  if wait_geometry "$win" 0 0 "" "" 1; then moved=1; break; fi
+  if wait_geometry "$win" 0 0 "" "" 1; then
+    sleep 0.5
+    if wait_geometry "$win" 0 0 "" "" 0; then moved=1; break; fi
+  fi
 done
 [ "$moved" -eq 1 ] || fail "Zendri's window did not move to 0,0"
 # The editor stays on top of Zendri's right column below the run buttons, clear of

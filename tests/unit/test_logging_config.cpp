@@ -157,6 +157,28 @@ TEST(LogFile, AppendsToAnExistingFileAndCountsItsSize) {
   EXPECT_EQ(size_of(file), 100u);
 }
 
+TEST(LogFile, OnlyItsOwnerMayReadIt) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "POSIX file modes";
+#else
+  TempFolder data;
+  const fs::path file = data / "app.log";
+  const fs::path older = data / "older.log";
+  zendri::testing::write_file_text(older, "kept\n");
+  fs::permissions(older, fs::perms(0644));
+  const auto mode = [](const fs::path& f) { return fs::status(f).permissions() & fs::perms::mask; };
+  for (const fs::path& f : {file, older}) {
+    auto logger = logger_on(std::make_shared<RotatingLogSink>(f, 300, 5));
+    logger->info(kHundredByteMessage);
+    logger->info(kHundredByteMessage);
+    logger->info(kHundredByteMessage);  // rotates: the new file too
+    EXPECT_EQ(mode(f), fs::perms(0600)) << f;
+    EXPECT_EQ(mode(backup(f, 1)), fs::perms(0600)) << f;
+  }
+  EXPECT_EQ(lines_of(backup(older, 1)).front(), "kept");
+#endif
+}
+
 TEST(LogFile, RealLimitRotatesPastOneMebibyte) {
   TempFolder data;
   auto logger = get_logger("mib-test", data.path());

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableWidget>
@@ -21,6 +22,7 @@
 #include "app/ui/file_open_dialog.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/profile_card.hpp"
 #include "support/temp_folder.hpp"
 
 using namespace zendri::ui;
@@ -107,6 +109,30 @@ class TestFileOpen : public QObject {
     QCOMPARE(cell(50, 3), QStringLiteral("남은 값"));
     window_->grid()->redo();
     QCOMPARE(cell(1, 0), QStringLiteral("홍길동"));
+  }
+
+  // The status says Ctrl+Z takes an open back: the key must reach the grid even
+  // when another control had the focus before the open.
+  void ctrl_z_right_after_opening_takes_it_back() {
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    window_->grid()->set_cell_text(1, 0, "예전 값");
+    QLineEdit* name = window_->profile_card().profile_name_entry();
+    name->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(name));
+    dialogs_->file_answers.push_back(fixture("korean-cp949.csv"));
+    opener().on_dialog_shown = [&](OpenFileDialog& d) {
+      QVERIFY(wait_read(d));
+      d.open_button()->click();
+    };
+    opener().open_file();
+    QCOMPARE(cell(1, 0), QStringLiteral("홍길동"));
+    // The widget that gets the keys once the window is active again.
+    QWidget* focused = window_->focusWidget();
+    QVERIFY(focused != nullptr);
+    QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(cell(1, 0), QStringLiteral("예전 값"));
   }
 
   void workbook_sheet_choice_and_growth() {

@@ -153,8 +153,10 @@ class TestRecovery : public QObject {
     QCOMPARE(w2->grid()->cell_text(3, 0), std::string("박민수\n두 줄"));
     QCOMPARE(w2->document().column_configs()[2].event, std::string("Tab"));
     QCOMPARE(w2->profile_card().profile_name_entry()->text(), QStringLiteral("고객 명단"));
-    // One undo step takes it back.
-    w2->undo_last_edit();
+    // One undo step takes it back, by the key the grid takes (the focus is there
+    // whichever control had it before).
+    QCOMPARE(w2->focusWidget(), static_cast<QWidget*>(w2->grid()));
+    QTest::keyClick(w2->grid(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w2->grid()->cell_text(1, 0), std::string());
     w2->redo_last_edit();
     keeper2->wait_idle();
