@@ -397,7 +397,7 @@ void ConfigHeader::_reset_header_cell(HeaderCell& h, const profiles::ColumnConfi
   set_resting_placeholder(h.entry, input_mode ? QStringLiteral("입력 모드") : QStringLiteral("위치 잡기"));
   h.entry->setCursorPosition(0);
   const int column = h.entry->property(HEADER_COLUMN_PROPERTY).toInt();
-  set_entry_look(h.entry, resting_look(column, config));
+  set_entry_look(h.entry, resting_look(column, &config));
   show_window_mark(h.entry, input_mode ? std::nullopt : config.window, [this, column] { unbind_window(column); });
 
   const QString event = to_q(common::normalize_event_name(config.event));
@@ -647,7 +647,7 @@ void ConfigHeader::clear_coordinate(int column) {
       entry->setEnabled(true);
       entry->clear();
       if (input_mode) entry->setEnabled(false);
-      set_entry_look(entry, resting_look(column, document_.column(column)));
+      set_entry_look(entry, resting_look(column));
     }
     // A capture waiting for this column has nothing left to write to.
     host_.end_capture_for(column);
@@ -730,7 +730,7 @@ void ConfigHeader::show_column(int column) {
 void ConfigHeader::reset_entry_looks() {
   for (size_t i = 0; i < _header_cells.size(); ++i) {
     const int column = static_cast<int>(i) + 1;
-    set_entry_look(_header_cells[i].entry, resting_look(column, document_.column(column)));
+    set_entry_look(_header_cells[i].entry, resting_look(column));
   }
 }
 
@@ -739,10 +739,12 @@ void ConfigHeader::mark_missing_positions(const std::vector<int>& columns) {
   reset_entry_looks();
 }
 
-const char* ConfigHeader::resting_look(int column, const profiles::ColumnConfig& config) {
+const char* ConfigHeader::resting_look(int column, const profiles::ColumnConfig* config) {
   if (!_missing_positions.contains(column)) return "normal";
+  if (config == nullptr) config = document_.column_configs().find(column);
   // Marked until the column has a position or needs none.
-  if (config.mode != "input" && config.coordinates.empty() && !common::normalize_event_name(config.event).empty()) {
+  if (config != nullptr && config->mode != "input" && config->coordinates.empty() &&
+      !common::normalize_event_name(config->event).empty()) {
     return "missing";
   }
   _missing_positions.erase(column);
@@ -750,7 +752,7 @@ const char* ConfigHeader::resting_look(int column, const profiles::ColumnConfig&
 }
 
 void ConfigHeader::refresh_entry_look(int column) {
-  if (QLineEdit* entry = coord_entry(column)) set_entry_look(entry, resting_look(column, document_.column(column)));
+  if (QLineEdit* entry = coord_entry(column)) set_entry_look(entry, resting_look(column));
 }
 
 // ---------------------------------------------------------------------------

@@ -166,7 +166,8 @@ class ConfigHeader : public QObject {
   void edit_records(std::vector<int> columns, const QString& label, const std::function<void()>& change);
   std::string label_of(int column);
   // "missing" for a marked column still without a position, else "normal".
-  const char* resting_look(int column, const profiles::ColumnConfig& config);
+  // `config`: the record shown, when the caller has it at hand.
+  const char* resting_look(int column, const profiles::ColumnConfig* config = nullptr);
   void refresh_entry_look(int column);
 
   ConfigHeaderHost& host_;
