@@ -30,94 +30,15 @@
 #include "app/platform/clipboard.hpp"
 #include "app/platform/input_backend.hpp"
 #include "bench/figures.hpp"
+#include "bench/paste_timing.hpp"
 
 using namespace zendri;
-using Steady = std::chrono::steady_clock;
+using bench::read_lines;
+using bench::read_positions;
+using bench::TimedBackend;
+using bench::TimedClipboard;
 
 namespace {
-
-int env_int(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  return v != nullptr && *v != '\0' ? std::atoi(v) : fallback;
-}
-
-double ms_since(Steady::time_point t0, Steady::time_point t1) {
-  return std::chrono::duration<double, std::milli>(t1 - t0).count();
-}
-
-// The real backend, noting when the pointer is sent to the save button.
-class TimedBackend : public platform::InputBackend {
- public:
-  TimedBackend(platform::InputBackend& real, int save_x, int save_y) : real_(real), sx_(save_x), sy_(save_y) {}
-  bool set_cursor_pos(int32_t x, int32_t y) override {
-    if (x == sx_ && y == sy_) saves.push_back(Steady::now());
-    return real_.set_cursor_pos(x, y);
-  }
-  std::optional<platform::ScreenPoint> get_cursor_pos() override { return real_.get_cursor_pos(); }
-  void mouse_event(uint32_t flags) override { real_.mouse_event(flags); }
-  void keybd_event(uint8_t vk, uint32_t flags) override { real_.keybd_event(vk, flags); }
-  uint16_t get_async_key_state(uint8_t vk) override { return real_.get_async_key_state(vk); }
-  platform::WindowHandle focused_window() override { return real_.focused_window(); }
-  bool focus_window(platform::WindowHandle w) override { return real_.focus_window(w); }
-  bool grab_key(uint8_t vk, bool grab) override { return real_.grab_key(vk, grab); }
-  platform::WindowSystem* windows() override { return real_.windows(); }
-
-  std::vector<Steady::time_point> saves;
-
- private:
-  platform::InputBackend& real_;
-  int sx_, sy_;
-};
-
-// The run's clipboard, noting the time from each paste's expectation of a read
-// (just before its Ctrl+V) to the first read seen.
-class TimedClipboard : public platform::Clipboard {
- public:
-  explicit TimedClipboard(platform::Clipboard& real) : real_(real) {}
-  std::optional<std::string> set_text(std::string_view text) override { return real_.set_text(text); }
-  bool tells_reads() const override { return real_.tells_reads(); }
-  void expect_reader(platform::WindowHandle w) override {
-    real_.expect_reader(w);
-    asked_ = Steady::now();
-    waiting_ = true;
-  }
-  platform::ClipboardReads reads() const override {
-    const auto r = real_.reads();
-    if (waiting_ && r.by_target > 0) {
-      waiting_ = false;
-      confirms.push_back(ms_since(asked_, Steady::now()));
-    }
-    return r;
-  }
-  void begin_run() override { real_.begin_run(); }
-  void end_run() override { real_.end_run(); }
-
-  mutable std::vector<double> confirms;
-
- private:
-  platform::Clipboard& real_;
-  Steady::time_point asked_;
-  mutable bool waiting_ = false;
-};
-
-std::map<std::string, int> read_positions(const std::string& path) {
-  std::map<std::string, int> out;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto eq = line.find('=');
-    if (eq != std::string::npos) out[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
-  }
-  return out;
-}
-
-std::vector<std::string> read_lines(const std::string& path) {
-  std::vector<std::string> out;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) out.push_back(line);
-  return out;
-}
 
 struct Form {
   pid_t pid = 0;
@@ -190,8 +111,7 @@ std::optional<std::vector<double>> run_rows(const Form& form, platform::InputBac
     }
     return std::nullopt;
   }
-  std::vector<double> per_row;
-  for (size_t i = 1; i < backend.saves.size(); ++i) per_row.push_back(ms_since(backend.saves[i - 1], backend.saves[i]));
+  std::vector<double> per_row = backend.row_ms();
   if (confirms != nullptr) confirms->insert(confirms->end(), clipboard.confirms.begin(), clipboard.confirms.end());
   return per_row;
 }
@@ -215,10 +135,10 @@ int main(int argc, char** argv) {
       status = 1;
     } else {
       std::vector<double> confirms;
-      const int fast_rows = env_int("ZENDRI_BENCH_FAST_ROWS", 40);
+      const int fast_rows = bench::env_int("ZENDRI_BENCH_FAST_ROWS", 40);
       const auto fast = run_rows(form, *real, *clip, automation::RunPace::fast, fast_rows, 1, &confirms);
       const auto standard = run_rows(form, *real, *clip, automation::RunPace::standard,
-                                     env_int("ZENDRI_BENCH_STANDARD_ROWS", 8), fast_rows + 1, nullptr);
+                                     bench::env_int("ZENDRI_BENCH_STANDARD_ROWS", 8), fast_rows + 1, nullptr);
       if (!fast || !standard) {
         status = 1;
       } else {

@@ -96,9 +96,12 @@ python3 "$ZENDRI_ROOT/scripts/notices.py" "$ZENDRI_ROOT/resources/notices/window
   --var "qt_version=${qt_debian_version%%+*}" --var "qt_debian_version=$qt_debian_version" ||
   fail "the program folder's notices do not match its files (resources/notices/windows.txt)"
 cp "$build/THIRD_PARTY_LICENSES.md" "$dist/THIRD_PARTY_LICENSES.md"
-# The installer's notices page shows plain text: UTF-8 with a byte-order mark.
+# The installer's notices page shows text as it is: the notices as plain text
+# (headings underlined, tables one line a row, no Markdown marks), UTF-8 with a
+# byte-order mark, CRLF.
 notices_txt="$build/notices.txt"
-{ printf '\xEF\xBB\xBF'; sed 's/\r*$/\r/' "$dist/THIRD_PARTY_LICENSES.md"; } >"$notices_txt"
+python3 "$ZENDRI_ROOT/scripts/markdown_text.py" "$dist/THIRD_PARTY_LICENSES.md" "$notices_txt" ||
+  fail "the notices could not be made plain text"
 
 version=$(sed -n 's/^project(Zendri VERSION \([0-9.]*\).*/\1/p' "$ZENDRI_ROOT/CMakeLists.txt")
 minutes=$(awk -v s="$(( $(date +%s) - started ))" 'BEGIN { printf "%.1f", s / 60 }')

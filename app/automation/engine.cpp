@@ -127,14 +127,16 @@ void AutomationEngine::update_status(const std::string& text) { ui_queue.put("st
 void AutomationEngine::add_debug_message(const std::string& text) { add_debug_message(text, text); }
 
 void AutomationEngine::add_debug_message(const std::string& text, const std::string& log_text) {
+  // One time for the log file and the window: the line shows when it happened.
+  const WallTime at = ui_queue.now();
   if (logger) {
     try {
-      logger->info("{}", log_text);
+      logger->log(at, spdlog::source_loc{}, spdlog::level::info, log_text);
     } catch (...) {
       // A failing log file does not stop a run.
     }
   }
-  ui_queue.put("debug", text);
+  ui_queue.put(UiMessage{"debug", text, at});
 }
 
 void AutomationEngine::update_progress_bar(double value, double maximum, const std::string& text) {
@@ -211,7 +213,7 @@ void AutomationEngine::_execute_action(const PlanEntry& entry, const std::string
     c.perform_copy_key();
     sent();
   } else if (event == "붙여넣기") {
-    c.perform_paste_key();
+    c.paste_clipboard(cell_ref);
     sent();
   } else if (event == "클릭") {
     if (!has_coord) throw InputError("클릭 좌표가 없습니다.");
@@ -318,21 +320,12 @@ void AutomationEngine::_perform_start_action(int32_t x, int32_t y) {
   // Held modifiers and any other name: no start action.
 }
 
-std::string progress_text(int64_t completed_events, int64_t total_events, double estimated_seconds,
-                          double elapsed_seconds) {
-  const double total = static_cast<double>(total_events);
-  const double completed = static_cast<double>(completed_events);
-  const double a = std::max(0.1, elapsed_seconds);
+std::string progress_text(int64_t completed_events, int64_t total_events, double remaining_seconds) {
   long long percent = 100;
   double remaining = 0.0;
   if (total_events > 0) {
-    percent = static_cast<long long>(completed / total * 100.0);
-    remaining = completed > 0 ? (total - completed) * (a / completed) : 0.0;
-    if (percent < 10) {
-      const double g = std::max(0.0, estimated_seconds - a);
-      const double w = static_cast<double>(percent) / 10.0;
-      remaining = g * (1.0 - w) + remaining * w;
-    }
+    percent = static_cast<long long>(static_cast<double>(completed_events) / static_cast<double>(total_events) * 100.0);
+    remaining = std::max(0.0, remaining_seconds);
   }
   return std::to_string(percent) + "% (" + std::to_string(completed_events) + "/" + std::to_string(total_events) +
          ") 남음: " + format_duration(remaining);
@@ -387,9 +380,9 @@ void AutomationEngine::_await_screen(const PlanEntry& entry, const common::Pixel
 }
 
 void AutomationEngine::_report_progress() {
+  const double left = estimate_.remaining(controller_.clock().now() - automation_start_time);
   update_progress_bar(static_cast<double>(completed_events), static_cast<double>(total_events),
-                      progress_text(completed_events, total_events, total_estimated_seconds,
-                                    controller_.clock().now() - automation_start_time));
+                      progress_text(completed_events, total_events, left));
 }
 
 namespace {
@@ -462,26 +455,47 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
     return Cursor{plan.size(), 0};
   };
 
-  // 2.-5. Actions before a row's own beginning are not part of this run.
-  int success_count = 0;
-  int error_count = 0;
-  int64_t total = 0;
-  double estimate = 0.0;
-  for (const auto& [grid_row, cells] : data) {
+  // 2.-5. Actions before a row's own beginning are not part of this run. A row's
+  // plan: its actions, and their time with the delay after each.
+  const auto row_plan = [&](int grid_row) {
     const int display_row = grid_row - 1;
     const Cursor begin = row_begin(grid_row);
+    std::pair<int64_t, double> out{0, 0.0};
     for (size_t e = begin.entry; e < plan.size(); ++e) {
       const auto& entry = plan[e];
       int count = repeat_count_for(settings, entry.col, display_row);
       if (e == begin.entry) count = std::max(0, count - begin.repetition);
-      total += count;
-      estimate += count * (delay_for(settings, entry.col) + _action_estimate(settings, entry));
+      out.first += count;
+      out.second += count * (delay_for(settings, entry.col) + _action_estimate(settings, entry));
     }
+    return out;
+  };
+  int success_count = 0;
+  int error_count = 0;
+  int64_t total = 0;
+  double actions_time = 0.0;
+  int64_t timed_actions = 0;
+  // The rows whose time the plan counts: an empty row in row mode is skipped.
+  std::vector<char> timed_rows;
+  timed_rows.reserve(data.size());
+  for (const auto& [grid_row, cells] : data) {
+    const auto [count, seconds] = row_plan(grid_row);
+    total += count;
+    const bool runs = !has_data_event || row_has_value(cells);
+    timed_rows.push_back(runs ? 1 : 0);
+    if (!runs) continue;
+    actions_time += seconds;
+    timed_actions += count;
   }
+  const double start_time = !start_coordinate.empty() && common::parse_coordinate_pair(start_coordinate)
+                                ? start_action_seconds(settings.pace, start_event)
+                                : 0.0;
+  estimate_.plan(LEAD_IN_SECONDS, start_time, actions_time, timed_actions, _learned_action_cost(settings.pace));
   completed_events = 0;
   total_events = total;
-  total_estimated_seconds = estimate;
-  update_progress_bar(0, static_cast<double>(total_events), "준비 중 (예상: " + format_duration(estimate) + ")");
+  total_estimated_seconds = estimate_.planned_seconds();
+  update_progress_bar(0, static_cast<double>(total_events),
+                      "준비 중 (예상: " + format_duration(total_estimated_seconds) + ")");
 
   auto& c = controller_;
   try {
@@ -505,6 +519,7 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
                                                    settings.window_wait_seconds, "첫 시작 좌표");
         _perform_start_action(sx, sy);
         _pausable_wait(AFTER_START_ACTION_SECONDS);
+        estimate_.spent(start_time);
       }
     }
     // 9.
@@ -520,13 +535,9 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
       check_cancelled();
       const Cursor begin = row_begin(grid_row);
       if (has_data_event && !row_has_value(cells)) {
-        int64_t skipped = 0;
-        for (size_t e = begin.entry; e < plan.size(); ++e) {
-          int count = repeat_count_for(settings, plan[e].col, display_row_idx);
-          if (e == begin.entry) count = std::max(0, count - begin.repetition);
-          skipped += count;
-        }
+        const auto [skipped, seconds] = row_plan(grid_row);
         total_events = std::max<int64_t>(0, total_events - skipped);
+        if (timed_rows[row_index] != 0) estimate_.drop(seconds, skipped);
         add_debug_message("행 " + row_text + ": 빈 행 건너뜀");
         _report_row(grid_row, RowState::skipped);
         continue;
@@ -535,6 +546,11 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
       stand_point_ = begin.entry < plan.size() ? action_point_text(plan[begin.entry].col_label, begin.repetition) : "";
       _pause_point();
       _report_row(grid_row, RowState::running);
+      {
+        const auto [count, seconds] = row_plan(grid_row);
+        if (timed_rows[row_index] == 0) estimate_.add(seconds, count);  // filled while paused
+        estimate_.row_begins(seconds, count);
+      }
 
       // The row's actions in order; `next` is the first one not yet sent.
       const auto count_of = [&](size_t e) { return repeat_count_for(settings, plan[e].col, display_row_idx); };
@@ -652,6 +668,7 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
             stand_at(next);
             if (run_recorder && next.entry < plan.size()) run_recorder->action_sent(grid_row, point_at(next));
             ++completed_events;
+            estimate_.action_sent(_action_estimate(settings, entry), delay);
             _report_progress();
             if (next.entry >= plan.size() && !row_done) finish_row();
             if (rep < count - 1) _pausable_wait(delay);
@@ -702,8 +719,10 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
         stand_point_.clear();
         _pausable_wait(AFTER_ROW_ERROR_SECONDS);
       }
+      estimate_.row_ends();
     }
     // 10.
+    if (error_count == 0) _learn_action_cost(settings.pace, c.clock().now() - automation_start_time);
     update_progress_bar(static_cast<double>(total_events), static_cast<double>(total_events),
                         "100% 완료! (" + std::to_string(total_events) + "/" + std::to_string(total_events) + ")");
     ui_queue.put("showinfo", TitledText{"완료", "Zendri 실행 완료!\n성공: " + std::to_string(success_count) +

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/automation/input_controller.hpp"
+#include "app/automation/run_estimate.hpp"
 #include "app/automation/run_recorder.hpp"
 #include "app/automation/screen_check.hpp"
 #include "app/common/pixel_image.hpp"
@@ -118,9 +119,9 @@ std::string action_point_text(const std::string& col_label, int repetition);
 
 // The duration text: "3:05" from one minute on, otherwise "59초".
 std::string format_duration(double seconds);
-// The progress text after an action: percentage, count and the remaining time,
-// blended with the plan's estimate below 10 %.
-std::string progress_text(int64_t completed, int64_t total, double estimated_seconds, double elapsed_seconds);
+// The progress text after an action: percentage, count and the time still to
+// come (see RunEstimate); nothing left once the total is 0.
+std::string progress_text(int64_t completed, int64_t total, double remaining_seconds);
 // The run-log preview of a cell text: up to 20 code points, then "...".
 std::string value_preview(std::string_view text);
 
@@ -241,6 +242,10 @@ class AutomationEngine {
   // The run's pace and paste read time, given to the controller (engine_pace).
   void _apply_pace(const AutomationSettings& settings);
   static double _action_estimate(const AutomationSettings& settings, const PlanEntry& entry);
+  // The platform's cost per action measured in the last run without errors at
+  // that pace: the next run's estimate starts from it (engine_pace).
+  double _learned_action_cost(RunPace pace) const;
+  void _learn_action_cost(RunPace pace, double elapsed);
   // A paste the target did not read: the record in the target is incomplete, so
   // the run pauses for the user to look.
   void _pause_after_lost_paste();
@@ -304,6 +309,10 @@ class AutomationEngine {
   std::string stand_point_;
   // Modifiers held by the plan's "(+)Shift" / "(+)Ctrl" actions so far. Worker.
   std::set<uint8_t> plan_held_;
+  // The run's time: its plan, what is behind it, what is left (worker only).
+  RunEstimate estimate_;
+  double learned_cost_standard_ = 0.0;
+  double learned_cost_fast_ = 0.0;
   platform::ScreenReader* screen_reader_ = nullptr;
   // Bound windows found so far in this run, by column (0: start). Worker.
   std::map<int, platform::WindowHandle> found_windows_;

@@ -241,7 +241,12 @@ void InputController::shortcut(uint8_t letter) {
   pause(pauses_.after_action);
 }
 
-void InputController::perform_copy_key() { shortcut(vk::KEY_C); }
+void InputController::perform_copy_key() {
+  // From the letter on, the target may own the clipboard: what a plain paste then
+  // pastes is its text, whoever it was before.
+  run_text_on_clipboard_ = false;
+  shortcut(vk::KEY_C);
+}
 void InputController::perform_paste_key() { shortcut(vk::KEY_V); }
 
 void InputController::set_clipboard_text(std::string_view text, int attempts, double pause_seconds) {
@@ -275,12 +280,10 @@ void InputController::paste_text(std::string_view text, const Report& report, st
     if (report) report(std::string("클립보드 오류: ") + e.what());
     throw;
   }
+  run_text_on_clipboard_ = true;
   check_cancelled();
   const bool confirm = confirm_pastes_ && clipboard_ != nullptr && clipboard_->tells_reads();
-  if (confirm) clipboard_->expect_reader(paste_reader());
-  const double sent_at = clock_.now();
-  perform_paste_key();
-  if (confirm) await_paste_read(where, sent_at);
+  confirmed_paste(confirm, where);
 }
 
 void InputController::release_all_inputs() noexcept {

@@ -97,6 +97,9 @@ class InputController {
   // program does not count), at most the paste read time, and otherwise raises
   // PasteNotDelivered naming `where` (the cell, "B3").
   void paste_text(std::string_view text, const Report& report = {}, std::string_view where = {});
+  // Ctrl+V of whatever the clipboard holds (the plain 붙여넣기). It waits for the
+  // read as paste_text does while that is the run's own text (input_controller_paste).
+  void paste_clipboard(std::string_view where = {});
 
   // The pauses the operations make (the standard pace until told otherwise).
   void set_pace(RunPace pace) { pauses_ = pauses_for(pace); }
@@ -114,7 +117,10 @@ class InputController {
   // (negative when no paste was confirmed yet).
   double last_paste_read_seconds() const { return last_paste_read_seconds_; }
   // Forgets the window the last paste expected its read from (a new run).
-  void forget_paste_reader() { last_reader_ = 0; }
+  void forget_paste_reader() {
+    last_reader_ = 0;
+    run_text_on_clipboard_ = false;
+  }
   platform::Clipboard* clipboard() const { return clipboard_; }
   // Releases every recorded key and button; never fails; callable from any thread.
   void release_all_inputs() noexcept;
@@ -140,6 +146,7 @@ class InputController {
   void hold_modifier(uint8_t virtual_key);
   void release_modifier(uint8_t virtual_key);
   void shortcut(uint8_t letter);
+  void confirmed_paste(bool confirm, std::string_view where);
   void await_paste_read(std::string_view where, double sent_at);
   platform::WindowHandle paste_reader();
   void record_and_press_key(uint8_t virtual_key, uint32_t flags);
@@ -156,6 +163,9 @@ class InputController {
   bool confirm_pastes_ = true;
   double last_paste_read_seconds_ = -1.0;
   platform::WindowHandle last_reader_ = 0;
+  // A paste of this run put its text on the clipboard, and no copy shortcut went
+  // out since (which may let the target take the clipboard).
+  bool run_text_on_clipboard_ = false;
 
   mutable std::mutex records_mutex_;  // guards both records; never held during a pause
   std::set<uint8_t> pressed_keys_;

@@ -32,6 +32,26 @@ void InputController::settle(double seconds) {
   check_cancelled();
 }
 
+void InputController::confirmed_paste(bool confirm, std::string_view where) {
+  if (confirm) clipboard_->expect_reader(paste_reader());
+  const double sent_at = clock_.now();
+  perform_paste_key();
+  if (confirm) await_paste_read(where, sent_at);
+}
+
+// The plain paste can be confirmed only while the clipboard's text is the one the
+// run's clipboard serves: then every read of it comes to us. Once another program
+// holds the clipboard (the user's own text before the run, or what a copy shortcut
+// let the target take), that program answers the reads, and nothing on the
+// system tells us whether or when the target read it: the paste then goes out as
+// a key stroke whose effect cannot be seen, as pastes always did.
+void InputController::paste_clipboard(std::string_view where) {
+  check_cancelled();
+  const bool confirm = confirm_pastes_ && run_text_on_clipboard_ && clipboard_ != nullptr &&
+                       clipboard_->tells_reads() && clipboard_->owns_text();
+  confirmed_paste(confirm, where);
+}
+
 void InputController::await_paste_read(std::string_view where, double sent_at) {
   double deadline = sent_at + paste_read_seconds_;
   for (;;) {

@@ -7,8 +7,13 @@ namespace zendri::automation {
 namespace {
 
 constexpr InputPauses STANDARD{0.1, 0.05, 0.05, 0.05, 0.1, 0.05, 0.05, 0.1};
-// Measured against Tk, Chromium and Gnumeric under Xvfb and Wine's programs: the
-// X server and Windows hand input to a program in the order it was sent, so a
+// Measured against a Tk form, Gnumeric, a web form in Chromium and Wine's notepad
+// (from the Linux program through Wine's clipboard bridge, and from the Windows
+// program under Wine): 500 rows into each came out exact, in order, none merged.
+// They are needed: with no settles at all every record the web form saved came
+// out empty, although Chromium had read each paste; at 2 ms 200 rows were still
+// exact.
+// The X server and Windows hand input to a program in the order it was sent, so a
 // program sees the click before the keys that follow it without a pause of ours;
 // what remains keeps the button and key downs apart from their ups for programs
 // that poll, and the double click well inside every double-click time.

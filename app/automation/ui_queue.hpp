@@ -2,8 +2,10 @@
 // on an unbounded, thread-safe first-in first-out queue.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -65,14 +67,38 @@ struct RowOutcome {
 // bool when a pause begins or ends. Any other kind is dropped by the receiver.
 using UiPayload = std::variant<std::monostate, std::string, ProgressPayload, bool, TitledText, RowOutcome>;
 
+using WallTime = std::chrono::system_clock::time_point;
+
 struct UiMessage {
   std::string kind;
   UiPayload payload;
+  // When the message was made, on the thread that made it (the queue stamps a
+  // message put without one): a run-log line shows this time, however late the
+  // window gets to it.
+  WallTime at{};
 };
 
 class UiQueue {
  public:
+  using WallClock = std::function<WallTime()>;
+
+  // The clock messages are stamped with; the system's unless set (tests give one
+  // that follows their virtual time).
+  void set_wall_clock(WallClock clock) {
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(clock);
+  }
+  WallTime now() const {
+    WallClock clock;
+    {
+      std::lock_guard lock(mutex_);
+      clock = clock_;
+    }
+    return clock ? clock() : std::chrono::system_clock::now();
+  }
+
   void put(UiMessage message) {
+    if (message.at == WallTime{}) message.at = now();
     std::lock_guard lock(mutex_);
     items_.push_back(std::move(message));
   }
@@ -99,6 +125,7 @@ class UiQueue {
  private:
   mutable std::mutex mutex_;
   std::deque<UiMessage> items_;
+  WallClock clock_;
 };
 
 }  // namespace zendri::automation

@@ -39,6 +39,11 @@ class Clipboard {
   // counts); the counts start again from zero.
   virtual void expect_reader(WindowHandle window) { (void)window; }
   virtual ClipboardReads reads() const { return {}; }
+  // True while the clipboard's text is this clipboard's own, served by it so that
+  // reads() tells who reads it (no other program has taken the clipboard since
+  // set_text). A paste of whatever the clipboard holds can wait for its read
+  // only then.
+  virtual bool owns_text() const { return false; }
 
   // A run's bracket. The first set_text after begin_run keeps what the clipboard
   // held before (its text, or that it held something else); end_run puts that

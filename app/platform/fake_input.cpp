@@ -253,6 +253,7 @@ std::optional<std::string> FakeClipboard::set_text(std::string_view text) {
       if (run_.take_keep()) run_.keep(holds_text_ ? std::optional<std::string>(text_) : std::nullopt);
       text_ = std::string(text);
       holds_text_ = true;
+      taken_ = false;
       run_.set();
       expecting_ = false;
     }
@@ -288,6 +289,16 @@ void FakeClipboard::ignore_text(std::string text) {
   ignored_.push_back(std::move(text));
 }
 
+void FakeClipboard::ignore_expectation(int n) {
+  std::lock_guard lock(mutex_);
+  ignored_expectations_.push_back(n);
+}
+
+int FakeClipboard::expectations() const {
+  std::lock_guard lock(mutex_);
+  return expectations_;
+}
+
 void FakeClipboard::set_manager_reads(bool on) {
   std::lock_guard lock(mutex_);
   manager_ = on;
@@ -301,6 +312,7 @@ bool FakeClipboard::tells_reads() const {
 void FakeClipboard::expect_reader(WindowHandle window) {
   std::lock_guard lock(mutex_);
   expected_ = window;
+  ++expectations_;
   expecting_ = static_cast<bool>(now_);
   expected_at_ = now_ ? now_() : 0;
 }
@@ -308,10 +320,23 @@ void FakeClipboard::expect_reader(WindowHandle window) {
 ClipboardReads FakeClipboard::reads() const {
   std::lock_guard lock(mutex_);
   ClipboardReads reads;
+  if (taken_) return reads;  // the other program serves its text: no read comes here
   if (manager_ && expecting_) reads.by_others = 1;
-  const bool ignored = std::find(ignored_.begin(), ignored_.end(), text_) != ignored_.end();
+  const bool ignored = std::find(ignored_.begin(), ignored_.end(), text_) != ignored_.end() ||
+                       std::find(ignored_expectations_.begin(), ignored_expectations_.end(), expectations_) !=
+                           ignored_expectations_.end();
   if (expecting_ && !ignored && now_() >= expected_at_ + read_delay_) reads.by_target = 1;
   return reads;
+}
+
+void FakeClipboard::take_by_other() {
+  std::lock_guard lock(mutex_);
+  taken_ = true;
+}
+
+bool FakeClipboard::owns_text() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<bool>(now_) && !taken_;
 }
 
 WindowHandle FakeClipboard::expected_reader() const {

@@ -132,11 +132,18 @@ class FakeClipboard : public Clipboard {
   // read is the other programs'.
   void set_target_reads(std::function<double()> now, double delay);
   void ignore_text(std::string text);
+  // The target does not read for the n-th expect_reader (from 1) of the fake's life.
+  void ignore_expectation(int n);
+  int expectations() const;  // expect_reader calls so far
   void set_manager_reads(bool on);
   bool tells_reads() const override;
   void expect_reader(WindowHandle window) override;
   ClipboardReads reads() const override;
   WindowHandle expected_reader() const;
+  // Another program takes the clipboard (a copy in the target): the text is no
+  // longer this clipboard's own until the next set_text.
+  void take_by_other();
+  bool owns_text() const override;
 
   // --- the run's bracket ---------------------------------------------------------
   // What the clipboard holds before a run: text, or something else (`text`
@@ -162,6 +169,9 @@ class FakeClipboard : public Clipboard {
   bool expecting_ = false;
   double expected_at_ = 0;
   WindowHandle expected_ = 0;
+  std::vector<int> ignored_expectations_;
+  int expectations_ = 0;
+  bool taken_ = false;  // another program holds the clipboard
   bool keeps_ = false;  // told what it holds before a run (set_held)
   ClipboardBracket<std::string> run_;
 };

@@ -36,6 +36,7 @@ void FakeWindows::log(const char* what, WindowHandle window) {
 WindowHandle FakeWindows::open(WindowInfo info, bool above_others) {
   std::lock_guard lock(mutex_);
   if (info.handle == 0) info.handle = next_++;
+  if (info.frame.width <= 0 || info.frame.height <= 0) info.frame = info.client;  // no frame given: none
   const WindowHandle handle = info.handle;
   windows_.insert(windows_.begin(), Entry{std::move(info), above_others});
   to_top_locked(handle);
@@ -51,6 +52,8 @@ void FakeWindows::close(WindowHandle window) {
 void FakeWindows::move(WindowHandle window, int32_t x, int32_t y) {
   std::lock_guard lock(mutex_);
   if (Entry* e = find_locked(window)) {
+    e->info.frame.x += x - e->info.client.x;
+    e->info.frame.y += y - e->info.client.y;
     e->info.client.x = x;
     e->info.client.y = y;
   }

@@ -31,6 +31,10 @@ struct WindowInfo {
   bool minimized = false;    // the user or the system minimised it: restoring brings it back
   bool withdrawn = false;    // its program hid it (neither shown nor minimised): not to be shown again
   WindowHandle owner = 0;    // the window this one is a popup or dialog of, 0 for none
+  // The whole window as it lies on the screen, its borders and title bar included
+  // (Win32: the frame the system draws; X11: the window manager's frame extents);
+  // the client area where the platform cannot tell.
+  ScreenRect frame{};
 };
 
 // Every call may come from any thread; an implementation keeps its own per-thread

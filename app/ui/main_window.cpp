@@ -1,5 +1,6 @@
 // Construction of the main window: its fields, in their order, and the layout.
 #include "app/ui/main_window.hpp"
+#include "app/ui/window_frame.hpp"
 #include "app/ui/status_line.hpp"
 #include "app/ui/capture_controller.hpp"
 #include "app/ui/header_host.hpp"
@@ -269,19 +270,9 @@ void SpreadsheetApp::_place_on_screen() {
 void SpreadsheetApp::_keep_on_screen() {
   QScreen* screen = windowHandle() != nullptr ? windowHandle()->screen() : screen_for_new_window();
   if (screen == nullptr || isMaximized() || isFullScreen()) return;
-  const QRect area = screen->availableGeometry();
-  QRect frame = frameGeometry();
-  if (area.contains(frame)) return;
-  // The real frame is known now: the window shrinks to the free area (never
-  // below its minimum) and moves wholly onto it.
-  const QSize extra = frame.size() - size();
-  const QSize room = area.size() - extra;
-  const QSize fitted = size().boundedTo(room).expandedTo(minimumSize());
-  if (fitted != size()) resize(fitted);
-  frame = frameGeometry();
-  const int x = std::clamp(frame.x(), area.x(), std::max(area.x(), area.right() + 1 - frame.width()));
-  const int y = std::clamp(frame.y(), area.y(), std::max(area.y(), area.bottom() + 1 - frame.height()));
-  move(x, y);
+  // The real frame, measured through the platform: the window shrinks to the free
+  // area (never below its minimum) and moves wholly onto it.
+  keep_frame_on_area(*this, screen->availableGeometry(), platform_.windows);
 }
 
 void SpreadsheetApp::_bring_to_front() {

@@ -97,6 +97,7 @@ class SheetEditor;
 class SheetEditorHost;
 class SheetGrid;
 class StatusLine;
+class UiQueueDrain;
 class HeaderInput;
 
 // The status bar's resting text.
@@ -224,6 +225,8 @@ class SpreadsheetApp : public QMainWindow {
   // Run feedback (main_window_feedback.cpp). Callable from any thread: off the
   // main thread each puts its UI message on the queue instead.
   void _poll_ui_queue();
+  // One message of the drain (neither a run-log line nor a box).
+  void _apply_ui_message(const automation::UiMessage& message);
   void update_status(const QString& text);
   void update_status(const std::string& text) { update_status(QString::fromStdString(text)); }
   void add_debug_message(const QString& text);
@@ -420,7 +423,6 @@ class SpreadsheetApp : public QMainWindow {
   void _init_run_outcomes();
 
   // Feedback
-  void _apply_ui_message(const automation::UiMessage& message, std::vector<QString>& debug_lines);
   void _close_logger();
 
   // Sizes
@@ -535,6 +537,7 @@ class SpreadsheetApp : public QMainWindow {
   QTimer* _column_resize_job = nullptr;
   QTimer* _row_resize_job = nullptr;
   QTimer* ui_poll_timer_ = nullptr;
+  std::shared_ptr<UiQueueDrain> ui_drain_;
 
   // Window icon.
   QIcon _window_icon_photo;  // must stay alive while the window shows it

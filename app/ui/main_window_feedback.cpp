@@ -23,6 +23,7 @@
 #include "app/ui/run_log.hpp"
 #include "app/ui/status_line.hpp"
 #include "app/ui/theme.hpp"
+#include "app/ui/ui_queue_drain.hpp"
 #include "app/ui/widgets.hpp"
 
 namespace zendri::ui {
@@ -33,23 +34,49 @@ QString from_utf8(const std::string& text) { return QString::fromStdString(text)
 
 }  // namespace
 
+namespace {
+
+// The drain's host: the window's displays.
+class WindowDrainHost final : public UiDrainHost {
+ public:
+  WindowDrainHost(SpreadsheetApp& window, StatusLine& status, Dialogs& dialogs)
+      : window_(window), status_(status), dialogs_(dialogs) {}
+  void apply_ui_message(const automation::UiMessage& message) override { window_._apply_ui_message(message); }
+  void add_run_log_lines(const std::vector<RunLogLine>& lines) override { status_.add_lines(lines); }
+  bool run_going_on() const override { return window_.automation_running(); }
+  void show_box(const std::string& kind, const QString& title, const QString& text) override {
+    if (kind == "showinfo") {
+      dialogs_.show_info(&window_, title, text);
+    } else if (kind == "showerror") {
+      dialogs_.show_error(&window_, title, text);
+    } else {
+      dialogs_.show_warning(&window_, title, text);
+    }
+  }
+
+ private:
+  SpreadsheetApp& window_;
+  StatusLine& status_;
+  Dialogs& dialogs_;
+};
+
+}  // namespace
+
 void SpreadsheetApp::_poll_ui_queue() {
-  std::vector<QString> debug_lines;
   try {
-    while (auto message = _ui_queue->try_get()) _apply_ui_message(*message, debug_lines);
-    if (!debug_lines.empty()) _add_debug_message_batch(debug_lines);
+    WindowDrainHost host(*this, *status_, *dialogs_);
+    if (!ui_drain_) ui_drain_ = std::make_shared<UiQueueDrain>(*_ui_queue);
+    ui_drain_->drain(host);
   } catch (...) {
     // The rest of this drain is abandoned; the queue keeps what it still holds.
   }
   if (!closing_) ui_poll_timer_->start(UI_POLL_INTERVAL_MS);
 }
 
-void SpreadsheetApp::_apply_ui_message(const automation::UiMessage& message, std::vector<QString>& debug_lines) {
+void SpreadsheetApp::_apply_ui_message(const automation::UiMessage& message) {
   const auto& kind = message.kind;
   const auto& payload = message.payload;
-  if (kind == "debug") {
-    debug_lines.push_back(from_utf8(std::get<std::string>(payload)));
-  } else if (kind == "status") {
+  if (kind == "status") {
     update_status(from_utf8(std::get<std::string>(payload)));
   } else if (kind == "progress") {
     const auto& p = std::get<automation::ProgressPayload>(payload);
@@ -62,27 +89,20 @@ void SpreadsheetApp::_apply_ui_message(const automation::UiMessage& message, std
     _on_rows_ended();
   } else if (kind == "paused") {
     _on_run_paused(std::get<bool>(payload));
-  } else if (kind == "showinfo" || kind == "showerror" || kind == "showwarning") {
-    const auto& box = std::get<automation::TitledText>(payload);
-    const QString title = from_utf8(box.title);
-    const QString text = from_utf8(box.text);
-    // Modal: every later message waits until the user has closed the box.
-    if (kind == "showinfo") {
-      dialogs_->show_info(this, title, text);
-    } else if (kind == "showerror") {
-      dialogs_->show_error(this, title, text);
-    } else {
-      dialogs_->show_warning(this, title, text);
-    }
   }
-  // Any other kind is dropped.
+  // Run-log lines and boxes are the drain's; any other kind is dropped.
 }
 
 void SpreadsheetApp::update_status(const QString& text) { status_->show(text); }
 
 void SpreadsheetApp::add_debug_message(const QString& text) { status_->log_line(text); }
 
-void SpreadsheetApp::_add_debug_message_batch(const std::vector<QString>& messages) { status_->add_lines(messages); }
+void SpreadsheetApp::_add_debug_message_batch(const std::vector<QString>& messages) {
+  const auto now = _ui_queue->now();
+  std::vector<RunLogLine> lines;
+  for (const QString& m : messages) lines.push_back({m, now});
+  status_->add_lines(lines);
+}
 
 void SpreadsheetApp::_update_progress_bar(double value, double maximum, const QString& text) {
   if (!_is_main_thread()) {

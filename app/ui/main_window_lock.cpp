@@ -18,6 +18,7 @@
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/run_controller.hpp"
+#include "app/ui/symbol_icons.hpp"
 #include "app/ui/theme.hpp"
 
 namespace zendri::ui {
@@ -112,15 +113,19 @@ class LockVeil : public QWidget {
     QFont font = p.font();
     font.setBold(true);
     p.setFont(font);
-    const QRect text = p.fontMetrics().boundingRect(VEIL_TEXT).adjusted(-8, -4, 8, 4);
+    // The lock is drawn (a font without colour emoji draws "🔒" as a box).
+    const QString words = without_symbols(VEIL_TEXT);
+    const int sign = p.fontMetrics().height();
+    const QRect text = p.fontMetrics().boundingRect(words).adjusted(-8 - sign - 4, -4, 8, 4);
     const QRect badge(width() - text.width() - 12, 8, text.width(), text.height());
     QColor back = theme_color(Theme::TEXT);
     back.setAlpha(200);
     p.setPen(Qt::NoPen);
     p.setBrush(back);
     p.drawRoundedRect(badge, 6, 6);
+    paint_symbol(p, QRectF(badge.left() + 8, badge.top() + 4, sign, badge.height() - 8), Symbol::lock, Qt::white);
     p.setPen(Qt::white);
-    p.drawText(badge, Qt::AlignCenter, VEIL_TEXT);
+    p.drawText(badge.adjusted(8 + sign + 4, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, words);
   }
 };
 

@@ -4,10 +4,13 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
-#include <QTime>
 #include <QVBoxLayout>
 
+#include <ctime>
+
+#include "app/ui/symbol_icons.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
 
@@ -71,18 +74,74 @@ RunLog::RunLog(QWidget* parent) {
   box->addWidget(frame);
 }
 
+namespace {
+
+// The warning sign from a font that has it, in amber, never the emoji form a
+// font without colour emoji draws as a box or an outline.
+void insert_with_signs(QTextCursor& at, const QString& text) {
+  const QString sign = warning_character();
+  if (!text.contains(sign)) {
+    at.insertText(text, QTextCharFormat());
+    return;
+  }
+  QTextCharFormat sign_format;
+  const QString family = warning_font_family();
+  if (!family.isEmpty()) sign_format.setFontFamilies({family});
+  sign_format.setForeground(QColor(0xB0, 0x60, 0x00));
+  sign_format.setFontWeight(QFont::Bold);
+  const QStringList parts = text.split(sign);
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    QString part = parts[i];
+    if (i > 0) {
+      at.insertText(sign, sign_format);
+      if (part.startsWith(QChar(0xFE0F))) part.remove(0, 1);
+    }
+    if (!part.isEmpty()) at.insertText(part, QTextCharFormat());
+  }
+}
+
+}  // namespace
+
+QString run_log_stamp(std::chrono::system_clock::time_point at) {
+  // The seconds as the log file counts them (whole seconds, local time).
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &seconds);
+#else
+  localtime_r(&seconds, &local);
+#endif
+  char stamp[16];
+  const size_t n = std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
+  return QString::fromLatin1(stamp, static_cast<int>(n));
+}
+
 void RunLog::append(const std::vector<QString>& lines) {
+  const auto now = std::chrono::system_clock::now();
+  std::vector<RunLogLine> stamped;
+  stamped.reserve(lines.size());
+  for (const QString& line : lines) stamped.push_back({line, now});
+  append(stamped);
+}
+
+void RunLog::append(const std::vector<RunLogLine>& lines) {
   if (lines.empty()) return;
-  const QString timestamp = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
   QString text;
-  for (const QString& line : lines) {
-    text += QLatin1Char('[') + timestamp + QStringLiteral("] ") + line + QLatin1Char('\n');
+  QString timestamp;
+  std::time_t stamped_second = -1;
+  for (const RunLogLine& line : lines) {
+    const std::time_t second = std::chrono::system_clock::to_time_t(line.at);
+    if (second != stamped_second) {
+      stamped_second = second;
+      timestamp = run_log_stamp(line.at);
+    }
+    text += QLatin1Char('[') + timestamp + QStringLiteral("] ") + line.text + QLatin1Char('\n');
     ++line_count_;
   }
 
   QTextCursor end(text_->document());
   end.movePosition(QTextCursor::End);
-  end.insertText(text);
+  insert_with_signs(end, text);
 
   if (line_count_ > MAX_LINES) {
     // The first (count - 500) text lines go.

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <vector>
 
 class QPlainTextEdit;
@@ -12,6 +13,15 @@ class QWidget;
 namespace zendri::ui {
 
 class Panel;
+
+// One line of the run log and the time it was made (the log file's time of it).
+struct RunLogLine {
+  QString text;
+  std::chrono::system_clock::time_point at;
+};
+
+// "HH:MM:SS" of `at` in local time, as the log file writes it.
+QString run_log_stamp(std::chrono::system_clock::time_point at);
 
 class RunLog {
  public:
@@ -24,8 +34,10 @@ class RunLog {
   // The text box (its viewport takes the window's wheel handling).
   QPlainTextEdit* text_box() const { return text_; }
 
-  // Appends "[HH:MM:SS] {line}" for each line with one timestamp, drops the
-  // oldest lines beyond 500, scrolls to the end and shows the result at once.
+  // Appends "[HH:MM:SS] {line}" for each line with the time it was made, drops
+  // the oldest lines beyond 500, scrolls to the end and shows the result at once.
+  void append(const std::vector<RunLogLine>& lines);
+  // Lines made now.
   void append(const std::vector<QString>& lines);
   void clear();
   // The text box's height where the window has room for it (0: its own).

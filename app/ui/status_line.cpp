@@ -7,6 +7,7 @@
 
 #include "app/automation/ui_queue.hpp"
 #include "app/ui/run_log.hpp"
+#include "app/ui/symbol_icons.hpp"
 
 namespace zendri::ui {
 
@@ -37,7 +38,7 @@ void StatusLine::rest() {
   if (label_ == nullptr) return;
   if (resting_) {
     if (const auto text = resting_()) {
-      label_->setText(*text);
+      show_text(*text);
       return;
     }
   }
@@ -47,11 +48,24 @@ void StatusLine::rest() {
       continue;
     }
     if (keeper.text.isEmpty()) continue;
-    if (label_->text() != keeper.text) label_->setText(keeper.text);
+    if (shown_ != keeper.text) show_text(keeper.text);
     reset_job_->start(KEPT_CHECK_MS);
     return;
   }
-  label_->setText(hint_);
+  show_text(hint_);
+}
+
+void StatusLine::show_text(const QString& text) {
+  shown_ = text;
+  // The signs are drawn, never left to a font that may lack them.
+  if (has_symbol(text)) {
+    label_->setTextFormat(Qt::RichText);
+    label_->setText(symbol_rich_text(text, label_->fontMetrics().height(), label_->devicePixelRatioF(),
+                                     label_->palette().color(QPalette::WindowText)));
+  } else {
+    label_->setTextFormat(Qt::PlainText);
+    label_->setText(text);
+  }
 }
 
 void StatusLine::show(const QString& text) {
@@ -60,7 +74,7 @@ void StatusLine::show(const QString& text) {
     return;
   }
   if (label_ == nullptr) return;
-  label_->setText(text);
+  show_text(text);
   for (Keeper& keeper : keepers_) {
     if (keeper.state()) {
       keeper.text = text;
@@ -84,25 +98,28 @@ void StatusLine::show(const QString& text) {
 }
 
 void StatusLine::log_line(const QString& text) {
+  // One time for the log file and the panel, taken now: the line keeps it
+  // however late the window shows it.
+  const automation::WallTime at = queue_ ? queue_->now() : std::chrono::system_clock::now();
   if (auto log = logger_) {
     try {
-      log->info(text.toStdString());
+      log->log(at, spdlog::source_loc{}, spdlog::level::info, text.toStdString());
     } catch (...) {
       // The log file is best effort; the panel still gets the line.
     }
   }
   if (!on_main_thread()) {
-    queue_->put("debug", text.toStdString());
+    if (queue_) queue_->put(automation::UiMessage{"debug", text.toStdString(), at});
     return;
   }
-  add_lines({text});
+  add_lines({RunLogLine{text, at}});
 }
 
-void StatusLine::add_lines(const std::vector<QString>& lines) {
+void StatusLine::add_lines(const std::vector<RunLogLine>& lines) {
   if (run_log_ != nullptr) run_log_->append(lines);
 }
 
-QString StatusLine::text() const { return label_ != nullptr ? label_->text() : QString(); }
+QString StatusLine::text() const { return label_ != nullptr ? shown_ : QString(); }
 
 void StatusLine::stop() { reset_job_->stop(); }
 

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/ui/run_log.hpp"
+
 class QLabel;
 class QTimer;
 
@@ -25,8 +27,6 @@ class UiQueue;
 }
 
 namespace zendri::ui {
-
-class RunLog;
 
 class StatusLine : public QObject {
   Q_OBJECT
@@ -53,8 +53,9 @@ class StatusLine : public QObject {
   // Callable from any thread.
   void show(const QString& text);
   void log_line(const QString& text);
-  // Lines for the run log panel only (the log file has them already); main thread.
-  void add_lines(const std::vector<QString>& lines);
+  // Lines for the run log panel only (the log file has them already), each with
+  // the time it was made; main thread.
+  void add_lines(const std::vector<RunLogLine>& lines);
 
   QString text() const;
   bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
@@ -64,6 +65,7 @@ class StatusLine : public QObject {
 
  private:
   void rest();
+  void show_text(const QString& text);
 
   std::thread::id main_thread_;
   std::shared_ptr<automation::UiQueue> queue_;
@@ -73,6 +75,7 @@ class StatusLine : public QObject {
   RunLog* run_log_ = nullptr;
   QTimer* reset_job_ = nullptr;
   QString logged_;  // the last status text written to the log
+  QString shown_;   // the label's text as given (the label may show it as rich text)
   std::function<std::optional<QString>()> resting_;
   std::function<bool()> logging_allowed_;
   struct Keeper {

@@ -57,13 +57,11 @@ TEST(EngineText, DurationAndProgress) {
       {0, "0초"}, {59.9, "59초"}, {60, "1:00"}, {185.7, "3:05"}, {3725, "62:05"}};
   for (const auto& [t, text] : durations) EXPECT_EQ(automation::format_duration(t), text) << t;
 
-  // The worked example: 5 of 100 after 12 s with a 200 s estimate.
-  EXPECT_EQ(automation::progress_text(5, 100, 200, 12), "5% (5/100) 남음: 3:28");
-  // From 10 % on only the measured rate counts.
-  EXPECT_EQ(automation::progress_text(10, 100, 5000, 20), "10% (10/100) 남음: 3:00");
-  // At 0 % the plan's estimate alone (less the elapsed time); elapsed below 0.1 counts as 0.1.
-  EXPECT_EQ(automation::progress_text(1, 1000, 100, 0.0), "0% (1/1000) 남음: 1:39");
-  EXPECT_EQ(automation::progress_text(0, 0, 10, 5), "100% (0/0) 남음: 0초");
+  // The percentage rounded down, the count and the time left (see RunEstimate).
+  EXPECT_EQ(automation::progress_text(5, 100, 208.4), "5% (5/100) 남음: 3:28");
+  EXPECT_EQ(automation::progress_text(1, 1000, 99.9), "0% (1/1000) 남음: 1:39");
+  EXPECT_EQ(automation::progress_text(3, 7, -2), "42% (3/7) 남음: 0초");
+  EXPECT_EQ(automation::progress_text(0, 0, 10), "100% (0/0) 남음: 0초");
 
   EXPECT_EQ(automation::value_preview("가나다라마바사아자차카타파하ABCDEFGHIJK"), "가나다라마바사아자차카타파하ABCDEF...");
   EXPECT_EQ(automation::value_preview("12345678901234567890"), "12345678901234567890");
@@ -95,7 +93,7 @@ TEST_F(EngineFixture, WholeRunMessagesAndTiming) {
       go({{2, {"x", "y"}}}, {coord_entry(1, "A", "클릭", 10, 20), input_entry(2, "B", "Tab")}, false, s);
   EXPECT_EQ(messages, (Lines{
                           "buttons_state: true",
-                          "progress: 0/2 준비 중 (예상: 0초)",
+                          "progress: 0/2 준비 중 (예상: 3초)",  // the whole 3.9 s run
                           "status: 3초 후 시작됩니다... (ESC 또는 강제 종료 버튼으로 중단)",
                           "debug: A1: 클릭 (10,20)",
                           "progress: 1/2 50% (1/2) 남음: 0초",
@@ -126,7 +124,8 @@ TEST_F(EngineFixture, RepetitionsWaitBetweenAndAfter) {
   s.repeat_count = {{1, 3}};
   s.delays = {{1, 0.2}};
   const auto messages = go({{2, {}}}, {input_entry(1, "A", "Tab")}, false, s);
-  EXPECT_EQ(only(messages, "progress").front(), "progress: 0/3 준비 중 (예상: 1초)");  // delays 0.6 s, keys 0.45 s
+  // The 3 s lead-in, delays 0.6 s, keys 0.45 s: the run's 4.05 s.
+  EXPECT_EQ(only(messages, "progress").front(), "progress: 0/3 준비 중 (예상: 4초)");
   EXPECT_EQ(timed_calls(run.input), (Lines{"key 0x09 down@3000", "key 0x09 up@3050", "key 0x09 down@3350",
                                            "key 0x09 up@3400", "key 0x09 down@3700", "key 0x09 up@3750"}));
   EXPECT_EQ(run.clock.now_us(), 4'050'000);  // the delay follows the last repetition too
@@ -191,7 +190,7 @@ TEST_F(EngineFixture, RowModeSkipsEmptyRowsAndPastesCells) {
   EXPECT_EQ(statuses[1], "status: 진행 중: 1행 완료 (1/3) - ESC: 중단");
   EXPECT_EQ(statuses[2], "status: 진행 중: 3행 완료 (2/3) - ESC: 중단");
   const Lines progress = only(messages, "progress");
-  EXPECT_EQ(progress[0], "progress: 0/3 준비 중 (예상: 1초)");  // three pastes of 0.5 s
+  EXPECT_EQ(progress[0], "progress: 0/3 준비 중 (예상: 4초)");  // the lead-in, three pastes of 0.5 s
   EXPECT_EQ(progress[2], "progress: 2/2 100% (2/2) 남음: 0초");  // the total was lowered by the skipped row
   EXPECT_EQ(progress[3], "progress: 2/2 100% 완료! (2/2)");
   // Click, 0.1 s, clipboard, Ctrl+V.
@@ -208,7 +207,7 @@ TEST_F(EngineFixture, RowFailingInItsSecondColumn) {
   EXPECT_EQ(Lines(messages.begin() + 3, messages.end()),
             (Lines{
                 "debug: A1: 키 Tab",
-                "progress: 1/2 50% (1/2) 남음: 0초",
+                "progress: 1/2 50% (1/2) 남음: 2초",  // A's delay, B and its delay
                 "status: 오류 발생 (행 1): 더블클릭 좌표가 없습니다.",
                 "debug: 행 1 오류: 더블클릭 좌표가 없습니다.",
                 // Half entered: the run would pause before the next row.
@@ -220,7 +219,7 @@ TEST_F(EngineFixture, RowFailingInItsSecondColumn) {
                 "buttons_state: false",
                 "progress: 0/100 대기 중",
             }));
-  EXPECT_EQ(messages[1], "progress: 0/2 준비 중 (예상: 2초)");
+  EXPECT_EQ(messages[1], "progress: 0/2 준비 중 (예상: 5초)");
   EXPECT_EQ(run.clock.now_us(), 4'150'000);  // Tab 0.15 + delay 1.0; the pause asked for ends the wait after it
 }
 

@@ -196,8 +196,8 @@ TEST(EnginePasteRead, TheClipboardComesBackAfterTheRun) {
 
 // The estimate before the run follows the pace: the operations' own time.
 TEST(EnginePasteRead, TheEstimateFollowsThePace) {
-  for (const auto& [pace, text] : {std::pair{RunPace::standard, "progress: 0/400 준비 중 (예상: 2:55)"},
-                                   std::pair{RunPace::fast, "progress: 0/400 준비 중 (예상: 13초)"}}) {
+  for (const auto& [pace, text] : {std::pair{RunPace::standard, "progress: 0/400 준비 중 (예상: 2:58)"},
+                                   std::pair{RunPace::fast, "progress: 0/400 준비 중 (예상: 16초)"}}) {
     ReadRun run(0.01);
     run.stop_at(0.5);
     const Lines messages = run.go(rows(100), no_delays(pace));
@@ -231,4 +231,49 @@ TEST(EnginePasteRead, AMomentWithoutFocusKeepsTheLastReader) {
   run.clock.schedule(3.05, [&] { run.input.set_focused_window(0); });
   run.go(rows(1), no_delays(RunPace::fast));
   EXPECT_EQ(run.clipboard.expected_reader(), 0x2Au);
+}
+
+// The plain 붙여넣기 (whatever the clipboard holds) waits for its read while the
+// clipboard holds the run's own text: a late read holds the next action back, a
+// missing one fails the row. After a copy shortcut the target may hold the
+// clipboard, and before any paste of the run it holds the user's text: those
+// reads cannot be seen, so the paste goes out unconfirmed and the row is done.
+TEST(EnginePasteRead, APlainPasteIsConfirmedWhileTheRunsTextIsOnTheClipboard) {
+  const PlanEntry cell_paste{1, 10, 100, "(셀)복사/붙여넣기", "coord", "A"};
+  const PlanEntry copy{2, std::nullopt, std::nullopt, "복사", "input", "B"};
+  const PlanEntry plain_b{2, std::nullopt, std::nullopt, "붙여넣기", "input", "B"};
+  const PlanEntry plain_c{3, std::nullopt, std::nullopt, "붙여넣기", "input", "C"};
+  const PlanEntry click_d{4, 40, 200, "클릭", "coord", "D"};
+  struct Case {
+    std::string name;
+    std::vector<PlanEntry> plan;
+    int unread;  // the expectation the target does not read (0: none)
+    double read_delay;
+    std::string outcome;  // the row's state line
+    int expectations;     // pastes that waited for a read
+  };
+  const std::vector<Case> cases = {
+      {"run text read late", {cell_paste, plain_b, click_d}, 0, 0.3, "row_state: 2 done", 2},
+      {"run text never read", {cell_paste, plain_b, click_d}, 2, 0.01,
+       "row_state: 2 failed 붙여넣기가 대상에 전달되지 않았습니다: B1 at B#0", 2},
+      {"after a copy", {cell_paste, copy, plain_c, click_d}, 2, 0.01, "row_state: 2 done", 1},
+      {"the user's text", {plain_b, click_d}, 1, 0.01, "row_state: 2 done", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadRun run(c.read_delay);
+    if (c.unread > 0) run.clipboard.ignore_expectation(c.unread);
+    run.pause_at(8.0, false);
+    run.engine.run_automation({{2, {"a1", "", "", ""}}}, c.plan, true, no_delays(RunPace::fast), "", "");
+    const Lines messages = drain_messages(run.queue);
+    EXPECT_TRUE(contains(messages, c.outcome));
+    EXPECT_EQ(run.clipboard.expectations(), c.expectations);
+    if (c.read_delay > 0.2) {
+      const std::vector<double> pastes = times_of(run.input, "key 0x56 down");
+      const std::vector<double> clicks = times_of(run.input, "mouse LEFTDOWN");
+      ASSERT_EQ(pastes.size(), 2u);
+      ASSERT_EQ(clicks.size(), 2u);
+      EXPECT_GE(clicks[1], pastes[1] + c.read_delay - 0.0001);  // D only after B's read
+    }
+  }
 }

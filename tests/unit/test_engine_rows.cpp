@@ -126,7 +126,9 @@ TEST(EngineRows, ResumeAfterAStopInARepeatedColumn) {
   EXPECT_EQ(count_of(calls, "clipboard "), 1);
   EXPECT_EQ(count_of(calls, "key 0x09 down"), 1 + 3);
   // Row 2's first three actions are not counted: 1 + 4 + 4 actions, not 12.
-  EXPECT_TRUE(contains(resumed, "progress: 0/9 준비 중 (예상: 2초)"));  // delays 1.4 s, keys and pastes 1.35 s
+  // The lead-in 3 s, then row 2's last Tab and row 4 (row 3 is empty: skipped, so
+  // not in the time): delays 0.8 s, keys and the paste 0.75 s.
+  EXPECT_TRUE(contains(resumed, "progress: 0/9 준비 중 (예상: 4초)"));
   EXPECT_EQ(only(resumed, "row_state"), (Lines{"row_state: 3 running", "row_state: 3 done", "row_state: 4 skipped",
                                                "row_state: 5 running", "row_state: 5 done"}));
   EXPECT_TRUE(contains(resumed, "status: 진행 중: 2행 완료 (1/3) - ESC: 중단, Pause: 일시정지"));
@@ -233,8 +235,8 @@ TEST(EnginePause, NothingIsPressedWhilePaused) {
                         "status: 3초 후 다시 시작합니다... (ESC: 중단" + std::string(key ? ", Pause: 일시정지)" : ")"),
                         "debug: 행 1: 다시 시작 (B열 2번째 반복부터)",
                         "debug: B1: 키 Tab",
-                        // 0.5 s of run time so far, not 8.2 s: one action left at
-                        // 0.17 s per action.
+                        // The time paused does not count: what is left is the
+                        // last Tab's delay.
                         "progress: 3/4 75% (3/4) 남음: 0초",
                     }))
         << "by key: " << key;

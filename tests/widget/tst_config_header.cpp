@@ -44,7 +44,7 @@ class TestConfigHeader : public QObject {
   std::unique_ptr<SpreadsheetApp> w_;
   FakeInput* input_ = nullptr;
 
-  QString status() const { return w_->widgets().status_label->text(); }
+  QString status() const { return w_->status_text(); }
   const ScriptedDialogs::Shown& last_box() const { return dialogs_->shown.back(); }
 
  private slots:

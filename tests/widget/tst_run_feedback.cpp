@@ -106,19 +106,29 @@ class TestRunFeedback : public QObject {
   }
   void cleanup() { window_.reset(); }
 
-  void one_drain_of_600_lines_keeps_the_last_500_with_one_timestamp() {
-    for (int i = 0; i < 600; ++i) queue().put("debug", "line " + std::to_string(i));
+  // Each line keeps the time it was put on the queue (here 300 lines in one
+  // second, 300 in the next), not the time of the drain.
+  void one_drain_of_600_lines_keeps_the_last_500_each_with_its_time() {
+    const auto first_second = std::chrono::system_clock::from_time_t(1767225600) + std::chrono::milliseconds(700);
+    auto at = first_second;
+    queue().set_wall_clock([&at] { return at; });
+    for (int i = 0; i < 600; ++i) {
+      if (i == 300) at += std::chrono::milliseconds(400);
+      queue().put("debug", "line " + std::to_string(i));
+    }
+    queue().set_wall_clock(nullptr);
     window_->_poll_ui_queue();
     const QStringList lines = log_lines(*window_);
     QCOMPARE(lines.size(), 500);
     QCOMPARE(window_->run_log().line_count(), 500);
     const QRegularExpression form(QStringLiteral(R"(^\[(\d\d:\d\d:\d\d)\] line (\d+)$)"));
-    const QString stamp = form.match(lines.first()).captured(1);
-    QVERIFY(!stamp.isEmpty());
+    const QString early = zendri::ui::run_log_stamp(first_second);
+    const QString late = zendri::ui::run_log_stamp(at);
+    QVERIFY(early != late);
     for (int i = 0; i < 500; ++i) {
       const auto m = form.match(lines[i]);
       QVERIFY2(m.hasMatch(), qPrintable(lines[i]));
-      QCOMPARE(m.captured(1), stamp);
+      QCOMPARE(m.captured(1), 100 + i < 300 ? early : late);
       QCOMPARE(m.captured(2).toInt(), 100 + i);
     }
     // One more line trims one more.
@@ -127,11 +137,11 @@ class TestRunFeedback : public QObject {
     QVERIFY(log_lines(*window_).first().endsWith(QStringLiteral("line 101")));
   }
 
-  void run_log_lines_follow_every_other_message_of_the_drain() {
+  void a_box_opens_after_every_other_message_of_the_drain() {
     queue().put("debug", std::string("첫 줄"));
     queue().put("debug", std::string("둘째 줄"));
-    queue().put("status", std::string("상태 메시지"));
     queue().put("showinfo", TitledText{"완료", "끝"});
+    queue().put("status", std::string("상태 메시지"));
     QString status_while_open;
     QStringList log_while_open;
     dialogs_->while_open = [&](const ScriptedDialogs::Shown&) {
@@ -140,38 +150,57 @@ class TestRunFeedback : public QObject {
     };
     window_->_poll_ui_queue();
     QCOMPARE(status_while_open, QStringLiteral("상태 메시지"));
-    QVERIFY(log_while_open.isEmpty());
-    QCOMPARE(log_lines(*window_).size(), 2);
+    QCOMPARE(log_while_open.size(), 2);
+    QVERIFY(log_while_open[1].endsWith(QStringLiteral("] 둘째 줄")));
     QCOMPARE(dialogs_->shown.size(), size_t{1});
     QCOMPARE(dialogs_->shown[0].kind, ScriptedDialogs::Kind::Info);
     QCOMPARE(dialogs_->shown[0].title, QStringLiteral("완료"));
   }
 
-  void an_open_box_holds_back_the_final_buttons_message() {
+  // The box that ends a run opens once the run's last message has been applied,
+  // even when that message comes a drain later: while it is open the start button
+  // is back, the stop button off and the run log complete.
+  void the_end_box_opens_over_a_window_that_shows_the_run_ended() {
     queue().put("buttons_state", true);
     window_->_poll_ui_queue();
     QVERIFY(window_->automation_running());
-    QVERIFY(!window_->run_control().execute_button()->isEnabled());
-    QVERIFY(window_->run_control().stop_button()->isEnabled());
 
-    queue().put("showerror", TitledText{"오류", "실패"});
-    queue().put("buttons_state", false);
-    bool start_enabled_while_open = true;
-    bool running_while_open = false;
-    dialogs_->while_open = [&](const ScriptedDialogs::Shown&) {
-      start_enabled_while_open = window_->run_control().execute_button()->isEnabled();
-      running_while_open = window_->automation_running();
-      // Arrives while the box is open: applied in the same drain.
-      queue().put("status", std::string("늦은 상태"));
-    };
-    window_->_poll_ui_queue();
-    QVERIFY(!start_enabled_while_open);
-    QVERIFY(running_while_open);
-    QVERIFY(window_->run_control().execute_button()->isEnabled());
-    QVERIFY(!window_->run_control().stop_button()->isEnabled());
-    QVERIFY(!window_->automation_running());
-    QCOMPARE(window_->widgets().status_label->text(), QStringLiteral("늦은 상태"));
-    QVERIFY(queue().empty());
+    for (bool end_comes_later : {false, true}) {
+      if (end_comes_later) {
+        queue().put("buttons_state", true);
+        window_->_poll_ui_queue();
+      }
+      queue().put("showerror", TitledText{"오류", "실패"});
+      queue().put("debug", std::string("마지막 줄"));
+      if (end_comes_later) {
+        window_->_poll_ui_queue();
+        QCOMPARE(dialogs_->shown.size(), size_t{0});  // the run has not ended yet
+        QVERIFY(window_->automation_running());
+      }
+      queue().put("buttons_state", false);
+      bool start_enabled_while_open = false;
+      bool stop_enabled_while_open = true;
+      bool running_while_open = true;
+      QString last_line_while_open;
+      dialogs_->while_open = [&](const ScriptedDialogs::Shown&) {
+        start_enabled_while_open = window_->run_control().execute_button()->isEnabled();
+        stop_enabled_while_open = window_->run_control().stop_button()->isEnabled();
+        running_while_open = window_->automation_running();
+        last_line_while_open = log_lines(*window_).value(log_lines(*window_).size() - 1);
+        // Arrives while the box is open: applied in the same drain.
+        queue().put("status", std::string("늦은 상태"));
+      };
+      window_->_poll_ui_queue();
+      QCOMPARE(dialogs_->shown.size(), size_t{1});
+      QVERIFY(start_enabled_while_open);
+      QVERIFY(!stop_enabled_while_open);
+      QVERIFY(!running_while_open);
+      QVERIFY2(last_line_while_open.endsWith(QStringLiteral("] 마지막 줄")), qPrintable(last_line_while_open));
+      QCOMPARE(window_->widgets().status_label->text(), QStringLiteral("늦은 상태"));
+      QVERIFY(queue().empty());
+      dialogs_->shown.clear();
+      dialogs_->while_open = nullptr;
+    }
   }
 
   void progress_fill_is_limited_to_the_canvas() {

@@ -22,7 +22,7 @@ class TestSelectionFill : public QObject {
   std::unique_ptr<SpreadsheetApp> window_;
 
   SheetGrid* grid() const { return window_->grid(); }
-  QString status() const { return window_->widgets().status_label->text(); }
+  QString status() const { return window_->status_text(); }
   std::optional<CellBounds> bounds() const { return grid()->selection_bounds(); }
   std::string text(int row, int column) const { return grid()->cell_text(row, column); }
 

@@ -27,7 +27,7 @@ class TestWindowGrid : public QObject {
   std::unique_ptr<SpreadsheetApp> window_;
 
   SheetGrid* grid() const { return window_->grid(); }
-  QString status() const { return window_->widgets().status_label->text(); }
+  QString status() const { return window_->status_text(); }
 
   // Drags a boundary in a header from `from` to `to` (positions along it).
   static void press_and_move(SheetHeader* header, QPoint from, QPoint to) {

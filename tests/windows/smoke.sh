@@ -7,7 +7,9 @@
 #      1366x768 and 1920x1080 screens: wholly on the screen each time (screenshots).
 #   3. End to end (tests/e2e/test_run_flow.sh --wine): the Win32 backend types rows into
 #      Wine's notepad at a position captured by a real click; ESC stops a run with
-#      no key left down.
+#      no key left down. Then both paces (tests/windows/fast_pace_notepad.sh): 표준
+#      and 빠르게 into notepad, every row exact; prints notepad_standard_row_ms and
+#      notepad_fast_row_ms.
 #   4. Command-line runs (tests/windows/command_line_runs.sh): LibreOffice's xlsx, a
 #      CP949 CSV and a UTF-16 text file from a Korean folder arrive in notepad as
 #      their exact texts; notepad closed and another program of the same window
@@ -201,6 +203,10 @@ ZENDRI_XVFB_SCREEN=1600x1000x24 zendri_start_xvfb
 ZENDRI_E2E_ARTIFACTS="$out/failure-e2e" LOCPATH="$locales" \
   bash "$ZENDRI_ROOT/tests/e2e/test_run_flow.sh" --wine "$dist" || fail "the end-to-end run under Wine"
 "$wine_server" -k 2>/dev/null || true  # notepad, the desktop and what else the run left in the prefix
+"$wine_server" -w 2>/dev/null || true
+ZENDRI_E2E_ARTIFACTS="$out/failure-pace" LOCPATH="$locales" \
+  bash "$ZENDRI_ROOT/tests/windows/fast_pace_notepad.sh" "$dist" || fail "both paces into notepad under Wine"
+"$wine_server" -k 2>/dev/null || true
 "$wine_server" -w 2>/dev/null || true
 
 # 4. Command-line runs into notepad (tests/windows/command_line_runs.sh), with a

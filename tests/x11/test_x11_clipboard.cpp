@@ -179,3 +179,60 @@ TEST_F(X11Clipboard, TheTextBeforeTheRunComesBack) {
   EXPECT_EQ(XGetSelectionOwner(other.display(), XInternAtom(other.display(), "CLIPBOARD", False)),
             static_cast<Window>(None));
 }
+
+// The text is the clipboard's own until another program takes the clipboard (a
+// copy in the target): from then on its reads go to that program, not to us.
+TEST_F(X11Clipboard, ItsOwnTextUntilAnotherProgramTakesTheClipboard) {
+  Requestor other;
+  ASSERT_NE(other.display(), nullptr);
+  ASSERT_EQ(clipboard_->set_text("a2"), std::nullopt);
+  EXPECT_TRUE(clipboard_->owns_text());
+  const Atom clipboard = XInternAtom(other.display(), "CLIPBOARD", False);
+  XSetSelectionOwner(other.display(), clipboard, other.window(), CurrentTime);
+  XSync(other.display(), False);
+  EXPECT_TRUE(eventually([&] { return !clipboard_->owns_text(); }));
+  ASSERT_EQ(clipboard_->set_text("a3"), std::nullopt);
+  EXPECT_TRUE(clipboard_->owns_text());
+  EXPECT_EQ(xclip_read(), "a3");
+}
+
+// Wine serves its programs' pastes from a process of its own (the desktop's
+// explorer.exe asks for the text when notepad pastes): a read by a Wine process of
+// the target's prefix counts as the target's; one of another prefix, or of a
+// program that is not Wine's, does not. Stand-ins: copies of xmessage (the
+// target's window) and xclip (the reader) under the names of Wine's loaders.
+TEST_F(X11Clipboard, WinesClipboardProcessReadsForItsPrograms) {
+  if (!output_of("for t in xmessage xclip xdotool; do command -v $t >/dev/null || echo $t; done").empty()) {
+    GTEST_SKIP() << "needs xmessage, xclip, xdotool";
+  }
+  char dir_template[] = "/tmp/zendri-wine-standin.XXXXXX";
+  const char* dir_made = mkdtemp(dir_template);
+  ASSERT_NE(dir_made, nullptr);
+  const std::string dir = dir_made;
+  output_of("cp \"$(command -v xmessage)\" " + dir + "/wine64 && cp \"$(command -v xclip)\" " + dir +
+            "/wine64-preloader && cp \"$(command -v xclip)\" " + dir + "/reader");
+  const std::string title = "zendri-wine-target-" + std::to_string(getpid());
+  output_of("WINEPREFIX=/tmp/prefix-a " + dir + "/wine64 -title " + title + " notepad >/dev/null 2>&1 & echo $! >" +
+            dir + "/pid");
+  std::string id;
+  ASSERT_TRUE(eventually([&] {
+    id = output_of("xdotool search --name '^" + title + "$' 2>/dev/null | head -n 1");
+    return !id.empty();
+  }));
+  const platform::WindowHandle target = std::stoul(id);
+  struct Case {
+    std::string reader;  // the program and its prefix
+    bool counts;
+  };
+  for (const Case& c : {Case{"WINEPREFIX=/tmp/prefix-a " + dir + "/wine64-preloader", true},
+                        Case{"WINEPREFIX=/tmp/prefix-b " + dir + "/wine64-preloader", false},
+                        Case{"WINEPREFIX=/tmp/prefix-a " + dir + "/reader", false}}) {
+    SCOPED_TRACE(c.reader);
+    ASSERT_EQ(clipboard_->set_text("notepad row"), std::nullopt);
+    clipboard_->expect_reader(target);
+    EXPECT_EQ(output_of("timeout 5 env " + c.reader + " -selection clipboard -o 2>/dev/null"), "notepad row");
+    EXPECT_TRUE(eventually([&] { return clipboard_->reads().by_target + clipboard_->reads().by_others == 1; }));
+    EXPECT_EQ(clipboard_->reads().by_target, c.counts ? 1u : 0u);
+  }
+  output_of("kill \"$(cat " + dir + "/pid)\"; rm -rf " + dir);
+}

@@ -102,6 +102,19 @@ TEST_F(X11Windows, FindsWindowsAndTheirClientArea) {
   EXPECT_EQ(info->client.width, 300);
   EXPECT_EQ(info->client.height, 200);
   EXPECT_FALSE(info->minimized);
+  // The whole window: the window manager's frame around the client area (a title
+  // bar at least), or the client area alone without one.
+  const auto& f = info->frame;
+  const auto& c = info->client;
+  EXPECT_TRUE(f.x <= c.x && f.y <= c.y && f.x + f.width >= c.x + c.width && f.y + f.height >= c.y + c.height);
+  if (zendri::testing::window_manager_running(d_)) {
+    EXPECT_TRUE(eventually([&] {
+      const auto again = windows_->window_info(first);
+      return again && again->frame.height > again->client.height;
+    }));
+  } else {
+    EXPECT_EQ(f, c);
+  }
   // The centre of its client area shows it, wherever a window manager put it.
   const platform::ScreenPoint centre{info->client.x + 150, info->client.y + 100};
   EXPECT_EQ(windows_->window_at(centre), first);

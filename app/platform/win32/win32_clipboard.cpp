@@ -106,6 +106,17 @@ class Win32RunClipboard final : public Clipboard {
     return reads_;
   }
 
+  // Only the run's marked text is offered by delayed rendering, so only its reads
+  // come to us; a text given back is rendered at once.
+  bool owns_text() const override {
+    bool marked = false;
+    {
+      std::lock_guard lock(mutex_);
+      marked = marked_;
+    }
+    return marked && usable() && GetClipboardOwner() == window_;
+  }
+
   void begin_run() override {
     std::lock_guard lock(mutex_);
     bracket_.begin();
@@ -317,7 +328,7 @@ class Win32RunClipboard final : public Clipboard {
 
   // The window's thread only.
   bool owned_ = false;
-  bool marked_ = false;
+  bool marked_ = false;  // written under mutex_ too: owns_text reads it from the worker
   bool rendered_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,32 @@ std::string program_of(HWND h) {
   }
   CloseHandle(process);
   return out;
+}
+
+// The frame as the system draws it: the desktop window manager's bounds (without
+// the invisible resize borders of Windows 10 and later), else the window
+// rectangle. DwmGetWindowAttribute is looked up at run time.
+using DwmGetAttribute = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+constexpr DWORD EXTENDED_FRAME_BOUNDS = 9;  // DWMWA_EXTENDED_FRAME_BOUNDS
+
+DwmGetAttribute dwm_get_attribute() {
+  static const DwmGetAttribute get = [] {
+    HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
+    if (dwm == nullptr) return static_cast<DwmGetAttribute>(nullptr);
+    return reinterpret_cast<DwmGetAttribute>(reinterpret_cast<void*>(GetProcAddress(dwm, "DwmGetWindowAttribute")));
+  }();
+  return get;
+}
+
+std::optional<ScreenRect> frame_of(HWND h) {
+  RECT r{};
+  bool known = false;
+  if (const DwmGetAttribute get = dwm_get_attribute()) {
+    known = SUCCEEDED(get(h, EXTENDED_FRAME_BOUNDS, &r, sizeof r)) && r.right > r.left && r.bottom > r.top;
+  }
+  if (!known) known = GetWindowRect(h, &r) != 0 && r.right > r.left && r.bottom > r.top;
+  if (!known) return std::nullopt;
+  return ScreenRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 struct EnumState {
@@ -111,6 +138,7 @@ class Win32Windows : public WindowSystem {
     POINT origin{0, 0};
     ClientToScreen(h, &origin);
     info.client = ScreenRect{origin.x, origin.y, client.right - client.left, client.bottom - client.top};
+    info.frame = frame_of(h).value_or(info.client);
     // A window its program hid (even a minimised one) is not brought back.
     info.withdrawn = IsWindowVisible(h) == 0;
     info.minimized = !info.withdrawn && IsIconic(h) != 0;

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -53,6 +55,53 @@ std::optional<std::string> latin1_of(const std::string& utf8) {
     }
   }
   return out;
+}
+
+// A process's file at /proc/PID/NAME, at most `limit` bytes; empty when unreadable.
+std::string proc_file(long pid, const char* name, size_t limit = 64 * 1024) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/" + name;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string out;
+  char buf[4096];
+  ssize_t n = 0;
+  while (out.size() < limit && (n = read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  close(fd);
+  return out;
+}
+
+// The Wine session a process belongs to: its prefix (WINEPREFIX, "" for the
+// default one) when the process is run by Wine's loader, else nothing.
+std::optional<std::string> wine_session_of(long pid) {
+  if (pid <= 0) return std::nullopt;
+  char exe[4096];
+  const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+  const ssize_t n = readlink(link.c_str(), exe, sizeof exe - 1);
+  if (n <= 0) return std::nullopt;
+  exe[n] = '\0';
+  const char* slash = std::strrchr(exe, '/');
+  const std::string name = slash != nullptr ? slash + 1 : exe;
+  if (name.rfind("wine", 0) != 0 || name.rfind("wineserver", 0) == 0) return std::nullopt;
+  const std::string env = proc_file(pid, "environ");
+  if (env.empty()) return std::nullopt;  // not ours to read: cannot tell
+  for (size_t i = 0; i < env.size();) {
+    const size_t end = std::min(env.find('\0', i), env.size());
+    if (env.compare(i, 11, "WINEPREFIX=") == 0) return env.substr(i + 11, end - i - 11);
+    i = end + 1;
+  }
+  return std::string();
+}
+
+// Wine bridges the X clipboard for its programs in a process of its own (the
+// desktop's explorer.exe): when a Windows program pastes, that process asks us
+// for the text on its behalf. A read by a Wine process of the same prefix as the
+// target's stands for the target's own.
+bool same_wine_session(long requestor_pid, long target_pid) {
+  if (requestor_pid <= 0 || target_pid <= 0) return false;
+  const std::optional<std::string> target = wine_session_of(target_pid);
+  if (!target) return false;
+  const std::optional<std::string> requestor = wine_session_of(requestor_pid);
+  return requestor && *requestor == *target;
 }
 
 class X11RunClipboard final : public Clipboard {
@@ -115,6 +164,11 @@ class X11RunClipboard final : public Clipboard {
   ClipboardReads reads() const override {
     std::lock_guard lock(mutex_);
     return reads_;
+  }
+
+  bool owns_text() const override {
+    std::lock_guard lock(mutex_);
+    return owned_;
   }
 
   void begin_run() override {
@@ -352,7 +406,8 @@ class X11RunClipboard final : public Clipboard {
     // the target, whose window is there.
     if (who.client == 0) return false;
     if (who.client == expected_identity_.client) return true;
-    return who.pid != 0 && who.pid == expected_identity_.pid;
+    if (who.pid != 0 && who.pid == expected_identity_.pid) return true;
+    return same_wine_session(who.pid, expected_identity_.pid);
   }
 
   // A read asked for while another reader was expected counts for nobody.

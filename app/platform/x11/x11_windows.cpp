@@ -261,6 +261,14 @@ class X11Windows : public WindowSystem {
     Window child = 0;
     XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
     info.client = ScreenRect{x, y, a.width, a.height};
+    info.frame = info.client;
+    // The window manager's frame around it: left, right, top, bottom.
+    const auto extents = long_property(d, w, "_NET_FRAME_EXTENTS", XA_CARDINAL, 32);
+    if (extents.size() == 4) {
+      info.frame = ScreenRect{x - static_cast<int32_t>(extents[0]), y - static_cast<int32_t>(extents[2]),
+                              a.width + static_cast<int32_t>(extents[0] + extents[1]),
+                              a.height + static_cast<int32_t>(extents[2] + extents[3])};
+    }
     const Atom wm_state_atom = XInternAtom(d, "WM_STATE", False);
     const auto wm_state = long_property(d, w, "WM_STATE", wm_state_atom, 2);
     const bool iconic = !wm_state.empty() && wm_state.front() == IconicState;
