@@ -241,6 +241,7 @@ void AutomationEngine::_execute_action(const PlanEntry& entry, const std::string
     }
     if (has_coord) {
       c.click_at_position(*current_x, *current_y);
+      _focus_clicked_window(*current_x, *current_y);
       c.settle(c.pauses().cell_click_gap);
     }
     c.paste_text(cell_text, [this](const std::string& line) { add_debug_message(line); }, cell_ref);
@@ -647,6 +648,7 @@ void AutomationEngine::run_automation(const RowData& data, const std::vector<Pla
               _await_screen(entry, *patch, *ax, *ay, display_row_idx, settings.screen_check_timeout);
               if (bound && acts_at_point(entry.event, cell_text)) resolve();
             }
+            if (ax && ay && acts_at_point(entry.event, cell_text)) _check_point_clear(entry, *ax, *ay);
             const uint64_t before = c.delivered();
             try {
               _execute_action(entry, cell_text, ax, ay, cell_ref);

@@ -268,6 +268,12 @@ class AutomationEngine {
   bool _return_focus();
   // Throws InputLost when the keys of an input-mode action would go to this program.
   void _check_input_focus(const PlanEntry& entry);
+  // After a click at (x, y) that keys follow: when Zendri holds the focus, the
+  // window at the point gets it.
+  void _focus_clicked_window(int32_t x, int32_t y);
+  // Throws InputLost when one of Zendri's windows shows at the point an action is
+  // about to click: the click would reach Zendri, not the target.
+  void _check_point_clear(const PlanEntry& entry, int32_t x, int32_t y);
   // Throws InputLost when this program received input since the last test.
   void _check_refused_input();
   // The log line of an action whose deciding input went out, as _execute_action

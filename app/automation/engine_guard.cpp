@@ -158,15 +158,19 @@ bool is_own(const FocusGuard& guard, platform::WindowHandle w) {
   return w != 0 && std::find(guard.own_windows.begin(), guard.own_windows.end(), w) != guard.own_windows.end();
 }
 
+bool over_own(platform::InputBackend& backend, const FocusGuard& guard, platform::ScreenPoint p) {
+  platform::WindowSystem* windows = backend.windows();
+  if (windows == nullptr) return false;
+  return std::any_of(guard.own_windows.begin(), guard.own_windows.end(),
+                     [&](platform::WindowHandle w) { return windows->shows_at(p, w); });
+}
+
 // Where keys would go with no window focused (the root window): the window under
 // the pointer.
 bool pointer_over_own(platform::InputBackend& backend, const FocusGuard& guard) {
-  platform::WindowSystem* windows = backend.windows();
-  if (windows == nullptr) return false;
+  if (backend.windows() == nullptr) return false;
   const auto pos = backend.get_cursor_pos();
-  if (!pos) return false;
-  return std::any_of(guard.own_windows.begin(), guard.own_windows.end(),
-                     [&](platform::WindowHandle w) { return windows->shows_at(*pos, w); });
+  return pos && over_own(backend, guard, *pos);
 }
 
 }  // namespace
@@ -215,6 +219,29 @@ void AutomationEngine::_check_input_focus(const PlanEntry& entry) {
   if (focused == 0 && pointer_over_own(backend, guard)) {
     throw InputLost("키보드 포커스가 없고 마우스가 Zendri 위에 있어 " + entry.col_label + "열을 입력하지 않았습니다");
   }
+}
+
+void AutomationEngine::_focus_clicked_window(int32_t x, int32_t y) {
+  const FocusGuard guard = _focus_guard();
+  if (guard.own_windows.empty()) return;
+  auto& backend = controller_.backend();
+  const platform::WindowHandle focused = backend.focused_window();
+  if (!is_own(guard, focused) && !(focused == 0 && pointer_over_own(backend, guard))) return;
+  // A click gives its window the focus where a window manager runs; without one
+  // the focus stays with Zendri when the user clicked it last, and the keys
+  // that follow the click would reach Zendri: the clicked window gets it.
+  platform::WindowSystem* windows = backend.windows();
+  const platform::WindowHandle at = windows != nullptr ? windows->window_at({x, y}) : 0;
+  if (at == 0 || is_own(guard, at) || !backend.focus_window(at)) return;
+  auto& c = controller_;
+  const double until = c.clock().now() + FOCUS_RETURN_BOUND_SECONDS;
+  while (backend.focused_window() != at && c.clock().now() < until) c.smart_sleep(SMART_SLEEP_STEP);
+}
+
+void AutomationEngine::_check_point_clear(const PlanEntry& entry, int32_t x, int32_t y) {
+  const FocusGuard guard = _focus_guard();
+  if (guard.own_windows.empty() || !over_own(controller_.backend(), guard, {x, y})) return;
+  throw InputLost("Zendri 창이 " + entry.col_label + "열의 위치를 가리고 있어 누르지 않았습니다. Zendri 창을 옮긴 뒤 계속하세요");
 }
 
 void AutomationEngine::note_refused_input() { _input_refused.store(true); }

@@ -1,15 +1,18 @@
 // A run never types into this program. While a run goes on (and is not paused)
-// the window takes no key from anywhere but ESC, the pause key and undo / redo
-// (which refuse while a run goes on), the grid opens
-// no editor and takes no drop, and the configuration header and the toolbar's
-// entries are disabled; a veil over the grid says so. And the window keeps track
+// the windows that showed when it went on take no key but ESC, the pause key and
+// undo / redo (which refuse while a run goes on), no click but on the stop and
+// pause buttons (and scroll bars), no menu and no drop; every command that edits
+// the sheet or opens a box is disabled, and a box or menu left open from the
+// pause is cancelled (run_controller); a veil over the grid says so. And the window keeps track
 // of the top-level window that had the keyboard focus before one of ours, which a
 // run gives the focus back to at the end of its lead-in.
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QTimer>
 
 #include "app/platform/input_backend.hpp"
@@ -17,9 +20,13 @@
 #include "app/ui/config_header.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/pace_control.hpp"
+#include "app/ui/profile_card.hpp"
+#include "app/ui/run_control_card.hpp"
 #include "app/ui/run_controller.hpp"
 #include "app/ui/symbol_icons.hpp"
 #include "app/ui/theme.hpp"
+#include "app/ui/widgets.hpp"
 
 namespace zendri::ui {
 
@@ -27,6 +34,10 @@ namespace {
 
 // How often the window asks which window has the focus.
 constexpr int FOCUS_SAMPLE_MS = 100;
+
+// What a click into the window says while the run types.
+constexpr const char* LOCKED_CLICK_TEXT =
+    "🔒 실행 중에는 Zendri 창을 조작할 수 없습니다 - 일시정지(Pause) 후 편집하거나 ESC로 중단하세요";
 
 const QString VEIL_TEXT =
     QStringLiteral("🔒 실행 중 - 편집 잠김 (일시정지 중 고친 셀은 남은 행에 쓰입니다. 열 설정은 다음 실행부터)");
@@ -42,21 +53,29 @@ class RunInputLock : public QObject {
       window_->_own_windows();  // every window of ours is remembered as soon as it shows
       return false;
     }
+    bool click = false;
     switch (event->type()) {
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
       case QEvent::ShortcutOverride:
       case QEvent::InputMethod:
-      case QEvent::MouseButtonDblClick:
       case QEvent::Drop:
       case QEvent::DragEnter:
       case QEvent::DragMove:
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::ContextMenu:
+        click = true;
         break;
       default:
         return false;
     }
     const auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != window_ || !window_->run_locks_edits()) return false;
+    if (widget == nullptr || !window_->run_locks_edits()) return false;
+    const RunController& run = window_->run_controller();
+    if (!run.refuses_input_to(widget) && widget->window() != window_) return false;
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
         event->type() == QEvent::ShortcutOverride) {
       const auto* key_event = static_cast<QKeyEvent*>(event);
@@ -71,9 +90,18 @@ class RunInputLock : public QObject {
         return true;
       }
     }
-    if (event->type() == QEvent::MouseButtonDblClick && window_->grid() != nullptr &&
-        watched != window_->grid()->viewport()) {
-      return false;  // only the grid's cells open an editor on a double click
+    if (click) {
+      // Only the stop and pause buttons (and the scroll bars) take a click: no
+      // command, menu, drag or cell of the window does while the run types.
+      if (run.clicks_through(widget)) return false;
+      const bool grid_cell = window_->grid() != nullptr && watched == window_->grid()->viewport();
+      if (event->type() == QEvent::MouseButtonPress) window_->update_status(QString::fromUtf8(LOCKED_CLICK_TEXT));
+      // A double click on a cell would open its editor: the run's own, perhaps.
+      if (event->type() == QEvent::MouseButtonDblClick && grid_cell && window_->engine()) {
+        window_->engine()->note_refused_input();
+      }
+      event->accept();
+      return true;
     }
     // Input that reached this window while the run types may be the run's own.
     if (event->type() != QEvent::KeyRelease && window_->engine()) window_->engine()->note_refused_input();
@@ -133,10 +161,21 @@ class LockVeil : public QWidget {
 
 void SpreadsheetApp::_init_run_lock() {
   QCoreApplication::instance()->installEventFilter(new RunInputLock(this));
-  // Disabled while the lock holds, all at once.
+  // Disabled while the lock holds, all at once: every command that edits the
+  // sheet or opens a box or dialog.
   if (header_ != nullptr) run_->lock_with(header_->widget());
-  run_->lock_with(w_.start_coord_entry);
-  run_->lock_with(w_.start_event_combo);
+  QWidget* const commands[] = {w_.clear_all_button,  w_.clear_coordinates_button, w_.add_column_button,
+                               w_.add_rows_button,   w_.start_coord_entry,        w_.start_event_combo,
+                               w_.screen_wait_spin,  w_.window_wait_box,          w_.preview_button,
+                               w_.pace_control,      w_.contact_link,             w_.license_link};
+  for (QWidget* command : commands) run_->lock_with(command);
+  for (QPushButton* button : w_.alignment_buttons) run_->lock_with(button);
+  if (profile_commands_ != nullptr) run_->lock_with(profile_commands_->card());
+  // The run's own commands take a click all the same.
+  if (run_control_ != nullptr) {
+    run_->keep_live(run_control_->stop_button());
+    run_->keep_live(run_control_->pause_button());
+  }
   connect(run_, &RunController::going_on, this, &SpreadsheetApp::_arm_focus_guard);
   if (sheet_ != nullptr) run_lock_veil_ = new LockVeil(sheet_->viewport());
   focus_sample_job_ = new QTimer(this);

@@ -1,7 +1,11 @@
 #include "app/ui/run_controller.hpp"
 
+#include <QApplication>
+#include <QDialog>
+#include <QScrollBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <thread>
 
 #include "app/automation/engine.hpp"
@@ -115,6 +119,27 @@ void RunController::lock_with(QWidget* widget) {
   if (lock_shown_) widget->setEnabled(false);
 }
 
+void RunController::keep_live(QWidget* widget) {
+  if (widget != nullptr) live_widgets_.emplace_back(widget);
+}
+
+bool RunController::refuses_input_to(const QWidget* widget) const {
+  if (!lock_shown_ || widget == nullptr) return false;
+  const QWidget* window = widget->window();
+  return std::any_of(locked_windows_.begin(), locked_windows_.end(),
+                     [window](const QPointer<QWidget>& w) { return w == window; });
+}
+
+bool RunController::clicks_through(const QWidget* widget) const {
+  for (const QWidget* w = widget; w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+    if (qobject_cast<const QScrollBar*>(w) != nullptr) return true;
+    if (std::any_of(live_widgets_.begin(), live_widgets_.end(), [w](const QPointer<QWidget>& l) { return l == w; })) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void RunController::set_state(RunState state) {
   state_ = state;
   apply_lock();
@@ -125,8 +150,34 @@ void RunController::apply_lock() {
   const bool locked = locks_edits();
   if (locked == lock_shown_) return;
   lock_shown_ = locked;
+  if (locked) {
+    end_commands_in_progress();
+  } else {
+    locked_windows_.clear();
+  }
   for (const auto& widget : locked_widgets_) {
     if (widget != nullptr) widget->setEnabled(!locked);
+  }
+}
+
+void RunController::end_commands_in_progress() {
+  locked_windows_.clear();
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;
+  // An open menu holds the pointer: the run's next click would only close it.
+  for (int i = 0; i < 16; ++i) {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup == nullptr) break;
+    popup->close();
+  }
+  // A box or dialog waiting for an answer would take the run's keys, or finish
+  // its command (add rows, open a file) in the middle of the run: cancelled, as
+  // by its own cancel button. Its command then does nothing.
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(top);
+    if (dialog != nullptr && dialog->isVisible() && dialog->isModal()) dialog->reject();
+  }
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->isVisible()) locked_windows_.emplace_back(top);
   }
 }
 

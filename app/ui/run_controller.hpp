@@ -72,6 +72,15 @@ class RunController : public QObject {
   // Widgets that take no edit while the lock holds: disabled then (one state
   // change for all of them).
   void lock_with(QWidget* widget);
+  // Widgets that still take clicks while the lock holds (the stop and pause
+  // buttons). Keys they never take then: a run's keys might reach them.
+  void keep_live(QWidget* widget);
+  // Whether the lock refuses the user's input to `widget` now: the lock holds and
+  // the widget is in one of the windows that showed when it began. A window
+  // shown later is the run's own (its end box) and takes input.
+  bool refuses_input_to(const QWidget* widget) const;
+  // Whether a click on `widget` goes through the lock: a live widget, a scroll bar.
+  bool clicks_through(const QWidget* widget) const;
 
  signals:
   void state_changed(zendri::ui::RunState state);
@@ -81,6 +90,10 @@ class RunController : public QObject {
  private:
   void set_state(RunState state);
   void apply_lock();
+  // As the lock begins: what a menu or a box opened while paused would still do
+  // mid-run, it no longer does (menus close, boxes and dialogs are cancelled),
+  // and the windows showing from now on are the ones the lock holds.
+  void end_commands_in_progress();
 
   std::shared_ptr<automation::AutomationEngine> engine_;
   Launcher launch_;
@@ -88,6 +101,8 @@ class RunController : public QObject {
   RunState state_ = RunState::idle;
   bool locked_stop_ = false;
   std::vector<QPointer<QWidget>> locked_widgets_;
+  std::vector<QPointer<QWidget>> live_widgets_;
+  std::vector<QPointer<QWidget>> locked_windows_;
   bool lock_shown_ = false;
 };
 

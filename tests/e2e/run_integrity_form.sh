@@ -4,8 +4,10 @@
 # manager ("bare") or with openbox ("wm"). Columns A, C and E paste the row's
 # cells where the keyboard focus is, B and D press Tab, F clicks the form's save
 # button (bound to the form's window).
-#  1. Two stops per resume: ESC after a field, "이어서 실행", ESC again in the new
-#     lead-in or after its next field, "이어서 실행" again; three times.
+#  1. Two stops per resume: ESC after a field, "이어서 실행", then a second stop
+#     (ESC in the new lead-in, ESC after its next field, or the pause key in the
+#     lead-in and ESC while paused, in turn), "이어서 실행" again; 20 trials
+#     (ZENDRI_E2E_TRIALS).
 #  2. A row that fails in its middle: the form moves off the screen after the row's last
 #     field, the save click finds no window, the row fails and the run pauses
 #     instead of typing the next record into the half-filled form; after ESC,
@@ -24,7 +26,8 @@ for tool in Xvfb xdotool xclip xwininfo xdpyinfo python3; do
 done
 [ "$mode" = bare ] || command -v openbox >/dev/null || { echo "missing openbox" >&2; exit 1; }
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-rows=8
+rows=9
+trials=${ZENDRI_E2E_TRIALS:-20}
 shots=${ZENDRI_E2E_SHOTS:-}
 
 source "$here/lib.sh"
@@ -151,21 +154,33 @@ saved_count() { if [ -f "$work/records.txt" ]; then wc -l <"$work/records.txt"; 
 # --- 1. two stops per resume --------------------------------------------------------
 click "$FIELD1_X" "$FIELD1_Y"
 ask_and_go "${START[@]}"
-for cycle in 1 2 3; do
+stops=0
+for cycle in $(seq 1 "$trials"); do
   m=$(log_lines)
-  wait_log_after "$m" "[AC][0-9]+: 붙여넣기 '" 30 || fail "no field entered in cycle $cycle"
-  stopped "cycle $cycle, first stop"
+  wait_log_after "$m" "[A-F][0-9]+: (붙여넣기 '|키 Tab|클릭)" 30 || fail "no action sent in trial $cycle"
+  stopped "trial $cycle, first stop"
   ask_and_go "${RESUME[@]}"
-  if [ $((cycle % 2)) -eq 1 ]; then
-    sleep 1  # inside the new lead-in
-  else
-    m=$(log_lines)
-    wait_log_after "$m" "붙여넣기 '|키 Tab" 15 || fail "the resumed run sent nothing in cycle $cycle"
-  fi
-  stopped "cycle $cycle, second stop"
+  case $((cycle % 3)) in
+    1) sleep 0.5; kind="ESC in the lead-in" ;;
+    2)
+      m=$(log_lines)
+      wait_log_after "$m" "붙여넣기 '|키 Tab|[A-F][0-9]+: 클릭" 15 || fail "the resumed run sent nothing in trial $cycle"
+      kind="ESC after the next action"
+      ;;
+    0)
+      m=$(log_lines)
+      sleep 0.3
+      xdotool key Pause
+      wait_log_after "$m" "일시정지" 10 || fail "the pause key did not pause trial $cycle"
+      kind="pause, then ESC"
+      ;;
+  esac
+  stopped "trial $cycle, second stop ($kind)"
   ask_and_go "${RESUME[@]}"
-  echo "cycle $cycle: stopped twice, resumed"
+  stops=$((stops + 2))
+  echo "trial $cycle: stopped twice ($kind), resumed"
 done
+echo "part 1: $trials trials, $stops stops ($SECONDS s so far)"
 
 # --- 2. a row failing in its middle -------------------------------------------------
 m=$(log_lines)

@@ -237,6 +237,60 @@ TEST(EngineIntegrity, FocusCheckedBeforeEveryInputAction) {
   }
 }
 
+// Without a window manager a click leaves the keyboard focus where it was: with
+// Zendri, when the user clicked it during the run. A column that clicks its field
+// and pastes gives the clicked window the focus before it types; a window that
+// holds the focus itself is left alone.
+TEST(EngineIntegrity, AClickThatKeysFollowTakesTheFocusBackFromZendri) {
+  for (const bool zendri_focused : {true, false}) {
+    FormRun run;
+    auto& windows = run.input.enable_windows();
+    const platform::WindowHandle own = windows.open({0, "zendri", "Zendri", "Zendri", {300, 300, 200, 100}, false, 0});
+    const platform::WindowHandle target = windows.open({0, "form", "Tk", "form", {0, 0, 200, 100}, false, 0});
+    run.input.set_focused_window(target);
+    run.engine.set_focus_guard({{own}, target});
+    // After row 1's save click the user clicks into Zendri (or the form keeps it).
+    run.clock.schedule(4.9, [&] { run.input.set_focused_window(zendri_focused ? own : target); });
+    RunOutcomes o;
+    run.go(o, {ROWS[0], ROWS[1]});
+    EXPECT_EQ(o.state(2), RowState::done) << zendri_focused;
+    EXPECT_EQ(o.state(3), RowState::done) << zendri_focused << ": " << o.error(3);
+    EXPECT_FALSE(run.said("paused: true")) << zendri_focused;
+    const Lines calls = run.input.texts();
+    const auto second_click = std::find(std::find(calls.begin(), calls.end(), "move 10,20") + 1, calls.end(), "move 10,20");
+    ASSERT_NE(second_click, calls.end());
+    const auto focus = std::find_if(second_click, calls.end(), [](const std::string& c) { return c.rfind("focus ", 0) == 0; });
+    const auto paste = std::find(second_click, calls.end(), "key 0x56 down");
+    ASSERT_NE(paste, calls.end());
+    EXPECT_EQ(focus < paste, zendri_focused);
+  }
+}
+
+// A click at a point where Zendri's window shows would reach Zendri, not the
+// target: the row fails before anything of it is sent and the run pauses; moved
+// away, the run goes on with the next row.
+TEST(EngineIntegrity, NoClickWhereZendriCoversThePoint) {
+  FormRun run;
+  auto& windows = run.input.enable_windows();
+  const platform::WindowHandle target = windows.open({0, "form", "Tk", "form", {0, 0, 200, 100}, false, 0});
+  const platform::WindowHandle own = windows.open({0, "zendri", "Zendri", "Zendri", {300, 300, 200, 100}, false, 0});
+  run.input.set_focused_window(target);
+  run.engine.set_focus_guard({{own}, target});
+  run.clock.schedule(4.9, [&] { windows.move(own, 0, 0); });  // over the form after row 1's save
+  run.clock.schedule(8.0, [&] {
+    windows.move(own, 300, 300);
+    run.engine.request_pause(false);
+  });
+  RunOutcomes o;
+  run.go(o, {ROWS[0], ROWS[1], ROWS[2]});
+  EXPECT_EQ(received(run.input), (Lines{"paste 고객1", "tab", "paste 메모1", "save", "paste 고객3", "tab", "paste 메모3",
+                                        "save"}));
+  EXPECT_EQ(o.state(3), RowState::failed);
+  EXPECT_NE(o.error(3).find("A열의 위치를 가리고 있어"), std::string::npos) << o.error(3);
+  EXPECT_EQ(o.state(4), RowState::done);
+  EXPECT_TRUE(run.said("paused: true"));
+}
+
 // Input that reached this program during a row (the window refused it) makes the
 // row fail, also when it shows only after the row's last action; the run pauses.
 TEST(EngineIntegrity, RefusedInputFailsTheRow) {

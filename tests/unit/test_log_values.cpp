@@ -170,7 +170,10 @@ TEST(MaskedParseError, TheQuotedInputIsMasked) {
   ::testing::internal::CaptureStdout();
   EXPECT_TRUE(profiles::load_profiles(store).empty());
   const std::string console = ::testing::internal::GetCapturedStdout();
+#if !defined(_WIN32)
+  // (The Windows console gets its own code page, not UTF-8.)
   EXPECT_NE(console.find("프로파일 파일 로드 실패: "), std::string::npos) << console;
+#endif
   EXPECT_NE(console.find("last read: '"), std::string::npos) << console;
   EXPECT_EQ(console.find("1234567"), std::string::npos) << console;
   EXPECT_EQ(console.find("900101"), std::string::npos) << console;
