@@ -137,7 +137,7 @@ struct WindowWidgets {
   QWidget* main_container = nullptr;
   QWidget* left_side = nullptr;
   QWidget* right_side = nullptr;
-  QWidget* right_column = nullptr;  // the scroll area holding right_side
+  QWidget* right_column = nullptr;  // the scroll area holding right_side, the run log and the footer
   QPushButton* clear_all_button = nullptr;
   QPushButton* clear_coordinates_button = nullptr;
   QPushButton* add_column_button = nullptr;

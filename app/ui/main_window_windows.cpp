@@ -126,7 +126,6 @@ std::optional<common::WindowBinding> SpreadsheetApp::_binding_at(int x, int y) {
 
 void SpreadsheetApp::_show_start_window_mark() {
   show_window_mark(w_.start_coord_entry, document_.start_window(), [this] { unbind_start_window(); });
-  if (!document_.start_window() && w_.start_coord_entry != nullptr) w_.start_coord_entry->setToolTip(QString());
   if (QDoubleSpinBox* wait = w_.window_wait_box; wait != nullptr && wait->value() != document_.window_wait_seconds()) {
     const QSignalBlocker quiet(wait);
     wait->setValue(document_.window_wait_seconds());
@@ -140,7 +139,7 @@ void SpreadsheetApp::unbind_start_window() {
   _push_step(std::make_unique<editor::StartActionStep>(document_, "시작 좌표 창 고정 해제", document_.start_coordinate(),
                                                         document_.start_event(), std::nullopt));
   _show_start_window_mark();
-  update_status(QStringLiteral("첫 시작 좌표의 창 고정을 풀었습니다. 이제 화면 좌표 그대로 씁니다."));
+  update_status(QStringLiteral("첫 시작 좌표의 창 고정을 풀었습니다. 이제 화면 좌표 그대로 씁니다. (Ctrl+Z로 되돌릴 수 있습니다)"));
 }
 
 void SpreadsheetApp::on_window_wait_change(double seconds) {
