@@ -96,7 +96,7 @@ xdotool windowactivate --sync "$win" 2>/dev/null || true
 read -r ox oy < <(origin_of "$win")
 at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
 click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
-START=(1248 68); PROFILE_FIRST=(1200 441); CAPTURE_ALL=(910 33); PREVIEW=(1056 820)
+START=(1248 64); PROFILE_FIRST=(1200 437); CAPTURE_ALL=(939 27); PREVIEW=(1047 825)
 
 at "${PROFILE_FIRST[@]}"; xdotool click --repeat 2 --delay 80 1
 box=$(wait_window "완료" 10) || { shot profile; fail "the profile did not load"; }
