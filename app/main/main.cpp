@@ -28,6 +28,7 @@
 #include "app/ui/command_line_run.hpp"
 #include "app/ui/dialogs.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/control_map.hpp"
 #include "app/ui/recovery_keeper.hpp"
 #include "app/ui/run_records_keeper.hpp"
 #include "app/ui/startup.hpp"
@@ -220,6 +221,7 @@ int main(int argc, char** argv) {
     // but not to a run from the command line, which nobody may be there to answer.
     auto* keeper = zendri::ui::attach_recovery(*window, zendri::common::app_data_dir());
     zendri::ui::attach_run_records(*window, zendri::common::app_data_dir());
+    zendri::ui::attach_control_map(*window);
     if (unattended) {
       command_run = new zendri::ui::CommandLineRun(*window, command_line, unattended);
       command_run->start_soon();

@@ -48,6 +48,8 @@ QString header_style_sheet() {
              "QLineEdit[zendriPart=\"coord\"]:focus { border-color: %5; }"
              "QLineEdit[zendriPart=\"coord\"][zendriLook=\"capture\"] { background: %6; }"
              "QLineEdit[zendriPart=\"coord\"]:disabled { background: %7; color: %8; }"
+             // A column the last start left out for want of a position.
+             "QLineEdit[zendriPart=\"coord\"][zendriLook=\"missing\"] { background: %9; border: 1px solid %10; }"
              // The repeat count sits between two toggles: slim arrows leave its
              // text room for four digits.
              "QAbstractSpinBox[zendriPart=\"repeat_count\"] { padding: 1px; }"
@@ -55,7 +57,8 @@ QString header_style_sheet() {
              " QAbstractSpinBox[zendriPart=\"repeat_count\"]::down-button { width: 10px; }")
       .arg(QLatin1String(Theme::WHITE), QLatin1String(Theme::TEXT), QLatin1String(Theme::BORDER),
            QLatin1String(Theme::ACCENT_SOFT), QLatin1String(Theme::ACCENT), QLatin1String(Theme::CAPTURE_BG),
-           QLatin1String(Theme::DISABLED_BG), QLatin1String(Theme::TEXT_FAINT)) +
+           QLatin1String(Theme::DISABLED_BG), QLatin1String(Theme::TEXT_FAINT), QLatin1String(Theme::ROW_FAILED_BG),
+           QLatin1String(Theme::DANGER)) +
          QStringLiteral(
              "QPushButton[zendriToggle] { font-size: 8pt; font-weight: normal; border: none; padding: 0px; }"
              "QPushButton[zendriToggle=\"on\"] { background: %1; color: %2; }"
@@ -65,6 +68,13 @@ QString header_style_sheet() {
              .arg(QLatin1String(Theme::TOGGLE_ON_BG), QLatin1String(Theme::TOGGLE_ON_FG),
                   QLatin1String(Theme::ACCENT_HOVER), QLatin1String(Theme::TOGGLE_OFF_BG),
                   QLatin1String(Theme::TOGGLE_OFF_FG), QLatin1String(Theme::ACCENT_SOFT));
+}
+
+QString mode_tooltip(bool input_mode) {
+  return input_mode ? QStringLiteral("입력 모드: 위치 없이, 실행 때 포커스가 있는 곳에 이벤트를 보냅니다.\n"
+                                     "누르면 좌표 모드로 바꿉니다.")
+                    : QStringLiteral("좌표 모드: 잡아 둔 화면 위치에서 이벤트를 실행합니다.\n"
+                                     "누르면 입력 모드(위치 없이 포커스가 있는 곳)로 바꿉니다.");
 }
 
 void mark(QWidget* widget, int column, const char* part) {
@@ -291,6 +301,8 @@ ConfigHeader::HeaderCell ConfigHeader::_create_header_cell(int col) {
   entry->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
   entry->installEventFilter(input_);
   keep_text_fitted(entry, MIN_FITTED_POINT_SIZE);
+  set_unbound_tooltip(entry, QStringLiteral("이 칸을 누른 다음 대상 프로그램에서 원하는 곳을 클릭하면 그 위치가 잡힙니다.\n"
+                                            "Delete 또는 BackSpace로 지웁니다."));
   box1->addSpacing(2);
   box1->addWidget(h.mode);
   box1->addSpacing(2);
@@ -323,10 +335,12 @@ ConfigHeader::HeaderCell ConfigHeader::_create_header_cell(int col) {
   // Row 3: repeat toggle, repeat count, increment toggle.
   auto [row3, box3] = make_row(2, 2);
   h.repeat = make_toggle(row3, "repeat");
+  h.repeat->setToolTip(QStringLiteral("반복: 켜면 행마다 이 열의 이벤트를 옆 칸의 횟수만큼 되풀이합니다 (증가와 함께 켤 수 없음)."));
   connect(h.repeat, &QPushButton::clicked, this, [this, col] { toggle_repeat_mode(col); });
   auto* count = new SettingSpinBox(row3, profiles::REPEAT_COUNT_MIN, profiles::REPEAT_COUNT_MAX, 1, 0);
   h.count = count;
   mark(count, col, "repeat_count");
+  count->setToolTip(QStringLiteral("반복 횟수 (1-9999)"));
   count->setMinimumWidth(0);
   count->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
   count->setFocusPolicy(Qt::StrongFocus);
@@ -338,6 +352,8 @@ ConfigHeader::HeaderCell ConfigHeader::_create_header_cell(int col) {
   mark(count->line_edit(), col, "repeat_count_text");
   keep_text_fitted(count->line_edit(), MIN_FITTED_POINT_SIZE);
   h.increment = make_toggle(row3, "increment");
+  h.increment->setToolTip(QStringLiteral("증가: 켜면 n행에서 이 열의 이벤트를 n번 실행합니다 (1행 1번, 5행 5번). "
+                                         "반복과 함께 켤 수 없음."));
   connect(h.increment, &QPushButton::clicked, this, [this, col] { toggle_increment_mode(col); });
   box3->addSpacing(2);
   box3->addWidget(h.repeat);
@@ -352,6 +368,7 @@ ConfigHeader::HeaderCell ConfigHeader::_create_header_cell(int col) {
   auto* delay = new SettingSpinBox(row4, profiles::DELAY_MIN_SECONDS, profiles::DELAY_MAX_SECONDS, 0.1, 1);
   h.delay = delay;
   mark(delay, col, "delay");
+  delay->setToolTip(QStringLiteral("이 열의 이벤트 뒤에 기다릴 시간 (초)"));
   delay->setMinimumWidth(0);
   delay->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
   delay->setFocusPolicy(Qt::StrongFocus);
@@ -372,11 +389,15 @@ void ConfigHeader::_reset_header_cell(HeaderCell& h, const profiles::ColumnConfi
   h.cell->setFixedSize(width, HEIGHT);
 
   style_toggle(h.mode, input_mode, input_mode ? QStringLiteral("입력") : QStringLiteral("좌표"));
+  h.mode->setToolTip(mode_tooltip(input_mode));
   h.entry->setEnabled(!input_mode);
-  h.entry->setText(input_mode ? QString() : to_q(config.coordinates));
+  // The same form as after a capture, whatever brought the record here (a
+  // rebuild, an undo, a load): both numbers with their letters.
+  h.entry->setText(input_mode ? QString() : to_q(profiles::format_coordinate_display_text(config.coordinates)));
+  set_resting_placeholder(h.entry, input_mode ? QStringLiteral("입력 모드") : QStringLiteral("위치 잡기"));
   h.entry->setCursorPosition(0);
-  set_entry_look(h.entry, "normal");
   const int column = h.entry->property(HEADER_COLUMN_PROPERTY).toInt();
+  set_entry_look(h.entry, resting_look(column, &config));
   show_window_mark(h.entry, input_mode ? std::nullopt : config.window, [this, column] { unbind_window(column); });
 
   const QString event = to_q(common::normalize_event_name(config.event));
@@ -479,6 +500,7 @@ void ConfigHeader::on_event_change(int column, const QString& text) {
     profiles::ColumnConfig* config = document_.column_configs().find(column);
     if (config == nullptr) return;
     config->event = event;
+    refresh_entry_look(column);
     host_.update_status(to_q(profiles::event_status(to_std(get_column_label(column)), event)));
   });
 }
@@ -625,7 +647,7 @@ void ConfigHeader::clear_coordinate(int column) {
       entry->setEnabled(true);
       entry->clear();
       if (input_mode) entry->setEnabled(false);
-      set_entry_look(entry, "normal");
+      set_entry_look(entry, resting_look(column));
     }
     // A capture waiting for this column has nothing left to write to.
     host_.end_capture_for(column);
@@ -640,7 +662,8 @@ void ConfigHeader::unbind_window(int column) {
     document_.column_configs()[column].window.reset();
     show_window_mark(coord_entry(column), std::nullopt, {});
     host_.update_status(get_column_label(column) +
-                          QStringLiteral("열 위치의 창 고정을 풀었습니다. 이제 화면 좌표 그대로 씁니다."));
+                          QStringLiteral("열 위치의 창 고정을 풀었습니다. 이제 화면 좌표 그대로 씁니다. "
+                                         "(Ctrl+Z로 되돌릴 수 있습니다)"));
   });
 }
 
@@ -660,6 +683,8 @@ void ConfigHeader::toggle_mode(int column) {
       views.column_modes[column] = "input";
       if (h != nullptr) {
         style_toggle(h->mode, true, QStringLiteral("입력"));
+        h->mode->setToolTip(mode_tooltip(true));
+        set_resting_placeholder(h->entry, QStringLiteral("입력 모드"));
         h->entry->clear();
         h->entry->setEnabled(false);
         set_entry_look(h->entry, "normal");
@@ -668,11 +693,14 @@ void ConfigHeader::toggle_mode(int column) {
       document_.column_configs()[column].window.reset();
       if (h != nullptr) show_window_mark(h->entry, std::nullopt, {});
       host_.end_capture_for(column);
+      refresh_entry_look(column);
       host_.update_status(label + QStringLiteral("열: 입력 모드로 변경"));
     } else {
       views.column_modes[column] = "coord";
       if (h != nullptr) {
         style_toggle(h->mode, false, QStringLiteral("좌표"));
+        h->mode->setToolTip(mode_tooltip(false));
+        set_resting_placeholder(h->entry, QStringLiteral("위치 잡기"));
         h->entry->setEnabled(true);
         set_entry_look(h->entry, "normal");
       }
@@ -700,7 +728,31 @@ void ConfigHeader::show_column(int column) {
 }
 
 void ConfigHeader::reset_entry_looks() {
-  for (const HeaderCell& h : _header_cells) set_entry_look(h.entry, "normal");
+  for (size_t i = 0; i < _header_cells.size(); ++i) {
+    const int column = static_cast<int>(i) + 1;
+    set_entry_look(_header_cells[i].entry, resting_look(column));
+  }
+}
+
+void ConfigHeader::mark_missing_positions(const std::vector<int>& columns) {
+  _missing_positions = std::set<int>(columns.begin(), columns.end());
+  reset_entry_looks();
+}
+
+const char* ConfigHeader::resting_look(int column, const profiles::ColumnConfig* config) {
+  if (!_missing_positions.contains(column)) return "normal";
+  if (config == nullptr) config = document_.column_configs().find(column);
+  // Marked until the column has a position or needs none.
+  if (config != nullptr && config->mode != "input" && config->coordinates.empty() &&
+      !common::normalize_event_name(config->event).empty()) {
+    return "missing";
+  }
+  _missing_positions.erase(column);
+  return "normal";
+}
+
+void ConfigHeader::refresh_entry_look(int column) {
+  if (QLineEdit* entry = coord_entry(column)) set_entry_look(entry, resting_look(column));
 }
 
 // ---------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "app/editor/document.hpp"
@@ -112,6 +113,10 @@ class ConfigHeader : public QObject {
   static void set_entry_look(QLineEdit* entry, const char* look);
   // Every coordinate entry back to its resting look.
   void reset_entry_looks();
+  // The entries of columns a start left out for want of a position, marked until
+  // each has one (or needs none); replaces the earlier marks.
+  void mark_missing_positions(const std::vector<int>& columns);
+  bool marked_missing(int column) const { return _missing_positions.contains(column); }
   // The on/off look of a header toggle, with its text.
   static void style_toggle(QPushButton* button, bool on, const QString& text);
 
@@ -160,6 +165,10 @@ class ConfigHeader : public QObject {
   // what it changed as one undo step named `label`.
   void edit_records(std::vector<int> columns, const QString& label, const std::function<void()>& change);
   std::string label_of(int column);
+  // "missing" for a marked column still without a position, else "normal".
+  // `config`: the record shown, when the caller has it at hand.
+  const char* resting_look(int column, const profiles::ColumnConfig* config = nullptr);
+  void refresh_entry_look(int column);
 
   ConfigHeaderHost& host_;
   editor::EditorDocument& document_;
@@ -176,6 +185,7 @@ class ConfigHeader : public QObject {
   std::map<int, QString> _column_label_cache;
   int _header_index_width = INDEX_DEFAULT_WIDTH;
   int _header_scroll_offset = 0;
+  std::set<int> _missing_positions;
 };
 
 }  // namespace zendri::ui

@@ -46,6 +46,7 @@
 #include "app/ui/startup.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
+#include "app/ui/window_mark.hpp"
 
 namespace zendri::ui {
 
@@ -142,6 +143,9 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   _init_hosts();
   create_widgets();
   status_->attach(w_.status_label, run_log_.get());
+  // A waiting capture's and a running run's key instructions stay while they last.
+  status_->keep_while([this] { return capture_ != nullptr && capture().active(); });
+  status_->keep_while([this] { return run_->active(); });
   _init_run_flow();
   create_grid();
   install_file_opener(*this, *profile_commands_);
@@ -191,13 +195,17 @@ class ScrollBarRoom : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
-      // Once the layout has settled: the bar may show and hide again within it.
+      // At once, and again once the layout has settled: the bar may show and hide
+      // again within it.
       QPointer<QScrollBar> bar = static_cast<QScrollBar*>(watched);
-      QTimer::singleShot(0, area_, [this, bar] {
+      const auto fit = [this, bar] {
         if (!bar) return;
         const int extent = bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
-        area_->setFixedWidth(width_ + (bar->isVisibleTo(area_) ? extent : 0));
-      });
+        const int width = width_ + (bar->isVisibleTo(area_) ? extent : 0);
+        if (area_->width() != width || area_->minimumWidth() != width) area_->setFixedWidth(width);
+      };
+      fit();
+      QTimer::singleShot(0, area_, fit);
     }
     return false;
   }
@@ -205,6 +213,40 @@ class ScrollBarRoom : public QObject {
  private:
   QScrollArea* area_;
   int width_;
+};
+
+// The run log's height: ten lines where the column has room for them beside
+// the whole of what scrolls above it, else as many as the room allows and never
+// under three (its minimum; the upper part then scrolls).
+class RunLogRoom : public QObject {
+ public:
+  RunLogRoom(QWidget* column, QWidget* upper_contents, RunLog& log, int fixed_extra)
+      : QObject(column), column_(column), upper_(upper_contents), log_(log), fixed_extra_(fixed_extra) {
+    QWidget* text = log.text_box();
+    max_ = QFontMetrics(text->font()).lineSpacing() * 10 + 12 + 2;
+    // What the card adds around the text box.
+    chrome_ = std::max(0, log.card()->sizeHint().height() -
+                              text->sizeHint().boundedTo(text->maximumSize()).expandedTo(text->minimumSize()).height());
+    column->installEventFilter(this);
+    upper_contents->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
+      const int spare = column_->height() - upper_->sizeHint().height() - fixed_extra_ - chrome_;
+      log_.set_preferred_height(std::clamp(spare, log_.text_box()->minimumHeight(), max_));
+    }
+    return false;
+  }
+
+ private:
+  QWidget* column_;
+  QWidget* upper_;
+  RunLog& log_;
+  int fixed_extra_;
+  int max_ = 0;
+  int chrome_ = 0;
 };
 
 QScreen* screen_for_new_window() {
@@ -258,7 +300,9 @@ void SpreadsheetApp::create_widgets() {
   main_container->setObjectName(QStringLiteral("main_container"));
   setCentralWidget(main_container);
   auto* grid = new QGridLayout(main_container);
-  grid->setContentsMargins(OUTER_MARGIN, OUTER_MARGIN, OUTER_MARGIN, OUTER_MARGIN);
+  // Less above and below than at the sides: on a laptop screen the grid keeps
+  // ten rows in view under a status of two lines.
+  grid->setContentsMargins(OUTER_MARGIN, OUTER_MARGIN - 4, OUTER_MARGIN, OUTER_MARGIN - 4);
   grid->setHorizontalSpacing(12);  // the right column's margin to its left
   grid->setVerticalSpacing(0);
 
@@ -268,15 +312,22 @@ void SpreadsheetApp::create_widgets() {
   left->setContentsMargins(0, 0, 0, 0);
   left->setSpacing(0);
   _build_toolbar(left_side, left);
-  left->addSpacing(10);
+  left->addSpacing(6);
   _build_content_card(left_side, left);
-  left->addSpacing(8);
+  left->addSpacing(6);
   _build_status_bar(left_side, left);
 
-  // Right column, fixed width. On a screen too short for all of it, it scrolls
-  // instead of squeezing its buttons.
-  auto* right_scroll = new QScrollArea(main_container);
-  w_.right_column = right_scroll;
+  // Right column, fixed width: the run's controls and the profiles, then the run
+  // log and the footer below them. On a screen too short for all of it the upper
+  // part scrolls instead of squeezing its buttons, and the run log stays in view
+  // (at least its last three lines) under it.
+  auto* right_column = new QWidget(main_container);
+  w_.right_column = right_column;
+  right_column->setObjectName(QStringLiteral("right_column"));
+  auto* right_outer = new QVBoxLayout(right_column);
+  right_outer->setContentsMargins(0, 0, 0, 0);
+  right_outer->setSpacing(0);
+  auto* right_scroll = new QScrollArea(right_column);
   right_scroll->setObjectName(QStringLiteral("right_scroll"));
   right_scroll->setFixedWidth(RIGHT_COLUMN_WIDTH);
   right_scroll->setFrameShape(QFrame::NoFrame);
@@ -301,20 +352,30 @@ void SpreadsheetApp::create_widgets() {
   QListWidget* profile_list = profile_commands_->profile_listbox();
   profile_list->viewport()->installEventFilter(this);
   wheel_targets_[profile_list->viewport()] = profile_list;
-  right->addSpacing(12);
-  run_log_ = std::make_unique<RunLog>(right_side);
-  right->addWidget(run_log_->card());
-  run_log_->text_box()->viewport()->installEventFilter(this);
-  wheel_targets_[run_log_->text_box()->viewport()] = run_log_->text_box();
-  right->addSpacing(2);
-  _build_footer(right_side, right);
 
   right_scroll->setWidget(right_side);
   // The scroll bar, when there is one, goes beside the column, not into it: the
   // column's buttons keep their width.
   right_scroll->verticalScrollBar()->installEventFilter(new ScrollBarRoom(right_scroll, RIGHT_COLUMN_WIDTH));
+  // The run's controls always show whole; the profiles give way first.
+  right_scroll->setMinimumHeight(run_control_->card()->minimumSizeHint().height());
+  right_outer->addWidget(right_scroll, 1);
+  right_outer->addSpacing(12);
+  run_log_ = std::make_unique<RunLog>(right_column);
+  run_log_->card()->setFixedWidth(RIGHT_COLUMN_WIDTH);
+  right_outer->addWidget(run_log_->card(), 0, Qt::AlignLeft);
+  run_log_->text_box()->viewport()->installEventFilter(this);
+  wheel_targets_[run_log_->text_box()->viewport()] = run_log_->text_box();
+  right_outer->addSpacing(2);
+  auto* footer = new QWidget(right_column);
+  footer->setFixedWidth(RIGHT_COLUMN_WIDTH);
+  auto* footer_box = new QVBoxLayout(footer);
+  footer_box->setContentsMargins(0, 0, 0, 0);
+  _build_footer(footer, footer_box);
+  right_outer->addWidget(footer, 0, Qt::AlignLeft);
+  new RunLogRoom(right_column, right_side, *run_log_, 12 + 2 + footer->sizeHint().height());
   grid->addWidget(left_side, 0, 0);
-  grid->addWidget(right_scroll, 0, 1);
+  grid->addWidget(right_column, 0, 1);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 0);
   grid->setColumnMinimumWidth(1, RIGHT_COLUMN_WIDTH);
@@ -329,7 +390,8 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
   const auto tool_group = [parent](int left_right) {
     auto* group = new Panel(parent, Theme::SURFACE, Theme::BORDER);
     auto* row = new QHBoxLayout(group);
-    row->setContentsMargins(1 + left_right, 1 + 5, 1 + left_right, 1 + 5);
+    // Slim top and bottom: the grid below gets the height.
+    row->setContentsMargins(1 + left_right, 1 + 3, 1 + left_right, 1 + 3);
     row->setSpacing(0);
     return std::make_pair(group, row);
   };
@@ -377,9 +439,9 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::PointingHandCursor);
     b->setFont(align_font);
-    b->setFixedWidth(char_width(align_font, 3) + 4);
+    b->setFixedWidth(char_width(align_font, 2) + 8);
     set_button_base_style(b, QStringLiteral("font-size: 12pt; font-weight: bold; border: 1px solid %1;"
-                                            " padding: 1px; margin: 2px; text-align: %2;")
+                                            " padding: 1px; margin: 1px 2px; text-align: %2;")
                                  .arg(QLatin1String(Theme::BORDER), QLatin1String(where)));
     set_button_colours(b, {QLatin1String(Theme::SURFACE_ALT), QLatin1String(Theme::TEXT_MUTED),
                            QLatin1String(Theme::ACCENT_SOFT), QLatin1String(Theme::ACCENT_ACTIVE), {}});
@@ -397,30 +459,33 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
   start_coord_entry->setFont(ui_font(9));
   start_coord_entry->setStyleSheet(entry_style(Theme::WHITE, 3));
   start_coord_entry->setProperty(HIDE_CURSOR_PROPERTY, true);
-  start_coord_entry->setFixedWidth(char_width(start_coord_entry->font(), 11) + 8);
+  // 11 characters where there is room, 9 where the toolbar needs it (the text
+  // fitter keeps a whole coordinate in view).
+  start_coord_entry->setMinimumWidth(char_width(start_coord_entry->font(), 9) + 8);
+  start_coord_entry->setMaximumWidth(char_width(start_coord_entry->font(), 11) + 8);
   keep_text_fitted(start_coord_entry, 6.0);  // a whole coordinate always shows
+  set_resting_placeholder(start_coord_entry, QStringLiteral("위치 잡기"));
+  const QString start_tip = QStringLiteral("첫 시작 좌표: 첫 행 전에 한 번만 실행할 위치와 이벤트 (없으면 비워 둡니다).\n"
+                                           "칸을 누른 다음 대상 프로그램에서 원하는 곳을 클릭하면 위치가 잡힙니다.");
+  start_label->setToolTip(start_tip);
+  set_unbound_tooltip(start_coord_entry, start_tip);
   start_row->addWidget(start_coord_entry, 0, Qt::AlignVCenter | Qt::AlignLeft);
   start_row->addSpacing(6);
-  QComboBox* start_event_combo = w_.start_event_combo = new QComboBox(start_group);
+  auto* start_event_combo = new ElidingComboBox(start_group);
+  w_.start_event_combo = start_event_combo;
   start_event_combo->setFont(ui_font(9));
   start_event_combo->setEditable(false);
   for (const auto& option : event_option_texts()) start_event_combo->addItem(option);
   start_event_combo->setMaxVisibleItems(static_cast<int>(event_option_texts().size()));
   start_event_combo->setFixedWidth(char_width(start_event_combo->font(), 7) + 24);
   start_event_combo->setCurrentIndex(0);
+  start_event_combo->set_base_tooltip(QStringLiteral("첫 시작 좌표에서 한 번 실행할 이벤트"));
   start_row->addWidget(start_event_combo, 0, Qt::AlignVCenter | Qt::AlignLeft);
   _build_screen_wait_box(start_group, start_row);
-
-  // The after-row check: a group of its own, so that it wraps on narrow windows.
-  auto [check_group, check_row] = tool_group(4);
-  _build_row_check_box(check_group, check_row);
 
   toolbar->add(edit_group);
   toolbar->add(align_group);
   toolbar->add(start_group);
-  // "위치 잡기" in the same group: the toolbar stays one line at 150 %.
-  check_row->addWidget(_build_capture_tools(check_group), 0, Qt::AlignVCenter);
-  toolbar->add(check_group);
   column->addWidget(toolbar);
 }
 
@@ -446,24 +511,74 @@ void SpreadsheetApp::_build_content_card(QWidget* parent, QVBoxLayout* column) {
   column->addWidget(content_card, 1);
 }
 
+namespace {
+
+// The status bar's tools sit beside the text while the text keeps a fair share
+// of the bar, and under it (at the right) where the bar is too narrow for both.
+class StatusBarArrangement : public QObject {
+ public:
+  static constexpr int MIN_TEXT_ROOM = 260;
+
+  StatusBarArrangement(QWidget* bar, QGridLayout* grid, QWidget* text, QWidget* tools)
+      : QObject(bar), bar_(bar), grid_(grid), text_(text), tools_(tools) {
+    bar->installEventFilter(this);
+    arrange();
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) arrange();
+    return false;
+  }
+
+ private:
+  void arrange() {
+    const bool below = bar_->width() - tools_->sizeHint().width() < MIN_TEXT_ROOM;
+    if (placed_ && below == below_) return;
+    placed_ = true;
+    below_ = below;
+    grid_->removeWidget(tools_);
+    if (below) {
+      grid_->addWidget(tools_, 1, 0, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
+      grid_->setColumnStretch(2, 0);
+    } else {
+      grid_->addWidget(tools_, 0, 2, Qt::AlignVCenter);
+    }
+    (void)text_;
+  }
+
+  QWidget* bar_;
+  QGridLayout* grid_;
+  QWidget* text_;
+  QWidget* tools_;
+  bool placed_ = false;
+  bool below_ = false;
+};
+
+}  // namespace
+
 void SpreadsheetApp::_build_status_bar(QWidget* parent, QVBoxLayout* column) {
   auto* bar = new Panel(parent, Theme::SURFACE, Theme::BORDER);
-  auto* row = new QHBoxLayout(bar);
+  auto* row = new QGridLayout(bar);
   row->setContentsMargins(1, 1, 1, 1);
   row->setSpacing(0);
   auto* dot = make_label(bar, QStringLiteral("●"), 8, false, Theme::ACCENT);
-  dot->setContentsMargins(8, 4, 4, 4);
+  dot->setContentsMargins(8, 4, 4, 2);  // level with the first line
   QLabel* status_label = w_.status_label = make_label(bar, QStringLiteral("준비 완료"), 9, false, Theme::TEXT_MUTED);
-  status_label->setContentsMargins(0, 4, 0, 4);
+  status_label->setContentsMargins(0, 2, 0, 2);
   status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  // A long status never widens the window.
-  status_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // A long status never widens the window: it takes a second line (or more)
+  // instead of being cut, key instructions at its end included.
+  status_label->setWordWrap(true);
+  QSizePolicy status_policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  status_policy.setHeightForWidth(true);
+  status_label->setSizePolicy(status_policy);
   status_label->setMinimumWidth(0);
-  row->addWidget(dot);
-  row->addWidget(status_label, 1);
-  // The bound positions' wait and the position preview, at the bar's right end
-  // (the toolbar keeps its one line on small screens).
-  row->addWidget(_build_window_tools(bar), 0, Qt::AlignVCenter);
+  row->addWidget(dot, 0, 0, Qt::AlignTop);
+  row->addWidget(status_label, 0, 1);
+  row->setColumnStretch(1, 1);
+  // The run's settings (행 확인, 창 대기, 속도) and the position tools, at the
+  // bar's right end: the toolbar keeps its one line on laptop screens.
+  new StatusBarArrangement(bar, row, status_label, _build_window_tools(bar));
   column->addWidget(bar);
 }
 

@@ -137,7 +137,7 @@ struct WindowWidgets {
   QWidget* main_container = nullptr;
   QWidget* left_side = nullptr;
   QWidget* right_side = nullptr;
-  QWidget* right_column = nullptr;  // the scroll area holding right_side
+  QWidget* right_column = nullptr;  // the scroll area holding right_side, the run log and the footer
   QPushButton* clear_all_button = nullptr;
   QPushButton* clear_coordinates_button = nullptr;
   QPushButton* add_column_button = nullptr;
@@ -533,7 +533,7 @@ class SpreadsheetApp : public QMainWindow {
   // Bound positions and the preview.
   QWidget* _build_window_tools(QWidget* parent);
   // "위치 잡기", a group of the toolbar; the footer's "설정".
-  QWidget* _build_capture_tools(QWidget* group);  // the "위치 잡기" button, in the given toolbar group
+  QWidget* _build_capture_tools(QWidget* group);  // the "위치 잡기" button, in the given group
   QLabel* _build_settings_link(QWidget* parent);
   QPointer<PositionOverlay> overlay_;
   QPointer<CaptureBar> preview_bar_;  // its "닫기", above every window

@@ -11,6 +11,7 @@
 #include "app/ui/grid/sheet_style.hpp"
 #include "app/ui/config_header.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/grid/paste_report.hpp"
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/widgets.hpp"
 
@@ -96,18 +97,11 @@ void SpreadsheetApp::create_grid() {
   connect(sheet_, &SheetGrid::rows_moved, this, [this](int, int) { on_rows_moved(); });
 
   connect(sheet_, &SheetGrid::cells_pasted, this,
-          [this](int, int, int rows, int columns, int added_rows, int added_columns) {
-            QString text = QStringLiteral("%1행 × %2열을 붙여넣었습니다.").arg(rows).arg(columns);
-            if (added_rows > 0 || added_columns > 0) {
-              QStringList grown;
-              if (added_rows > 0) grown << QStringLiteral("%1행").arg(added_rows);
-              if (added_columns > 0) grown << QStringLiteral("%1열").arg(added_columns);
-              text += QStringLiteral(" (%1 추가, 총 %2행 %3열)")
-                          .arg(grown.join(QStringLiteral(", ")))
-                          .arg(document_.max_rows())
-                          .arg(document_.max_cols());
-            }
-            update_status(text);
+          [this](int top, int, int rows, int columns, int added_rows, int added_columns) {
+            const PasteReport report = paste_report(top, rows, columns, added_rows, added_columns,
+                                                    document_.max_rows(), document_.max_cols());
+            if (!report.note_row_warning.isEmpty()) add_debug_message(report.note_row_warning);
+            update_status(report.status);
           });
 
   // Toolbar commands of the grid.

@@ -15,6 +15,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/automation/engine.hpp"
+#include "app/automation/launch_notes.hpp"
 #include "app/automation/row_check.hpp"
 #include "app/automation/run_launch.hpp"
 #include "app/common/logging_config.hpp"
@@ -74,9 +75,19 @@ void SpreadsheetApp::_launch_automation(const RowRequest* request) {
       [this](int col) -> const profiles::ColumnConfig* { return document_.column_configs().find(col); },
       [this](int col) { return get_column_label(col).toStdString(); });
   for (const auto& line : plan.log_lines) add_debug_message(to_q(line));
+  // Beside the boxes, the real cause: columns left out for want of a position
+  // are named in the run log and the status, and their entries marked.
+  const auto unplaced = automation::columns_without_position(
+      document_.max_cols(), [this](int col) { return document_.column_configs().find(col); });
+  std::vector<std::string> unplaced_labels;
+  for (int col : unplaced) unplaced_labels.push_back(get_column_label(col).toStdString());
+  const QString unplaced_text = to_q(automation::missing_position_text(unplaced_labels));
+  if (header_ != nullptr) header_->mark_missing_positions(unplaced);
+  if (!unplaced_text.isEmpty()) add_debug_message(unplaced_text);
   // 5.
   if (plan.entries.empty()) {
     dialogs().show_warning(this, QStringLiteral("경고"), to_q(automation::NO_PLANNED_COLUMNS_TEXT));
+    if (!unplaced_text.isEmpty()) update_status(unplaced_text);
     return;
   }
   // 6.-8. A request brings its own rows.
@@ -114,7 +125,11 @@ void SpreadsheetApp::_launch_automation(const RowRequest* request) {
   if (request != nullptr) {
     if (!_ask_resume_question(chosen, plan.entries, *rows)) return;
   } else {
-    const std::string question = automation::confirmation_text(plan.entries, rows->size(), row_mode);
+    std::vector<std::string> notes = automation::unfed_paste_warnings(plan.entries, *rows);
+    for (const auto& note : notes) add_debug_message(QStringLiteral("주의: ") + to_q(note));
+    if (!unplaced_text.isEmpty()) notes.insert(notes.begin(), unplaced_text.toStdString());
+    const std::string question = automation::with_launch_notes(
+        automation::confirmation_text(plan.entries, rows->size(), row_mode), notes);
     if (!dialogs().ask_yes_no(this, QStringLiteral("확인"), to_q(question))) return;
   }
   // 11.

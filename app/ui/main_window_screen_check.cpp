@@ -23,7 +23,7 @@ void SpreadsheetApp::_build_screen_wait_box(QWidget* group, QHBoxLayout* row) {
   // One compact box after the start action, named by its tooltip: the toolbar
   // must still fit the smallest screens.
   const QString tip = QStringLiteral("화면 대기: 화면 확인을 켠 열이 화면이 준비되기를 기다리는 최대 시간\n"
-                                     "(넘으면 그 행은 오류로 남고 다음 행으로 넘어갑니다)");
+                                     "(이 프로파일의 모든 열에 한 값; 넘으면 그 행은 오류로 남고 다음 행으로 넘어갑니다)");
   auto* spin = w_.screen_wait_spin = new QDoubleSpinBox(group);
   spin->setObjectName(QStringLiteral("screen_wait"));
   spin->setFont(ui_font(8));

@@ -47,6 +47,8 @@ QWidget* SpreadsheetApp::_build_window_tools(QWidget* parent) {
   auto* row = new QHBoxLayout(group);
   row->setContentsMargins(6, 0, 4, 0);
   row->setSpacing(0);
+  _build_row_check_box(group, row);
+  row->addSpacing(8);
   auto* label = make_label(group, QStringLiteral("창 대기"), 8, false, Theme::TEXT_MUTED);
   label->setToolTip(QStringLiteral("창에 고정된 위치의 창이 없거나 가려져 있을 때 기다리는 시간입니다.\n"
                                    "그 뒤에는 그 행을 오류로 넘깁니다."));
@@ -72,6 +74,7 @@ QWidget* SpreadsheetApp::_build_window_tools(QWidget* parent) {
                                     });
   row->addWidget(w_.pace_control, 0, Qt::AlignVCenter);
   row->addSpacing(2);
+  row->addWidget(_build_capture_tools(group), 0, Qt::AlignVCenter);
   auto* preview = w_.preview_button = new QPushButton(QStringLiteral("위치 보기"), group);
   preview->setObjectName(QStringLiteral("position_preview"));
   preview->setProperty(ROLE_PROPERTY, QLatin1String(ROLE_TOOL));
@@ -120,7 +123,6 @@ std::optional<common::WindowBinding> SpreadsheetApp::_binding_at(int x, int y) {
 
 void SpreadsheetApp::_show_start_window_mark() {
   show_window_mark(w_.start_coord_entry, document_.start_window(), [this] { unbind_start_window(); });
-  if (!document_.start_window() && w_.start_coord_entry != nullptr) w_.start_coord_entry->setToolTip(QString());
   if (QDoubleSpinBox* wait = w_.window_wait_box; wait != nullptr && wait->value() != document_.window_wait_seconds()) {
     const QSignalBlocker quiet(wait);
     wait->setValue(document_.window_wait_seconds());
@@ -134,7 +136,7 @@ void SpreadsheetApp::unbind_start_window() {
   _push_step(std::make_unique<editor::StartActionStep>(document_, "시작 좌표 창 고정 해제", document_.start_coordinate(),
                                                         document_.start_event(), std::nullopt));
   _show_start_window_mark();
-  update_status(QStringLiteral("첫 시작 좌표의 창 고정을 풀었습니다. 이제 화면 좌표 그대로 씁니다."));
+  update_status(QStringLiteral("첫 시작 좌표의 창 고정을 풀었습니다. 이제 화면 좌표 그대로 씁니다. (Ctrl+Z로 되돌릴 수 있습니다)"));
 }
 
 void SpreadsheetApp::on_window_wait_change(double seconds) {

@@ -25,6 +25,11 @@ class RunLogText : public QPlainTextEdit {
  public:
   using QPlainTextEdit::QPlainTextEdit;
   using QPlainTextEdit::setViewportMargins;
+  QSize sizeHint() const override {
+    const QSize base = QPlainTextEdit::sizeHint();
+    return preferred_height_ > 0 ? QSize(base.width(), preferred_height_) : base;
+  }
+  int preferred_height_ = 0;
 };
 
 }  // namespace
@@ -176,6 +181,13 @@ void RunLog::prepend(const std::vector<QString>& lines) {
     line_count_ = MAX_LINES;
   }
   text_->viewport()->repaint();
+}
+
+void RunLog::set_preferred_height(int height) {
+  auto* text = static_cast<RunLogText*>(text_);
+  if (text->preferred_height_ == height) return;
+  text->preferred_height_ = height;
+  text->updateGeometry();
 }
 
 void RunLog::clear() {

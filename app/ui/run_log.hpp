@@ -42,6 +42,8 @@ class RunLog {
   // Puts "[HH:MM:SS] {line}" lines at the top (a run's summary), within the 500.
   void prepend(const std::vector<QString>& lines);
   void clear();
+  // The text box's height where the window has room for it (0: its own).
+  void set_preferred_height(int height);
   int line_count() const { return line_count_; }
 
  private:

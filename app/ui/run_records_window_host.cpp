@@ -64,13 +64,13 @@ RunRecordsKeeper* attach_run_records(SpreadsheetApp& window, const std::filesyst
       std::make_unique<WindowRunRecordsHost>(window, data_dir / common::APP_SETTINGS_FILE_NAME, std::move(open_url)),
       data_dir, &window);
   window.run_records = keeper;
-  // Under the run log.
+  // Last in the right column's scrolling part, under the profiles: the run's
+  // controls stay first, and the run log keeps its place below the column.
   QWidget* side = window.widgets().right_side;
   if (auto* column = side != nullptr ? qobject_cast<QBoxLayout*>(side->layout()) : nullptr) {
-    const int log_at = column->indexOf(static_cast<QWidget*>(window.run_log().card()));
     keeper->card()->setParent(side);
-    column->insertSpacing(log_at + 1, 12);
-    column->insertWidget(log_at + 2, keeper->card());
+    column->addSpacing(12);
+    column->addWidget(keeper->card());
   }
   return keeper;
 }

@@ -32,6 +32,8 @@ void StatusLine::set_resting_text(std::function<std::optional<QString>()> restin
 
 void StatusLine::set_logging_allowed(std::function<bool()> allowed) { logging_allowed_ = std::move(allowed); }
 
+void StatusLine::keep_while(std::function<bool()> state) { keepers_.push_back({std::move(state), QString()}); }
+
 void StatusLine::rest() {
   if (label_ == nullptr) return;
   if (resting_) {
@@ -39,6 +41,16 @@ void StatusLine::rest() {
       show_text(*text);
       return;
     }
+  }
+  for (Keeper& keeper : keepers_) {
+    if (!keeper.state()) {
+      keeper.text.clear();
+      continue;
+    }
+    if (keeper.text.isEmpty()) continue;
+    if (shown_ != keeper.text) show_text(keeper.text);
+    reset_job_->start(KEPT_CHECK_MS);
+    return;
   }
   show_text(hint_);
 }
@@ -63,6 +75,13 @@ void StatusLine::show(const QString& text) {
   }
   if (label_ == nullptr) return;
   show_text(text);
+  for (Keeper& keeper : keepers_) {
+    if (keeper.state()) {
+      keeper.text = text;
+    } else {
+      keeper.text.clear();
+    }
+  }
   reset_job_->start(RESET_MS);
   // What the user was told, in the log: a support request can follow the steps
   // that led to it. A run writes its own lines, row by row.

@@ -33,6 +33,8 @@ class StatusLine : public QObject {
 
  public:
   static constexpr int RESET_MS = 3000;
+  // How soon a kept text is looked at again (its state may have ended quietly).
+  static constexpr int KEPT_CHECK_MS = 500;
 
   StatusLine(std::shared_ptr<automation::UiQueue> queue, std::shared_ptr<spdlog::logger> logger, QString hint,
              QObject* parent);
@@ -41,6 +43,10 @@ class StatusLine : public QObject {
   void attach(QLabel* label, RunLog* run_log);
   // While this gives a text (a pause), the label returns to it instead of the hint.
   void set_resting_text(std::function<std::optional<QString>()> resting);
+  // While `state` holds, the label returns to the latest text shown in it (a
+  // capture's or a run's key instructions) instead of the hint; keepers are asked
+  // in the order they were added, after the resting text.
+  void keep_while(std::function<bool()> state);
   // Whether a new status text goes to the log (not while a run writes its own lines).
   void set_logging_allowed(std::function<bool()> allowed);
 
@@ -72,6 +78,11 @@ class StatusLine : public QObject {
   QString shown_;   // the label's text as given (the label may show it as rich text)
   std::function<std::optional<QString>()> resting_;
   std::function<bool()> logging_allowed_;
+  struct Keeper {
+    std::function<bool()> state;
+    QString text;  // the latest text shown while the state held
+  };
+  std::vector<Keeper> keepers_;
 };
 
 }  // namespace zendri::ui

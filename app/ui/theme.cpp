@@ -127,7 +127,7 @@ QPushButton:pressed { color: @ACCENT_ACTIVE; background: @ACCENT_SOFT; }
 QPushButton:disabled { color: @TEXT_FAINT; background: @SURFACE_ALT; border-color: @BORDER; }
 
 QPushButton[zendriRole="tool"] {
-  padding: 5px 9px; margin: 1px; background: @SURFACE_ALT; color: @TEXT_MUTED;
+  padding: 4px 6px; margin: 1px; background: @SURFACE_ALT; color: @TEXT_MUTED;
   border: 1px solid @BORDER; font-size: 9pt; font-weight: normal;
 }
 QPushButton[zendriRole="tool"]:hover { color: @ACCENT_HOVER; background: @ACCENT_FAINT; border-color: @ACCENT_SOFT; }

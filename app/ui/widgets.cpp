@@ -68,11 +68,15 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 
 namespace {
 
+constexpr const char* FITTER_NAME = "zendri_text_fitter";
+constexpr const char* PLACEHOLDER_NAME = "zendri_resting_placeholder";
+
 // The text-fitting of one entry; lives as long as the entry.
 class TextFitter : public QObject {
  public:
   TextFitter(QLineEdit* entry, double min_point_size)
       : QObject(entry), entry_(entry), base_(entry->font()), min_point_size_(min_point_size) {
+    setObjectName(QLatin1String(FITTER_NAME));
     connect(entry, &QLineEdit::textChanged, this, &TextFitter::fit);
     entry->installEventFilter(this);
     fit();
@@ -139,6 +143,49 @@ int entry_text_room(const QLineEdit* entry) {
 
 void keep_text_fitted(QLineEdit* entry, double min_point_size) {
   if (entry != nullptr) new TextFitter(entry, min_point_size);
+}
+
+namespace {
+
+// The placeholder of an entry, shown only while the entry has no focus.
+class RestingPlaceholder : public QObject {
+ public:
+  RestingPlaceholder(QLineEdit* entry) : QObject(entry), entry_(entry) {
+    setObjectName(QLatin1String(PLACEHOLDER_NAME));
+    entry->installEventFilter(this);
+  }
+  void set(const QString& text) {
+    text_ = text;
+    entry_->setPlaceholderText(entry_->hasFocus() ? QString() : text_);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) entry_->setPlaceholderText(QString());
+    if (event->type() == QEvent::FocusOut) entry_->setPlaceholderText(text_);
+    return false;
+  }
+
+ private:
+  QLineEdit* entry_;
+  QString text_;
+};
+
+}  // namespace
+
+void set_resting_placeholder(QLineEdit* entry, const QString& text) {
+  if (entry == nullptr) return;
+  RestingPlaceholder* keeper = nullptr;
+  for (QObject* child : entry->children()) {
+    if (child->objectName() == QLatin1String(PLACEHOLDER_NAME)) keeper = static_cast<RestingPlaceholder*>(child);
+  }
+  if (keeper == nullptr) keeper = new RestingPlaceholder(entry);
+  keeper->set(text);
+}
+
+void refit_text(QLineEdit* entry) {
+  if (entry == nullptr) return;
+  for (QObject* child : entry->children()) {
+    if (child->objectName() == QLatin1String(FITTER_NAME)) static_cast<TextFitter*>(child)->fit();
+  }
 }
 
 void set_button_base_style(QPushButton* button, const QString& base) {
@@ -254,6 +301,40 @@ void WrappingRow::add(QWidget* widget) {
 }
 
 int WrappingRow::arrange(int width, bool apply) const {
+  // One line wherever the widgets fit it at their smallest: each gives up room
+  // in proportion to what it can spare, rather than the row taking a second line.
+  {
+    int hints = 0;
+    int minimums = 0;
+    int count = 0;
+    for (QWidget* w : widgets_) {
+      if (w->isHidden()) continue;
+      const QSize hint = w->sizeHint().expandedTo(w->minimumSizeHint());
+      hints += hint.width();
+      minimums += std::min(hint.width(), w->minimumSizeHint().width());
+      ++count;
+    }
+    const int gaps = count > 1 ? spacing_ * (count - 1) : 0;
+    if (count > 1 && hints + gaps > width && minimums + gaps <= width) {
+      const int deficit = hints + gaps - width;
+      const int spare = hints - minimums;
+      int x = 0;
+      int height = 0;
+      int spare_seen = 0;
+      int given = 0;
+      for (QWidget* w : widgets_) {
+        if (w->isHidden()) continue;
+        const QSize hint = w->sizeHint().expandedTo(w->minimumSizeHint());
+        spare_seen += hint.width() - std::min(hint.width(), w->minimumSizeHint().width());
+        const int give = static_cast<int>(static_cast<long long>(deficit) * spare_seen / spare) - given;
+        given += give;
+        if (apply) w->setGeometry(x, 0, hint.width() - give, hint.height());
+        x += hint.width() - give + spacing_;
+        height = std::max(height, hint.height());
+      }
+      return height;
+    }
+  }
   int x = 0;
   int y = 0;
   int line_height = 0;
@@ -331,7 +412,12 @@ void ElidingComboBox::update_tooltip() {
   initStyleOption(&option);
   const QRect text_area = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
   const QString text = currentText();
-  setToolTip(fontMetrics().horizontalAdvance(text) > text_area.width() ? text : QString());
+  setToolTip(fontMetrics().horizontalAdvance(text) > text_area.width() ? text : base_tooltip_);
+}
+
+void ElidingComboBox::set_base_tooltip(const QString& tip) {
+  base_tooltip_ = tip;
+  update_tooltip();
 }
 
 }  // namespace zendri::ui

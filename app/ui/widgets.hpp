@@ -57,6 +57,12 @@ class LinkLabel : public QLabel {
 // time of the call, in half points, down to `min_point_size`) until the text
 // fits. A text too long even then shows its start once the program sets it.
 void keep_text_fitted(QLineEdit* entry, double min_point_size);
+// The entry's placeholder text, shown while it is empty and has no focus (an
+// entry with the focus waits for something else: a capture, typing).
+void set_resting_placeholder(QLineEdit* entry, const QString& text);
+// Fits the text again after the entry's room changed other than by a resize
+// (its text margins).
+void refit_text(QLineEdit* entry);
 // The width the text of an entry may take without scrolling.
 int entry_text_room(const QLineEdit* entry);
 
@@ -124,6 +130,8 @@ class WrappingRow : public QWidget {
 class ElidingComboBox : public QComboBox {
  public:
   explicit ElidingComboBox(QWidget* parent = nullptr);
+  // The tooltip while the whole text shows (the whole text is the tooltip otherwise).
+  void set_base_tooltip(const QString& tip);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -131,6 +139,7 @@ class ElidingComboBox : public QComboBox {
 
  private:
   void update_tooltip();
+  QString base_tooltip_;
 };
 
 }  // namespace zendri::ui

@@ -25,6 +25,9 @@ QString window_mark_tooltip(const common::WindowBinding& binding);
 void show_window_mark(QLineEdit* entry, const std::optional<common::WindowBinding>& binding,
                       std::function<void()> unbind);
 
+// The entry's tooltip while its position is plain (the mark's replaces it).
+void set_unbound_tooltip(QLineEdit* entry, const QString& tip);
+
 // The entry's mark, or nullptr when its position is plain.
 QAction* window_mark_of(QLineEdit* entry);
 

@@ -169,7 +169,7 @@ for kill in range(kills):
         last_cell = (row, col)
         text = "값%d-%d" % (kill, edit)
         set_clipboard(text)
-        xdo("mousemove", str(ox + 123 + 120 * col), str(oy + 252 + 28 * (row - 1)), "click", "1")
+        xdo("mousemove", str(ox + 123 + 120 * col), str(oy + 238 + 28 * (row - 1)), "click", "1")
         time.sleep(0.05)
         xdo("key", "ctrl+v")
         new_state = dict(history[-1])

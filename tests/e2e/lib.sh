@@ -55,3 +55,34 @@ count_log_after() { tail -n +"$(($1 + 1))" "$log" 2>/dev/null | grep -cE -- "$2"
 
 # A screenshot of the whole screen as $shots/$1.png, when shots are kept.
 shot() { [ -n "${shots:-}" ] && { mkdir -p "$shots"; import -window root "$shots/$1.png" 2>/dev/null || true; }; return 0; }
+
+# Zendri's controls by name: a script starts the program with
+# ZENDRI_CONTROL_MAP="$controls", and the program keeps that file telling where
+# each visible control is ("name x y width height", screen pixels).
+controls="$work/controls.txt"
+# The centre of the control named $1 on the screen, as "x y", within $2 seconds (10).
+control_at() {
+  local name="$1" bound="${2:-10}" line=""
+  local deadline=$((SECONDS + bound))
+  while [ $SECONDS -lt $deadline ]; do
+    line=$(awk -v n="$name" '$1 == n {print $2 + int($4 / 2), $3 + int($5 / 2); exit}' "$controls" 2>/dev/null || true)
+    [ -n "$line" ] && { echo "$line"; return 0; }
+    sleep 0.05
+  done
+  echo "no control named $name in view" >&2
+  return 1
+}
+# The pointer onto the control named $1.
+point_at_control() {
+  local x y
+  read -r x y < <(control_at "$1") || return 1
+  [ -n "$x" ] || return 1
+  xdotool mousemove "$x" "$y"
+  sleep 0.1
+}
+# A click on the control named $1 ($2: how many clicks, 1).
+click_control() {
+  point_at_control "$1" || return 1
+  xdotool click --repeat "${2:-1}" --delay 80 1
+  sleep 0.2
+}

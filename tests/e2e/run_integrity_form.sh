@@ -141,7 +141,7 @@ sleep 1
 read -r ox oy < <(origin_of "$win")
 at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
 click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
-START=(1248 68); RESUME=(1161 108); FAILED=(1247 108); PROFILE_FIRST=(1200 441); GRID_A1=(122 251)
+START=(1248 64); RESUME=(1161 103); FAILED=(1247 103); PROFILE_FIRST=(1200 437); GRID_A1=(122 237)
 
 at "${PROFILE_FIRST[@]}"; xdotool click --repeat 2 --delay 80 1
 box=$(wait_window "완료" 10) || fail "the profile did not load"

@@ -119,7 +119,7 @@ sleep 1
 read -r ox oy < <(origin_of "$win")
 at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
 click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
-START=(1248 68); PROFILE_FIRST=(1200 441); GRID_A1=(122 251); ADD_ROWS=(310 33)
+START=(1248 64); PROFILE_FIRST=(1200 437); GRID_A1=(122 237); ADD_ROWS=(289 26)
 CELL=(362 419); ROW3=(37 308); ROW9=(37 476)
 
 at "${PROFILE_FIRST[@]}"; xdotool click --repeat 2 --delay 80 1

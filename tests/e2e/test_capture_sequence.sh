@@ -87,25 +87,22 @@ record = {
 json.dump({"첫 양식": record}, open(path, "w", encoding="utf-8"), ensure_ascii=False)
 PY
 
-"$zendri" >"$work/zendri.log" 2>&1 &
+ZENDRI_CONTROL_MAP="$controls" "$zendri" >"$work/zendri.log" 2>&1 &
 pids+=($!)
 win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
 xdotool windowmove "$win" 0 0
 sleep 1
 xdotool windowactivate --sync "$win" 2>/dev/null || true
 read -r ox oy < <(origin_of "$win")
-at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
-click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
-START=(1248 68); PROFILE_FIRST=(1200 441); CAPTURE_ALL=(907 33); PREVIEW=(1044 821)
 
-at "${PROFILE_FIRST[@]}"; xdotool click --repeat 2 --delay 80 1
+click_control profile_0 2 || fail "no profile in the list"
 box=$(wait_window "완료" 10) || { shot profile; fail "the profile did not load"; }
 answer_box "$box"
 shot covered
 
 # --- 위치 잡기: one click in Zendri, then only the form --------------------------
 n=$(log_lines)
-click "${CAPTURE_ALL[@]}"
+click_control capture_all
 wait_log_after "$n" "상태: 좌표 입력 모드: A열" 10 || fail "위치 잡기 did not start with column A"
 deadline=$((SECONDS + 5))
 while [ $SECONDS -lt $deadline ] && zendri_shows; do sleep 0.05; done
@@ -151,7 +148,7 @@ shot back
 echo "위치 잡기: four positions, no window switched by hand, Zendri back at $bx,$by"
 
 # --- the run ------------------------------------------------------------------
-click "${START[@]}"
+click_control execute_button
 box=$(wait_window "확인" 10) || fail "no confirmation question"
 answer_box "$box"
 box=$(wait_window "완료" 60) || fail "the run did not finish"
@@ -166,7 +163,7 @@ echo "run: records 1-$rows saved exactly"
 
 # --- ESC from the form ends a sequence ------------------------------------------
 n=$(log_lines)
-click "${CAPTURE_ALL[@]}"
+click_control capture_all
 wait_log_after "$n" "상태: 좌표 입력 모드: A열" 10 || fail "the second 위치 잡기 did not start"
 deadline=$((SECONDS + 5))
 while [ $SECONDS -lt $deadline ] && zendri_shows; do sleep 0.05; done
@@ -184,7 +181,7 @@ echo "ESC in the form: sequence ended, window back"
 win=$(wait_window "Zendri" 5)
 read -r ox oy < <(origin_of "$win")
 n=$(log_lines)
-click "${PREVIEW[@]}"
+click_control position_preview
 wait_log_after "$n" "상태: 위치 보기: 4개 표시" 5 || fail "위치 보기 did not show the four positions"
 preview_bar=$(wait_window "Zendri 위치 보기" 5) || fail "no bar to close 위치 보기"
 xdotool windowactivate --sync "$form" 2>/dev/null || true

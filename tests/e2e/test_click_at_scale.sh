@@ -56,13 +56,13 @@ at() { xdotool mousemove $((ox + $1 * 3 / 2)) $((oy + $2 * 3 / 2)); sleep 0.15; 
 click() { at "$1" "$2"; xdotool click 1; sleep 0.3; }
 
 # Column A: 클릭 (the fourth entry of the event list) with a short delay.
-click 122 108
+click 122 94
 xdotool key Down Down Down Down Return
 sleep 0.3
-click 104 166; xdotool key ctrl+a; xdotool type "0.1"; xdotool key Return
+click 104 152; xdotool key ctrl+a; xdotool type "0.1"; xdotool key Return
 # Capture: arm on A's coordinate entry, then a real press on the target.
 target_x=1631; target_y=893
-click 140 81
+click 140 67
 xdotool mousemove "$target_x" "$target_y"; sleep 0.2
 xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
 sleep 0.5
@@ -75,7 +75,7 @@ sleep 0.3
 # Run (one row: no column takes cell texts) and wait for its end.
 xdotool mousemove 10 10
 logical_w=$((w * 2 / 3))
-click $((logical_w - 12 - 140)) 68
+click $((logical_w - 12 - 140)) 64
 box=$(wait_window "확인" 10) || fail "no confirmation question"
 answer_box "$box"
 box=$(wait_window "완료" 30) || fail "the run did not finish"

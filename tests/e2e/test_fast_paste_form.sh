@@ -93,7 +93,7 @@ ox=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print $4}')
 oy=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ {print $4}')
 at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
 click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
-START=(1248 68); PROFILE_FIRST=(1200 441)
+START=(1248 64); PROFILE_FIRST=(1200 437)
 
 at "${PROFILE_FIRST[@]}"; xdotool click --repeat 2 --delay 80 1
 box=$(wait_window "완료" 10) || { shot profile; fail "the profile did not load"; }

@@ -96,7 +96,7 @@ sleep 1
 read -r ox oy < <(origin_of "$win")
 at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
 click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
-START=(1248 68); PROFILE_FIRST=(1200 441)
+START=(1248 64); PROFILE_FIRST=(1200 437)
 
 at "${PROFILE_FIRST[@]}"; xdotool click --repeat 2 --delay 80 1
 box=$(wait_window "완료" 10) || fail "the profile did not load"

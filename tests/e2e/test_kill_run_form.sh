@@ -75,7 +75,7 @@ json.dump({"폼": record}, open(path, "w", encoding="utf-8"), ensure_ascii=False
 PY
 store_before=$(md5sum "$data/event_profiles.json")
 
-START=(1248 68); RESUME=(1161 108); PROFILE_FIRST=(1200 441)
+START=(1248 64); RESUME=(1161 103); PROFILE_FIRST=(1200 437)
 open_zendri() {
   "$zendri" >>"$work/zendri.log" 2>&1 &
   zpid=$!

@@ -172,9 +172,9 @@ click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
 # Layout of the window at its start size (1400x850): the header cell of column A
 # starts 62 px from the left, every column is 120 px wide; a delay entry sits
 # right of its column's screen-check toggle.
-A_COORD=(140 81); A_EVENT=(122 108); A_DELAY=(140 166)
-B_MODE=(203 81); B_EVENT=(242 108); B_DELAY=(262 166)
-GRID_A1=(122 251); START=(1248 68)
+A_COORD=(140 67); A_EVENT=(122 94); A_DELAY=(140 152)
+B_MODE=(203 67); B_EVENT=(242 94); B_DELAY=(262 152)
+GRID_A1=(122 237); START=(1248 64)
 
 # 1. 20 rows of two columns through the clipboard and Ctrl+V on the grid.
 long25="ABCDEFGHIJKLMNOPQRSTUVWXY"

@@ -46,9 +46,9 @@ at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
 click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
 
 # Layout at the start size (1400x850).
-A_COORD=(140 81); A_EVENT=(122 108); A_DELAY=(140 166)
-B_MODE=(203 81); B_EVENT=(242 108); B_DELAY=(262 166)
-GRID_A1=(122 251); START=(1248 68); RESUME=(1161 108)
+A_COORD=(140 67); A_EVENT=(122 94); A_DELAY=(140 152)
+B_MODE=(203 67); B_EVENT=(242 94); B_DELAY=(262 152)
+GRID_A1=(122 237); START=(1248 64); RESUME=(1161 103)
 
 rows=()
 for i in $(seq 1 8); do rows+=("줄 $i 데이터"); done

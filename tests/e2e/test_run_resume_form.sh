@@ -96,7 +96,7 @@ ox=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print $4}')
 oy=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ {print $4}')
 at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
 click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
-START=(1248 68); RESUME=(1161 108); PAUSE=(1248 194); PROFILE_FIRST=(1200 441); GRID_A1=(122 251)
+START=(1248 64); RESUME=(1161 103); PAUSE=(1248 188); PROFILE_FIRST=(1200 437); GRID_A1=(122 237)
 
 # Load the profile (a double click on its entry).
 at "${PROFILE_FIRST[@]}"; xdotool click --repeat 2 --delay 80 1

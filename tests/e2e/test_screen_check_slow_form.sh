@@ -88,7 +88,7 @@ json.dump({"폼": record}, open(path, "w", encoding="utf-8"), ensure_ascii=False
 PY
 }
 
-START=(1248 68); PROFILE_FIRST=(1200 441)
+START=(1248 64); PROFILE_FIRST=(1200 437)
 start_zendri() {
   "$zendri" >"$work/zendri.log" 2>&1 &
   zpid=$!

@@ -103,7 +103,7 @@ PY
 }
 
 zendri_pid=""
-START=(1248 68); PROFILE_FIRST=(1200 441); SCREEN_A=(83 165)
+START=(1248 64); PROFILE_FIRST=(1200 437); SCREEN_A=(83 151)
 at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
 click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
 start_zendri() {

@@ -91,7 +91,7 @@ PY
 }
 
 zendri_pid=""
-START=(1248 68); PROFILE_FIRST=(1200 441)
+START=(1248 64); PROFILE_FIRST=(1200 437)
 start_zendri() {
   # Each start is a fresh one: the work of the Zendri ended by a signal before is
   # not offered back.

@@ -113,7 +113,7 @@ class TestBoundPositions : public QObject {
     mark->trigger();
     QVERIFY(!w_->document().start_window().has_value());
     QCOMPARE(w_->document().start_coordinate(), std::string("610,310"));
-    QCOMPARE(status(), QStringLiteral("첫 시작 좌표의 창 고정을 풀었습니다. 이제 화면 좌표 그대로 씁니다."));
+    QCOMPARE(status(), QStringLiteral("첫 시작 좌표의 창 고정을 풀었습니다. 이제 화면 좌표 그대로 씁니다. (Ctrl+Z로 되돌릴 수 있습니다)"));
   }
 
   void the_wait_is_a_setting_with_undo() {

@@ -2,6 +2,7 @@
 // the real widgets with a recording input backend.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,6 +23,7 @@
 #include "app/ui/setting_spinbox.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
+#include "app/ui/window_mark.hpp"
 
 using zendri::automation::START_COORDINATE_TARGET;
 using zendri::platform::FakeInput;
@@ -92,7 +94,7 @@ class TestConfigHeader : public QObject {
     QCOMPARE(w_->config_header().cell_count(), size_t{30});
     QCOMPARE(w_->get_column_label(27), QStringLiteral("AA"));
     QCOMPARE(w_->get_column_label(30), QStringLiteral("AD"));
-    QCOMPARE(w_->config_header().coord_entry(2)->text(), QStringLiteral("300,400"));
+    QCOMPARE(w_->config_header().coord_entry(2)->text(), QStringLiteral("X:300, Y:400"));  // as after a capture
     QCOMPARE(w_->config_header().event_combo(2)->currentText(), QStringLiteral("(셀)복사/붙여넣기"));
     QCOMPARE(w_->config_header().event_combo(2)->count(), 25);
     QCOMPARE(w_->config_header().delay_spinbox(2)->text_value(), QStringLiteral("2.25"));
@@ -269,7 +271,7 @@ class TestConfigHeader : public QObject {
     QCOMPARE(status(), before);
     // B armed, then C: B keeps its coordinate.
     QTest::mousePress(w_->config_header().coord_entry(2), Qt::LeftButton);
-    QCOMPARE(w_->config_header().coord_entry(2)->text(), QStringLiteral("100,200"));  // shown text left alone
+    QCOMPARE(w_->config_header().coord_entry(2)->text(), QStringLiteral("X:100, Y:200"));  // shown text left alone
     w_->config_header().coord_entry(2)->clear();
     QTest::mousePress(w_->config_header().coord_entry(2), Qt::LeftButton);
     QCOMPARE(w_->config_header().coord_entry(2)->text(), QStringLiteral("X:100, Y:200"));  // empty: stored, display form
@@ -351,6 +353,16 @@ class TestConfigHeader : public QObject {
     for (const QString& text : {QStringLiteral("60.0"), QStringLiteral("0.25"), QStringLiteral("12.345")}) {
       QVERIFY2(whole(w_->config_header().delay_spinbox(3)->line_edit(), text), qPrintable(text));
     }
+    // A bound position: the chain mark at the entry's end covers no digit.
+    w_->document().column_configs()[1].window = zendri::common::WindowBinding{"form.exe", "Form", "입력", 5, 5};
+    w_->config_header().show_window_binding(1);
+    QVERIFY(zendri::ui::window_mark_of(w_->config_header().coord_entry(1)) != nullptr);
+    for (const QString& text : {QStringLiteral("X:1550, Y:950"), QStringLiteral("X:3839, Y:2159"),
+                                QStringLiteral("X:-1920, Y:-1080")}) {
+      QVERIFY2(whole(w_->config_header().coord_entry(1), text), qPrintable(QStringLiteral("bound ") + text));
+    }
+    w_->document().column_configs()[1].window.reset();
+    w_->config_header().show_window_binding(1);
     // The check itself sees a value that cannot show whole.
     QVERIFY(!whole(w_->config_header().coord_entry(1), QStringLiteral("X:-2147483648, Y:-2147483648")));
     // After a capture and after a cancel the entry shows the start of its text.
@@ -360,6 +372,66 @@ class TestConfigHeader : public QObject {
     w_->cancel_coord_input_mode();
     QCOMPARE(w_->config_header().coord_entry(4)->text(), QStringLiteral("X:-2147483648, Y:-2147483648"));
     QCOMPARE(w_->config_header().coord_entry(4)->cursorPosition(), 0);
+  }
+
+  // Every control of the header and of the start action says what it does, and
+  // an empty coordinate entry says how it is filled.
+  void every_header_control_says_what_it_does() {
+    auto& header = w_->config_header();
+    const std::pair<const char*, QWidget*> controls[] = {
+        {"mode", header.mode_button(1)},         {"coordinate", header.coord_entry(1)},
+        {"repeat", header.repeat_button(1)},     {"repeat count", header.repeat_spinbox(1)},
+        {"increment", header.increment_button(1)}, {"delay", header.delay_spinbox(1)},
+        {"start coordinate", w_->widgets().start_coord_entry}, {"start event", w_->widgets().start_event_combo},
+        {"screen wait", w_->widgets().screen_wait_spin},
+    };
+    for (const auto& [name, widget] : controls) {
+      QVERIFY2(widget != nullptr, name);
+      QVERIFY2(!widget->toolTip().isEmpty(), name);
+    }
+    QVERIFY(w_->widgets().screen_wait_spin->toolTip().contains(QStringLiteral("모든 열")));
+    QVERIFY(!header.coord_entry(1)->placeholderText().isEmpty());
+    QVERIFY(!w_->widgets().start_coord_entry->placeholderText().isEmpty());
+    // The mode's tooltip follows the mode, the entry's placeholder too.
+    const QString coord_tip = header.mode_button(1)->toolTip();
+    QTest::mouseClick(header.mode_button(1), Qt::LeftButton);
+    QVERIFY(header.mode_button(1)->toolTip() != coord_tip);
+    QCOMPARE(header.coord_entry(1)->placeholderText(), QStringLiteral("입력 모드"));
+    w_->undo_last_edit();
+    QCOMPARE(header.mode_button(1)->toolTip(), coord_tip);
+    // A bound entry's tooltip names the window and that the unbinding is undone
+    // by Ctrl+Z; unbound again, the entry's own tooltip is back.
+    const QString plain_tip = header.coord_entry(1)->toolTip();
+    w_->document().column_configs()[1].coordinates = "10,20";
+    w_->document().column_configs()[1].window = zendri::common::WindowBinding{"form.exe", "Form", "입력", 5, 5};
+    header.show_window_binding(1);
+    QVERIFY(header.coord_entry(1)->toolTip().contains(QStringLiteral("Ctrl+Z")));
+    zendri::ui::window_mark_of(header.coord_entry(1))->trigger();
+    QVERIFY(status().contains(QStringLiteral("Ctrl+Z로 되돌릴 수 있습니다")));
+    QCOMPARE(header.coord_entry(1)->toolTip(), plain_tip);
+    w_->undo_last_edit();
+    QVERIFY(w_->document().column_configs().find(1)->window.has_value());
+  }
+
+  // A coordinate shows in one form, "X:x, Y:y", after a capture, an undo, a
+  // rebuild of the header (which every load does) alike.
+  void a_coordinate_shows_in_one_form_everywhere() {
+    QLineEdit* entry = w_->config_header().coord_entry(2);
+    w_->on_coord_entry_click(2, entry);
+    w_->set_coord_from_click(900, 557);
+    QCOMPARE(entry->text(), QStringLiteral("X:900, Y:557"));
+    w_->on_coord_entry_click(2, entry);
+    w_->set_coord_from_click(40, 50);
+    w_->undo_last_edit();
+    QCOMPARE(entry->text(), QStringLiteral("X:900, Y:557"));
+    w_->redo_last_edit();
+    QCOMPARE(entry->text(), QStringLiteral("X:40, Y:50"));
+    w_->_setup_config_headers();
+    QCOMPARE(w_->config_header().coord_entry(2)->text(), QStringLiteral("X:40, Y:50"));
+    // A text that is no coordinate shows as it is.
+    w_->document().column_configs()[3].coordinates = "abc";
+    w_->_setup_config_headers();
+    QCOMPARE(w_->config_header().coord_entry(3)->text(), QStringLiteral("abc"));
   }
 
   // A spin box commits whenever it loses the focus, but reports in the status

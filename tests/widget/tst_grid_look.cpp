@@ -1,5 +1,6 @@
 // The grid's look: vertical centring of cell texts, alignment precedence and
-// the alignment positions following insertion and deletion.
+// the alignment positions following insertion and deletion, long texts cut to
+// their start and "…", the lines between selected cells.
 #include <QFontMetrics>
 #include <QImage>
 #include <QTest>
@@ -140,6 +141,115 @@ class TestGridLook : public QObject {
     const int right_x = first_ink_x(cell_rect(4, 1));
     QVERIFY(left_x >= 0 && left_x < 15);
     QVERIFY(right_x > grid->columnWidth(1) - 25);
+  }
+
+  void a_long_text_shows_its_start_and_an_ellipsis_whatever_its_alignment() {
+    grid->set_column_width(1, 90);
+    grid->set_column_width(2, 90);
+    QCoreApplication::processEvents();
+    const int pad = sheet_style::TEXT_SIDE_PADDING;
+    const int room = grid->columnWidth(1) - 2 * pad;
+    const QFontMetrics fm(grid->font());
+    const QString long_text = QStringLiteral("서울특별시 강남구 테헤란로 123 4층");
+    const QString elided = elide_line_end(fm, long_text, room);
+    QVERIFY(elided.endsWith(QChar(0x2026)));
+    QVERIFY(long_text.startsWith(elided.chopped(1)));
+    QVERIFY(fm.horizontalAdvance(elided) <= room);
+
+    // Column 2 holds the expected drawing: the cut text from the left edge.
+    struct Case {
+      const char* name;
+      CellAlignment align;
+      QString text;
+      bool fits;
+    };
+    const Case cases[] = {
+        {"long, centred (the default)", CellAlignment::Center, long_text, false},
+        {"long, right", CellAlignment::Right, long_text, false},
+        {"long, left", CellAlignment::Left, long_text, false},
+        {"long second line", CellAlignment::Center, QStringLiteral("AB\n") + long_text, false},
+        {"fits, centred", CellAlignment::Center, QStringLiteral("AB"), true},
+        {"fits, right", CellAlignment::Right, QStringLiteral("AB"), true},
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+      grid->set_row_height(row, 3 * line_height());
+      grid->set_cell_text(row, 1, c.text.toStdString());
+      grid->set_cell_alignment(row, 1, c.align);
+      ++row;
+    }
+    QCoreApplication::processEvents();
+    const QImage image = render();
+    const auto ink_columns = [&](const QRect& cell) {
+      int first = -1;
+      int last = -1;
+      for (int x = cell.left(); x <= cell.right(); ++x) {
+        for (int y = cell.top() + 1; y < cell.bottom() - 1; ++y) {
+          if (qGray(image.pixel(x, y)) < 110) {
+            if (first < 0) first = x - cell.left();
+            last = x - cell.left();
+            break;
+          }
+        }
+      }
+      return std::make_pair(first, last);
+    };
+    row = 1;
+    for (const Case& c : cases) {
+      const QRect cell = cell_rect(row, 1);
+      const auto [first, last] = ink_columns(cell);
+      const QString at = QStringLiteral("%1: ink %2..%3 in %4").arg(QLatin1String(c.name)).arg(first).arg(last).arg(cell.width());
+      QVERIFY2(first >= 0, qPrintable(at));
+      QVERIFY2(last <= cell.width() - pad, qPrintable(at + QStringLiteral(" (cut at the right edge)")));
+      if (!c.fits) {
+        QVERIFY2(first >= pad - 1 && first <= pad + 2, qPrintable(at + QStringLiteral(" (not from the start)")));
+        if (c.text != long_text) {
+          ++row;
+          continue;
+        }
+        // Drawn as the cut text left-aligned would be.
+        grid->set_cell_text(row, 2, elided.toStdString());
+        grid->set_cell_alignment(row, 2, CellAlignment::Left);
+        QCoreApplication::processEvents();
+        const QImage expected = render();
+        const QRect twin = cell_rect(row, 2);
+        bool same = true;
+        for (int y = 1; y < cell.height() - 1 && same; ++y) {
+          for (int x = 0; x < cell.width() - 1 && same; ++x) {
+            same = expected.pixel(cell.left() + x, cell.top() + y) == expected.pixel(twin.left() + x, twin.top() + y);
+          }
+        }
+        QVERIFY2(same, qPrintable(at + QStringLiteral(" (not the cut text with its ellipsis)")));
+      } else if (c.align == CellAlignment::Center) {
+        QVERIFY2(std::abs((first + last) / 2 - cell.width() / 2) <= 3, qPrintable(at + QStringLiteral(" (not centred)")));
+      } else {
+        QVERIFY2(first > cell.width() / 2, qPrintable(at + QStringLiteral(" (not right-aligned)")));
+      }
+      ++row;
+    }
+
+    // A line of a hundred thousand characters costs a short cut.
+    const QString huge(100000, QLatin1Char('x'));
+    const QString cut = elide_line_end(fm, huge, room);
+    QVERIFY(cut.endsWith(QChar(0x2026)) && cut.size() < 200);
+    QCOMPARE(elide_line_end(fm, long_text, 0), QString());
+  }
+
+  void the_line_between_selected_columns_shows() {
+    grid->set_cell_text(3, 1, "가나다라마바사아자차카타파하");
+    grid->set_cell_text(3, 2, "가나다라마바사아자차카타파하");
+    grid->create_selection_box(2, 1, 4, 2);
+    QCoreApplication::processEvents();
+    const QImage image = render();
+    const QRect left = cell_rect(3, 1);
+    const QColor line = image.pixelColor(left.right(), left.center().y() - 8);
+    const QColor fill = image.pixelColor(left.left() + 1, left.top() + 2);
+    QCOMPARE(fill, sheet_style::SELECT_BG);
+    // Plainly darker than the selection around it, between the rows too.
+    QVERIFY2(qGray(fill.rgb()) - qGray(line.rgb()) >= 30,
+             qPrintable(QStringLiteral("line %1 on %2").arg(line.name(), fill.name())));
+    const QColor row_line = image.pixelColor(left.center().x(), left.bottom());
+    QVERIFY(qGray(fill.rgb()) - qGray(row_line.rgb()) >= 30);
   }
 
   void alignment_positions_follow_insertion_and_deletion() {

@@ -151,7 +151,7 @@ class TestProfileCommands : public QObject {
     QCOMPARE(window_->document().views().column_modes[4], std::string("input"));
     QCOMPARE(window_->document().views().column_coordinates[1], std::string("100,200"));
     QCOMPARE(window_->config_header().event_combo(3)->currentText(), QStringLiteral("Enter"));
-    QCOMPARE(window_->config_header().coord_entry(1)->text(), QStringLiteral("100,200"));
+    QCOMPARE(window_->config_header().coord_entry(1)->text(), QStringLiteral("X:100, Y:200"));  // as a capture shows it
     QCOMPARE(window_->widgets().start_coord_entry->text(), QStringLiteral("X:10, Y:20"));
     QCOMPARE(window_->widgets().start_event_combo->currentText(), QStringLiteral("클릭"));
     QCOMPARE(window_->profile_card().profile_name_entry()->text(), QStringLiteral("업무"));

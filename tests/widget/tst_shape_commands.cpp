@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "app/profiles/column_settings.hpp"
 #include "app/ui/config_header.hpp"
 #include "app/ui/dialogs.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
@@ -81,7 +82,7 @@ class TestShapeCommands : public QObject {
   void header_agrees(int column) const {
     QLineEdit* entry = w_->config_header().coord_entry(column);
     QVERIFY(entry != nullptr);
-    const std::string coordinate = doc().column(column).coordinates;
+    const std::string coordinate = profiles::format_coordinate_display_text(doc().column(column).coordinates);
     QCOMPARE(entry->text().toStdString(), coordinate);
     QCOMPARE(w_->config_header().event_combo(column)->currentText().toStdString(), doc().column(column).event);
     QCOMPARE(w_->config_header().column_container(column)->width(), grid()->columnWidth(column - 1));

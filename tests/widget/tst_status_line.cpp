@@ -39,6 +39,37 @@ class TestStatusLine : public QObject {
     QCOMPARE(label.text(), QStringLiteral("마지막"));
   }
 
+  // While a capture waits or a run goes on, the label keeps the latest text of
+  // that state (its key instructions) instead of falling back to the hint; once
+  // the state ends, even without a word, the hint is back.
+  void keeps_a_states_text_while_it_lasts() {
+    auto queue = std::make_shared<UiQueue>();
+    QLabel label;
+    StatusLine status(queue, nullptr, QStringLiteral("힌트"), nullptr);
+    status.attach(&label, nullptr);
+    bool capturing = false;
+    bool running = false;
+    status.keep_while([&] { return capturing; });
+    status.keep_while([&] { return running; });
+    status.show(QStringLiteral("저장되었습니다"));  // before the state: not kept
+    capturing = true;
+    status.show(QStringLiteral("좌표 입력 모드: A열 - 원하는 위치를 클릭하세요 (ESC로 취소)"));
+    QTest::qWait(StatusLine::RESET_MS + 300);
+    QCOMPARE(label.text(), QStringLiteral("좌표 입력 모드: A열 - 원하는 위치를 클릭하세요 (ESC로 취소)"));
+    // The capture ends without a status: the hint comes back soon after.
+    capturing = false;
+    QTRY_COMPARE_WITH_TIMEOUT(label.text(), QStringLiteral("힌트"), StatusLine::KEPT_CHECK_MS + 500);
+    // A run: its latest status stays, and a text shown outside it is not kept.
+    running = true;
+    status.show(QStringLiteral("진행 중: 3행 완료 (3/10) - ESC: 중단"));
+    status.show(QStringLiteral("진행 중: 4행 완료 (4/10) - ESC: 중단"));
+    QTest::qWait(StatusLine::RESET_MS + 300);
+    QCOMPARE(label.text(), QStringLiteral("진행 중: 4행 완료 (4/10) - ESC: 중단"));
+    running = false;
+    status.show(QStringLiteral("Zendri 실행 완료"));
+    QTRY_COMPARE_WITH_TIMEOUT(label.text(), QStringLiteral("힌트"), StatusLine::RESET_MS + 1000);
+  }
+
   // Off the main thread nothing touches a widget: the texts wait on the queue in
   // order, as "status" and "debug" messages.
   void another_thread_goes_through_the_queue() {

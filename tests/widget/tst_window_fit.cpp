@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
@@ -17,15 +18,19 @@
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/profile_card.hpp"
+#include "app/ui/run_log.hpp"
 #include "support/temp_folder.hpp"
 
 using namespace zendri::ui;
 
 namespace {
 
+// Layouts settle in a few rounds (a widget's new size asks its parent again).
 void settle() {
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QApplication::processEvents();
+  for (int round = 0; round < 3; ++round) {
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
 }
 
 // Where a widget can be seen: inside the window, or inside a scroll area that can
@@ -128,6 +133,67 @@ class TestWindowFit : public QObject {
       }
       QVERIFY2(list->viewport()->height() >= 4 * list->sizeHintForRow(0),
                qPrintable(QStringLiteral("the profile list is under four names") + at));
+    }
+  }
+
+  // What a user needs in view without scrolling, at the size the window opens
+  // with and at the sizes a user gives it: the run log's last three lines, a
+  // long status whole (it wraps), the toolbar on one line wherever the window is
+  // as wide as a 1366 pixel screen at 125 % allows or wider, and ten data rows at
+  // 1366 x 768 / 125 % and up.
+  void the_essentials_show_without_scrolling() {
+    const QSize logical = free_area().size();
+    std::vector<QSize> window_sizes = sizes();
+    window_sizes.push_back(w_->size());
+    QWidget* toolbar = w_->findChild<QWidget*>(QStringLiteral("toolbar"));
+    QVERIFY(toolbar != nullptr);
+    QPlainTextEdit* log = w_->run_log().text_box();
+    QLabel* status = w_->widgets().status_label;
+    const QString long_status =
+        QStringLiteral("좌표 입력 모드: A열 - 원하는 위치를 왼쪽/오른쪽 클릭하세요, 또는 그 위치에 마우스를 두고 "
+                       "캡처 키를 누르세요 (ESC로 취소). 위치가 없어 실행에서 빠진 열: A열, B열, C열, D열");
+    for (const QSize size : window_sizes) {
+      w_->resize(size);
+      settle();
+      const QString at = QStringLiteral(" at %1x%2 on %3x%4")
+                             .arg(w_->width())
+                             .arg(w_->height())
+                             .arg(logical.width())
+                             .arg(logical.height());
+      const auto in_view = [this](QWidget* widget) {
+        return w_->rect().contains(QRect(widget->mapTo(w_.get(), QPoint(0, 0)), widget->size()));
+      };
+      QVERIFY2(in_view(log), qPrintable(QStringLiteral("the run log is out of view") + at));
+      const int line = QFontMetrics(log->font()).lineSpacing();
+      QVERIFY2(log->viewport()->height() >= 3 * line,
+               qPrintable(QStringLiteral("the run log shows %1 px, under three lines").arg(log->viewport()->height()) + at));
+      w_->update_status(long_status);
+      settle();
+      QVERIFY2(in_view(status), qPrintable(QStringLiteral("the status is out of view") + at));
+      const QRect room = status->contentsRect();
+      const QRect needed =
+          QFontMetrics(status->font()).boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, long_status);
+      QVERIFY2(status->wordWrap() || needed.height() <= QFontMetrics(status->font()).lineSpacing() + 1,
+               qPrintable(QStringLiteral("a long status is cut at the side") + at));
+      QVERIFY2(needed.height() <= room.height() && needed.width() <= room.width(),
+               qPrintable(QStringLiteral("a long status needs %1x%2, has %3x%4")
+                              .arg(needed.width()).arg(needed.height()).arg(room.width()).arg(room.height()) + at));
+      // The resting hint, as the status line shows it most of the time.
+      w_->update_status(QString::fromUtf8(STATUS_HINT));
+      settle();
+      // One line: as tall as its tallest group.
+      int tallest = 0;
+      for (QWidget* group : toolbar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        tallest = std::max(tallest, group->height());
+      }
+      if (w_->width() >= 1366 * 4 / 5 - 16) {
+        QVERIFY2(toolbar->height() <= tallest, qPrintable(QStringLiteral("the toolbar wraps") + at));
+      }
+      // 1366 x 768 at 125 % (no task bar, as under a plain window manager) and up.
+      if (w_->height() >= 768 * 4 / 5 - 40 && w_->width() >= 1366 * 4 / 5 - 16) {
+        const int rows = (w_->grid()->viewport()->height() - w_->grid()->rowHeight(0)) / w_->grid()->rowHeight(1);
+        QVERIFY2(rows >= 10, qPrintable(QStringLiteral("%1 data rows in view").arg(rows) + at));
+      }
     }
   }
 

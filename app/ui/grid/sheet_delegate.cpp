@@ -122,8 +122,11 @@ void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   painter->fillRect(rect, selected ? sheet_style::SELECT_BG
                                    : (note ? model->note_row_background() : sheet_style::SURFACE));
   // Grid lines on the right and bottom edges (solid fills: much cheaper than lines).
-  painter->fillRect(rect.right(), rect.top(), 1, rect.height(), sheet_style::GRID_LINE);
-  painter->fillRect(rect.left(), rect.bottom(), rect.width(), 1, sheet_style::GRID_LINE);
+  // Inside a selection the lines are darker, so that two neighbouring cells
+  // never read as one text.
+  const QColor& grid_line = selected ? sheet_style::SELECT_GRID_LINE : sheet_style::GRID_LINE;
+  painter->fillRect(rect.right(), rect.top(), 1, rect.height(), grid_line);
+  painter->fillRect(rect.left(), rect.bottom(), rect.width(), 1, grid_line);
 
   const std::string& raw = model->text(row, column);
   if (!raw.empty()) {
@@ -138,13 +141,22 @@ void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const int avail = rect.width() - 2 * pad;
 
     painter->setFont(option.font);
-    std::vector<const QStaticText*> texts(lines.size());
+    // Copies (shared, cheap): a later insertion into the cache may move its entries.
+    std::vector<QStaticText> texts(lines.size());
     std::vector<int> widths(lines.size());
+    // A line wider than the cell shows its start and ends in "…", from the left
+    // edge whatever the alignment; lines that fit keep their alignment.
+    std::vector<bool> elided(lines.size(), false);
     int widest = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
       const auto k = static_cast<size_t>(i);
-      texts[k] = &static_line(lines[i], option.font);
-      widths[k] = static_cast<int>(std::ceil(texts[k]->size().width()));
+      texts[k] = static_line(lines[i], option.font);
+      widths[k] = static_cast<int>(std::ceil(texts[k].size().width()));
+      if (widths[k] > avail) {
+        texts[k] = static_line(elide_line_end(fm, lines[i], avail), option.font);
+        widths[k] = static_cast<int>(std::ceil(texts[k].size().width()));
+        elided[k] = true;
+      }
       widest = std::max(widest, widths[k]);
     }
     const bool clip = widest > avail || top + n * line > rect.bottom() + 1;
@@ -157,7 +169,9 @@ void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
       const auto k = static_cast<size_t>(i);
       const int w = widths[k];
       int x = rect.left() + pad;
-      if (align == CellAlignment::Right) {
+      if (elided[k]) {
+        // From the start.
+      } else if (align == CellAlignment::Right) {
         x = rect.right() + 1 - pad - w;
       } else if (align == CellAlignment::Center) {
         x = rect.left() + (rect.width() - w) / 2;
@@ -167,7 +181,7 @@ void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
       // Lines that do not fit whole are left out (the first is always drawn).
       const int line_top = top + i * line;
       if (i > 0 && line_top + line > rect.bottom() + 1) break;
-      painter->drawStaticText(QPoint(x, line_top), *texts[k]);
+      painter->drawStaticText(QPoint(x, line_top), texts[k]);
     }
     if (clip) painter->restore();
   }

@@ -15,6 +15,8 @@ inline const QColor GRID_LINE{Theme::SHEET_GRID};
 inline const QColor HEADER_BG{Theme::SHEET_HEADER_BG};
 inline const QColor HEADER_FG{Theme::SHEET_HEADER_FG};
 inline const QColor SELECT_BG{Theme::SHEET_SELECT_BG};
+// The lines between selected cells: plainly darker than the selection.
+inline const QColor SELECT_GRID_LINE{0xA8, 0xBE, 0xE3};
 inline const QColor CURRENT_OUTLINE{Theme::ACCENT};
 inline const QColor NOTE_ROW_BG{0xFE, 0xF7, 0xE0};
 inline const QColor NOTE_ROW_FG{0x20, 0x21, 0x24};

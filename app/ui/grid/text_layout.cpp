@@ -1,5 +1,7 @@
 #include "app/ui/grid/text_layout.hpp"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 
 namespace zendri::ui {
@@ -20,6 +22,18 @@ double vertical_text_shift(double top, double bottom, double line_height, int li
 
 double header_text_shift(double header_height, double line_height) {
   return vertical_text_shift(0.0, header_height, line_height, 1);
+}
+
+QString elide_line_end(const QFontMetrics& metrics, const QString& line, int room) {
+  if (room <= 0) return {};
+  const qsizetype bound = static_cast<qsizetype>(room) * 4 + 64;
+  const QString head = line.size() > bound ? line.left(bound) : line;
+  QString elided = metrics.elidedText(head, Qt::ElideRight, room);
+  // The cut-down head fitted whole (characters of no width): still not the whole line.
+  if (head.size() < line.size() && elided == head) {
+    elided = metrics.elidedText(head + QChar(0x2026), Qt::ElideRight, room);
+  }
+  return elided;
 }
 
 }  // namespace zendri::ui

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class QFontMetrics;
+
 #include <string_view>
 
 namespace zendri::ui {
@@ -20,5 +22,11 @@ double vertical_text_shift(double top, double bottom, double line_height, int li
 
 // The grid column header counts its texts as one line in a header of height H.
 double header_text_shift(double header_height, double line_height);
+
+// A line too wide for `room` pixels: its start and "…", as much as fits (empty
+// when not even "…" fits). A very long line is cut down first (no character is
+// narrower than a quarter pixel), so a cell of a hundred thousand characters
+// costs no more than a few screens' worth.
+QString elide_line_end(const QFontMetrics& metrics, const QString& line, int room);
 
 }  // namespace zendri::ui
