@@ -2,6 +2,8 @@
 # end with it, waiting (bounded) for a window or for a line of the program's log,
 # and screenshots. Sourced after the script has checked its tools; the script sets
 # `log` (the program's log file) and, for screenshots, `shots` (a folder or empty).
+# `here`: this folder, where the forms and helpers are.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work=$(mktemp -d)
 pids=()
 # Ends every process in `pids` (hard when it is still there after 3 s: a program
@@ -85,4 +87,121 @@ click_control() {
   point_at_control "$1" || return 1
   xdotool click --repeat "${2:-1}" --delay 80 1
   sleep 0.2
+}
+
+# --- set-up most scripts share ----------------------------------------------------
+
+# Exits unless every tool named is on the PATH and a display is set.
+need_tools() {
+  local tool
+  for tool in "$@"; do command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }; done
+  [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
+}
+
+# A home, data, config and cache folder of this run's own under the work folder,
+# so that Zendri sees none of the user's profiles, settings or logs. Sets `data`
+# (Zendri's data folder, made here) and `log` (its log file).
+own_folders() {
+  export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+  mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+  unset LOCALAPPDATA APPDATA
+  data="$XDG_DATA_HOME/Zendri/Zendri데이터"
+  log="$data/logs/app.log"
+  mkdir -p "$data"
+}
+
+# Whether a window manager runs (the window it names on the root is there).
+wm_running() {
+  local id
+  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
+  [ -n "$id" ] && xprop -id "$id" >/dev/null 2>&1
+}
+# Starts openbox, unless a window manager runs already; it ends with the script.
+start_wm() {
+  wm_running && return 0
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 1 100); do
+    wm_running && return 0
+    sleep 0.05
+  done
+}
+
+# Starts a form of this folder (python3 $1 with the arguments after $2) that writes
+# its fields' places to a shell file, given as its second argument: waits for that
+# file and reads it (FIELD1_X...), then for the form's window named $2 (10 s).
+# Sets `form` (its window id) and `form_pid`; its output goes to $work/form.log.
+start_form() {
+  local script="$1" name="$2"
+  shift 2
+  rm -f "$work/form.sh"
+  python3 "$here/$script" "$1" "$work/form.sh" "${@:2}" >"$work/form.log" 2>&1 &
+  form_pid=$!
+  pids+=($form_pid)
+  for _ in $(seq 1 200); do [ -f "$work/form.sh" ] && break; sleep 0.05; done
+  [ -f "$work/form.sh" ] || fail "the form did not open"
+  # shellcheck disable=SC1091
+  source "$work/form.sh"
+  form=$(wait_window "$name" 10) || fail "no form window"
+}
+
+# Starts Zendri ($zendri, with the arguments given) with the control map, its
+# output in $work/zendri.log, and waits for its window (30 s), which goes to the
+# top-left corner of the screen. Sets `zpid` (also in `pids`), `win` and, where
+# the window's client area begins, `ox` and `oy`.
+start_zendri() {
+  rm -f "$controls"
+  ZENDRI_CONTROL_MAP="$controls" "$zendri" "$@" >"$work/zendri.log" 2>&1 &
+  zpid=$!
+  pids+=($zpid)
+  win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
+  xdotool windowmove "$win" 0 0
+  sleep 1
+  read -r ox oy < <(origin_of "$win")
+}
+
+# Presses Return in the box $1 (its default answer) and waits (5 s) for it to close.
+answer_box() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || true
+  sleep 0.2
+  xdotool key Return
+  local deadline=$((SECONDS + 5))
+  while [ $SECONDS -lt $deadline ] && xdotool getwindowname "$1" >/dev/null 2>&1; do sleep 0.05; done
+}
+
+# Loads the profile in row $1 of the list (0, the first) with a double click and
+# closes the box that says it is loaded.
+load_profile() {
+  click_control "profile_${1:-0}" 2 || fail "no profile in row ${1:-0} of the list"
+  local box
+  box=$(wait_window "완료" 10) || { shot profile; fail "the profile did not load"; }
+  answer_box "$box"
+}
+
+# Where the client area of window $1 begins on the screen, "x y" (under a window
+# manager xdotool's geometry tells the frame's).
+origin_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
+# Whether window $1 is on the screen (mapped, and its parents too).
+visible() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
+
+# Ends Zendri (started by start_zendri), waits for it and forgets it.
+stop_zendri() {
+  [ -n "${zpid:-}" ] || return 0
+  kill "$zpid" 2>/dev/null || true
+  wait "$zpid" 2>/dev/null || true
+  local kept=() p
+  for p in "${pids[@]}"; do [ "$p" = "$zpid" ] || kept+=("$p"); done
+  pids=("${kept[@]}")
+  zpid=""
+  sleep 0.5
+}
+# Declines the offer to recover the last work (ESC) when it shows within 3 s.
+decline_recovery() {
+  local offer
+  if offer=$(wait_window "이전 작업 복구" 3); then
+    xdotool windowactivate --sync "$offer" 2>/dev/null || true
+    sleep 0.2
+    xdotool key Escape
+    sleep 0.3
+  fi
 }
