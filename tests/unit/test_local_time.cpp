@@ -4,28 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 
 #include "app/common/local_time.hpp"
+#include "support/local_calendar.hpp"
 
 using namespace zendri;
 using namespace std::chrono_literals;
-
-namespace {
-
-std::chrono::system_clock::time_point local(int y, int mo, int d, int h, int mi, int s) {
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  tm.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
-}
-
-}  // namespace
+using zendri::test_support::local_time;
 
 TEST(LocalTime, WritesEachFormWithLeadingZeros) {
   struct Case {
@@ -35,11 +20,11 @@ TEST(LocalTime, WritesEachFormWithLeadingZeros) {
     const char* clock;
   };
   const Case cases[] = {
-      {local(2027, 1, 5, 9, 3, 7), "2027-01-05 09:03:07", "20270105-090307", "09:03:07"},
-      {local(2027, 12, 31, 23, 59, 59), "2027-12-31 23:59:59", "20271231-235959", "23:59:59"},
-      {local(2028, 2, 29, 0, 0, 0), "2028-02-29 00:00:00", "20280229-000000", "00:00:00"},
+      {local_time(2027, 1, 5, 9, 3, 7), "2027-01-05 09:03:07", "20270105-090307", "09:03:07"},
+      {local_time(2027, 12, 31, 23, 59, 59), "2027-12-31 23:59:59", "20271231-235959", "23:59:59"},
+      {local_time(2028, 2, 29, 0, 0, 0), "2028-02-29 00:00:00", "20280229-000000", "00:00:00"},
       // 999 ms later is still the same second.
-      {local(2027, 6, 15, 12, 30, 45) + 999ms, "2027-06-15 12:30:45", "20270615-123045", "12:30:45"},
+      {local_time(2027, 6, 15, 12, 30, 45) + 999ms, "2027-06-15 12:30:45", "20270615-123045", "12:30:45"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(common::local_time_text(c.at), c.date_time);
@@ -50,7 +35,7 @@ TEST(LocalTime, WritesEachFormWithLeadingZeros) {
 }
 
 TEST(LocalTime, BreaksDownToTheLocalCalendar) {
-  const std::tm tm = common::local_tm(local(2027, 3, 4, 5, 6, 7) + 500ms);
+  const std::tm tm = common::local_tm(local_time(2027, 3, 4, 5, 6, 7) + 500ms);
   EXPECT_EQ(tm.tm_year, 2027 - 1900);
   EXPECT_EQ(tm.tm_mon, 2);
   EXPECT_EQ(tm.tm_mday, 4);
