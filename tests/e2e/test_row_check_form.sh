@@ -37,10 +37,7 @@ form_win=$form
 # Column A's "화면 확인" patch, as the toggle takes it: the 48 x 48 square around
 # where A clicks into the first field of the ready form (near its left edge, where
 # a name shows), the form in front with the focus.
-xdotool windowactivate --sync "$form_win" 2>/dev/null || true
-sleep 0.5
-import -window root "$work/screen.png"
-convert "$work/screen.png" -crop "48x48+$((FIELD1_X - 24))+$((FIELD1_Y - 24))" +repage -strip "png24:$work/patch.png"
+screen_patch "$form_win" "$FIELD1_X" "$FIELD1_Y" "$work/patch.png"
 
 # Rows: 3 repeats row 1's name, 6 has a malformed phone.
 rows=8
@@ -71,23 +68,16 @@ PY
 expected=$(printf '%s\n' "고객1|010-1001-2001|메모 1" "고객2|010-1002-2002|메모 2" "고객4|010-1004-2004|메모 4" \
   "고객5|010-1005-2005|메모 5" "고객7|010-1007-2007|메모 7" "고객8|010-1008-2008|메모 8")
 
-open_zendri() {
-  start_zendri
-  decline_recovery
-  load_profile 0
-}
 start_run() {
   : >"$records"; : >"$refusals"; : >"$box_input"
-  xdotool mousemove "$FIELD1_X" "$FIELD1_Y"; sleep 0.1; xdotool click 1; sleep 0.3
-  click_control execute_button || fail "no start button"
-  box=$(wait_window "확인" 10) || fail "no confirmation question"
-  answer_box "$box"
+  click_screen "$FIELD1_X" "$FIELD1_Y"
+  press_start
 }
 saved() { wc -l <"$records"; }
 
 # --- 1. check on ---------------------------------------------------------------------
 write_store 1
-open_zendri
+open_profile
 n=$(log_lines)
 start_run
 wait_log_text_after "$n" "행 3 오류: 행 확인 실패: A열 위치 화면이 3초 안에 돌아오지 않았습니다" 40 ||
@@ -135,7 +125,7 @@ stop_zendri
 
 # --- 2. check off -------------------------------------------------------------------
 write_store 0
-open_zendri
+open_profile
 n=$(log_lines)
 start_run
 box=$(wait_window "완료" 60) || fail "the run without the check did not finish"
