@@ -6,8 +6,8 @@
 # or empty). A script defines `fail` (a message, then exit 1) before it sets up.
 # `here`: this folder, where the forms and helpers are.
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-# The scripts' Python finds profile_store.py here.
-export PYTHONPATH="$here${PYTHONPATH:+:$PYTHONPATH}"
+# The scripts' Python finds profile_store.py here (and leaves no compiled copy).
+export PYTHONPATH="$here${PYTHONPATH:+:$PYTHONPATH}" PYTHONDONTWRITEBYTECODE=1
 work=$(mktemp -d)
 pids=()
 # Ends every process in `pids` (hard when it is still there after 3 s: a program
