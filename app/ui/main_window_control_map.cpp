@@ -53,7 +53,7 @@ void attach_control_map(SpreadsheetApp& window) {
     if (QListWidget* list = profiles.profile_listbox()) {
       const QPoint origin = list->viewport()->mapToGlobal(QPoint(0, 0));
       for (int i = 0; i < list->count(); ++i) {
-        const QRect r = list->visualItemRect(list->item(i)).intersected(list->viewport()->rect());
+        const QRect r = list->visualItemRect(list->item(i)).intersected(list->viewport()->visibleRegion().boundingRect());
         if (!r.isEmpty()) out.push_back({QStringLiteral("profile_%1").arg(i), r.translated(origin)});
       }
     }
@@ -76,18 +76,19 @@ void attach_control_map(SpreadsheetApp& window) {
     QWidget* viewport = grid->viewport();
     if (!viewport->isVisible()) return;
     const QPoint origin = viewport->mapToGlobal(QPoint(0, 0));
-    const QRect seen = viewport->rect();
+    const QRect seen = viewport->visibleRegion().boundingRect();
     const int first_row = std::max(0, grid->rowAt(0));
     const int rows = std::min(grid->row_count(), first_row + MAPPED_ROWS);
     const QHeaderView* numbers = grid->verticalHeader();
     const bool numbers_seen = numbers->isVisible();
+    const QRect numbers_area = numbers->viewport()->visibleRegion().boundingRect();
     const QPoint numbers_origin = numbers->viewport()->mapToGlobal(QPoint(0, 0));
     for (int r = first_row; r < rows; ++r) {
       // The row's number at the left, "row_1".. as the cells count (not the note row).
       if (numbers_seen && r > 0) {
         const QRect number =
             QRect(0, numbers->sectionViewportPosition(r), numbers->viewport()->width(), numbers->sectionSize(r))
-                .intersected(numbers->viewport()->rect());
+                .intersected(numbers_area);
         if (!number.isEmpty()) out.push_back({QStringLiteral("row_%1").arg(r), number.translated(numbers_origin)});
       }
       for (int c = 0; c < columns; ++c) {
