@@ -196,7 +196,8 @@ answer_box() {
   if [ -n "${boxes_must_close:-}" ] && xdotool getwindowname "$1" >/dev/null 2>&1; then
     fail "a message box did not close"
   fi
-  return 0
+  # The window below takes clicks again a moment after its box closed.
+  sleep 0.3
 }
 
 # Loads the profile in row $1 of the list (0, the first) with a double click and
