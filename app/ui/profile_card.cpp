@@ -94,7 +94,7 @@ bool store_exists(const fs::path& path) {
 // The look of the name entry: flat, a 1-pixel outline that turns ACCENT while focused.
 QString name_entry_style() {
   return QStringLiteral(
-             "QLineEdit { background: %1; color: %2; border: 1px solid %3; padding: 4px 3px;"
+             "QLineEdit { background: %1; color: %2; border: 1px solid %3; padding: 3px 3px;"
              " selection-background-color: %4; selection-color: %2; }"
              "QLineEdit:focus { border-color: %5; }")
       .arg(QLatin1String(Theme::SURFACE), QLatin1String(Theme::TEXT), QLatin1String(Theme::BORDER_STRONG),

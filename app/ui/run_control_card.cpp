@@ -53,6 +53,7 @@ RunControlCard::RunControlCard(QWidget* parent) {
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
     button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    button->setStyleSheet(QStringLiteral("QPushButton { padding-top: 3px; padding-bottom: 3px; }"));
     QObject::connect(button, &QPushButton::clicked, button, [command = std::move(command)] { command(); });
     row->addWidget(button, 1);
     return button;

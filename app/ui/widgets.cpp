@@ -277,7 +277,7 @@ QPushButton* make_action_button(QWidget* parent, const QString& text, std::funct
   button->setCursor(Qt::PointingHandCursor);
   button->setFont(ui_font(10, true));
   set_button_base_style(button, QStringLiteral("font-size: 10pt; font-weight: bold; border: none;"
-                                               " padding: 7px 8px;"));
+                                               " padding: 6px 8px;"));
   set_button_colours(button, {QLatin1String(background), QLatin1String(Theme::WHITE),
                               QLatin1String(active_background), QLatin1String(Theme::WHITE), {}});
   if (command) QObject::connect(button, &QPushButton::clicked, button, [command = std::move(command)] { command(); });
