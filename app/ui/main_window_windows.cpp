@@ -42,19 +42,29 @@ constexpr int OVERLAY_ESC_POLL_MS = 50;
 }  // namespace
 
 QWidget* SpreadsheetApp::_build_window_tools(QWidget* parent) {
-  auto* group = new QWidget(parent);
-  group->setObjectName(QStringLiteral("window_tools"));
-  auto* row = new QHBoxLayout(group);
-  row->setContentsMargins(6, 0, 4, 0);
-  row->setSpacing(0);
-  _build_row_check_box(group, row);
-  row->addSpacing(8);
-  auto* label = make_label(group, QStringLiteral("창 대기"), 8, false, Theme::TEXT_MUTED);
+  // Three pieces that wrap as wholes where the bar is narrow: 행 확인; 창 대기
+  // with 속도; 위치 잡기 with 위치 보기.
+  auto* tools = new WrappingRow(parent, 8, 2);
+  tools->setObjectName(QStringLiteral("window_tools"));
+  tools->set_squeezable(false);
+  const auto piece = [tools](const char* name) {
+    auto* widget = new QWidget(tools);
+    widget->setObjectName(QLatin1String(name));
+    auto* row = new QHBoxLayout(widget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    return std::make_pair(widget, row);
+  };
+  auto [check_piece, check_row] = piece("row_check_tools");
+  _build_row_check_box(check_piece, check_row);
+
+  auto [wait_piece, wait_row] = piece("run_setting_tools");
+  auto* label = make_label(wait_piece, QStringLiteral("창 대기"), 8, false, Theme::TEXT_MUTED);
   label->setToolTip(QStringLiteral("창에 고정된 위치의 창이 없거나 가려져 있을 때 기다리는 시간입니다.\n"
                                    "그 뒤에는 그 행을 오류로 넘깁니다."));
-  row->addWidget(label, 0, Qt::AlignVCenter);
-  row->addSpacing(6);
-  auto* wait = w_.window_wait_box = new QDoubleSpinBox(group);
+  wait_row->addWidget(label, 0, Qt::AlignVCenter);
+  wait_row->addSpacing(6);
+  auto* wait = w_.window_wait_box = new QDoubleSpinBox(wait_piece);
   wait->setObjectName(QStringLiteral("window_wait"));
   wait->setFont(ui_font(8));
   wait->setRange(0.0, common::MAX_WINDOW_WAIT_SECONDS);
@@ -65,17 +75,18 @@ QWidget* SpreadsheetApp::_build_window_tools(QWidget* parent) {
   wait->setToolTip(label->toolTip());
   wait->setKeyboardTracking(false);
   connect(wait, &QDoubleSpinBox::valueChanged, this, &SpreadsheetApp::on_window_wait_change);
-  row->addWidget(wait, 0, Qt::AlignVCenter);
-  row->addSpacing(4);
-  w_.pace_control = new PaceControl(group, [this] { return document_.run_pace(); },
+  wait_row->addWidget(wait, 0, Qt::AlignVCenter);
+  wait_row->addSpacing(4);
+  w_.pace_control = new PaceControl(wait_piece, [this] { return document_.run_pace(); },
                                     [this](const common::RunPaceSetting& setting) {
                                       _push_step(std::make_unique<editor::RunPaceStep>(document_, "속도", setting));
                                       update_status(PaceControl::change_text(setting));
                                     });
-  row->addWidget(w_.pace_control, 0, Qt::AlignVCenter);
-  row->addSpacing(2);
-  row->addWidget(_build_capture_tools(group), 0, Qt::AlignVCenter);
-  auto* preview = w_.preview_button = new QPushButton(QStringLiteral("위치 보기"), group);
+  wait_row->addWidget(w_.pace_control, 0, Qt::AlignVCenter);
+
+  auto [position_piece, position_row] = piece("position_tools");
+  position_row->addWidget(_build_capture_tools(position_piece), 0, Qt::AlignVCenter);
+  auto* preview = w_.preview_button = new QPushButton(QStringLiteral("위치 보기"), position_piece);
   preview->setObjectName(QStringLiteral("position_preview"));
   preview->setProperty(ROLE_PROPERTY, QLatin1String(ROLE_TOOL));
   preview->setFont(ui_font(8));
@@ -83,8 +94,14 @@ QWidget* SpreadsheetApp::_build_window_tools(QWidget* parent) {
   preview->setToolTip(QStringLiteral("모든 열의 위치와 첫 시작 좌표를 화면 위에 표시합니다.\n"
                                      "다시 누르거나 ESC를 누르면 닫힙니다."));
   connect(preview, &QPushButton::clicked, this, &SpreadsheetApp::toggle_position_preview);
-  row->addWidget(preview, 0, Qt::AlignVCenter);
-  return group;
+  position_row->addWidget(preview, 0, Qt::AlignVCenter);
+  // Slimmer than the toolbar's buttons: the bar's line stays as low as its boxes.
+  position_piece->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 6px; margin: 0px 1px; }"));
+
+  tools->add(check_piece);
+  tools->add(wait_piece);
+  tools->add(position_piece);
+  return tools;
 }
 
 QWidget* SpreadsheetApp::_build_capture_tools(QWidget* group) {

@@ -106,11 +106,13 @@ class TestStatusLine : public QObject {
     log.card()->setParent(&parent);
     QPlainTextEdit* box = log.text_box();
     const int line = QFontMetrics(box->font()).lineSpacing();
+    // What the card adds around its text box (head, margins, the box's own).
+    const int chrome = 57;
     // Box heights a few pixels either side of whole lines too.
     for (const int lines_tall : {4, 9})
     for (const int extra : {-2, 0, 1, 3, 5, 8}) {
       log.clear();
-      log.card()->setFixedSize(300, line * 4 + 60);
+      log.card()->setFixedSize(300, line * 4 + chrome);
       parent.resize(320, line * 20);
       parent.show();
       QVERIFY(QTest::qWaitForWindowExposed(&parent));
@@ -122,7 +124,7 @@ class TestStatusLine : public QObject {
         log.append(std::vector<QString>{QStringLiteral("행 %1 완료").arg(i) + cause});
         QCoreApplication::processEvents();
       }
-      log.card()->setFixedSize(300, line * lines_tall + 60 + extra);
+      log.card()->setFixedSize(300, line * lines_tall + chrome + extra);
       QTest::qWait(50);
       const int height = box->viewport()->height();
       const int first = box->cursorForPosition(QPoint(4, 2)).blockNumber();
