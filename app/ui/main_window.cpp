@@ -7,6 +7,7 @@
 #include "app/ui/header_host.hpp"
 #include "app/ui/sheet_editor.hpp"
 #include "app/ui/run_controller.hpp"
+#include "app/ui/sheet_sizes.hpp"
 
 #include <QApplication>
 #include <QComboBox>

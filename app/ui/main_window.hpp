@@ -11,7 +11,7 @@
 //   main_window_run.cpp       stop requests, ESC and closing
 //   main_window_grid.cpp      the grid: creation, bindings, note row, clearing
 //   main_window_alignment.cpp text alignment and the alignment maps
-//   main_window_sizes.cpp     size caches, resize handlers, header sync
+//   main_window_sizes.cpp     the sizes' and header sync's names (sheet_sizes)
 //   main_window_selection.cpp Ctrl+A, Ctrl+Shift+arrows, Ctrl+D and Ctrl+R
 //   main_window_resume.cpp    row outcome marks, runs over chosen rows, pause
 //   main_window_lock.cpp      no edits during a run; who had the focus before us
@@ -100,6 +100,8 @@ class SettingSpinBox;
 class SheetEditor;
 class SheetEditorHost;
 class SheetGrid;
+class SheetSizes;
+class SheetSizesHost;
 class StatusLine;
 class UiQueueDrain;
 class HeaderInput;
@@ -173,7 +175,7 @@ class SpreadsheetApp : public QMainWindow {
   static constexpr int UI_POLL_INTERVAL_MS = 50;
   static constexpr int STATUS_RESET_MS = 3000;  // StatusLine::RESET_MS
   static constexpr int WHEEL_DELTA_PER_LINE = 120;
-  static constexpr int RESIZE_CHECK_MS = 60;
+  static constexpr int RESIZE_CHECK_MS = 60;  // SheetSizes::RESIZE_CHECK_MS
 
   explicit SpreadsheetApp(WindowOptions options = {});
   ~SpreadsheetApp() override;
@@ -323,7 +325,7 @@ class SpreadsheetApp : public QMainWindow {
   void _apply_alignment_cache();
 
   // ---------------------------------------------------------------------------
-  // Sizes and header sync (main_window_sizes.cpp)
+  // Sizes and header sync (main_window_sizes.cpp; the work is SheetSizes')
   std::vector<int> _get_sheet_column_widths() const;
   std::vector<int> _get_sheet_row_heights() const;
   void _sync_sheet_dimension_cache();
@@ -336,10 +338,6 @@ class SpreadsheetApp : public QMainWindow {
   void _setup_config_headers();
   QString get_column_label(int column);
   void clear_all_coordinates();
-  // Scrolls the grid (and so the header) until the column is in view.
-  void _show_header_column(int column);
-  // A wheel turn over the header that no box takes: the grid scrolls sideways.
-  void _scroll_header_by_wheel(QWheelEvent* event);
   // The header's records taken from its widgets, and the start action from the
   // toolbar; throws profiles::ColumnSettingsError on a bad number.
   void _sync_live_column_settings();
@@ -445,20 +443,6 @@ class SpreadsheetApp : public QMainWindow {
   // Feedback
   void _close_logger();
 
-  // Sizes
-  std::vector<int> _cached_column_widths() const;
-  std::vector<int> _cached_row_heights() const;
-  void _on_column_resized(int column, int width);
-  void _on_row_resized(int row, int height);
-  void _finish_column_resize();
-  void _finish_row_resize();
-  void _apply_width_to_selected_columns(int column);
-  void _apply_height_to_selected_rows(int row);
-  // The grid's widths (heights) taken into the document as one undo step, when
-  // they differ from it.
-  void _commit_sizes(bool columns, const QString& label);
-  void _queue_header_scroll_sync();
-
   // The hosts of the components and the sheet editor (main_window_hosts.cpp).
   void _init_hosts();
   // The grid's context menus and the editor attached to the grid (main_window_shape.cpp).
@@ -559,12 +543,9 @@ class SpreadsheetApp : public QMainWindow {
 
   // The status label, its return to the hint, the run log's lines (status_line).
   StatusLine* status_ = nullptr;
-  // Header scroll and resize jobs.
-  QTimer* _header_scroll_job = nullptr;
-  std::optional<int> _pending_column_resize;
-  std::optional<int> _pending_row_resize;
-  QTimer* _column_resize_job = nullptr;
-  QTimer* _row_resize_job = nullptr;
+  // The grid's sizes with the document's caches, and the header following them.
+  SheetSizes* sizes_ = nullptr;
+  std::unique_ptr<SheetSizesHost> sizes_host_;
   QTimer* ui_poll_timer_ = nullptr;
   std::shared_ptr<UiQueueDrain> ui_drain_;
 

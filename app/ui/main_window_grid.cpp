@@ -13,6 +13,7 @@
 #include "app/ui/main_window.hpp"
 #include "app/ui/grid/paste_report.hpp"
 #include "app/ui/run_outcomes.hpp"
+#include "app/ui/sheet_sizes.hpp"
 #include "app/ui/widgets.hpp"
 
 namespace zendri::ui {
@@ -64,8 +65,7 @@ void SpreadsheetApp::create_grid() {
 
   // 7. Resize handlers.
   try {
-    connect(sheet_, &SheetGrid::column_resized, this, &SpreadsheetApp::_on_column_resized);
-    connect(sheet_, &SheetGrid::row_resized, this, &SpreadsheetApp::_on_row_resized);
+    sizes_->attach(sheet_);
   } catch (const std::exception& e) {
     add_debug_message(QStringLiteral("열/행 크기 일괄 조절 바인딩 건너뜀: %1").arg(error_text(e)));
   }
@@ -75,12 +75,12 @@ void SpreadsheetApp::create_grid() {
 
   // 9-10. Sizes from the caches.
   try {
-    sheet_->set_column_widths(_cached_column_widths());
+    sheet_->set_column_widths(document_.column_width_list());
   } catch (const std::exception& e) {
     add_debug_message(QStringLiteral("초기 열 너비 적용 건너뜀: %1").arg(error_text(e)));
   }
   try {
-    sheet_->set_row_heights(_cached_row_heights());
+    sheet_->set_row_heights(document_.row_height_list());
   } catch (const std::exception& e) {
     add_debug_message(QStringLiteral("초기 행 높이 적용 건너뜀: %1").arg(error_text(e)));
   }
@@ -92,7 +92,7 @@ void SpreadsheetApp::create_grid() {
   auto* watcher = new ResizeWatcher(sheet_, [this] { sync_header_widths(); });
   sheet_container->installEventFilter(watcher);
   sheet_->viewport()->installEventFilter(watcher);
-  connect(sheet_, &SheetGrid::horizontally_scrolled, this, [this](int) { _queue_header_scroll_sync(); });
+  connect(sheet_, &SheetGrid::horizontally_scrolled, this, [this](int) { sizes_->queue_header_scroll_sync(); });
   connect(sheet_, &SheetGrid::column_resize_finished, this, [this](int) { sync_header_widths(); });
   connect(sheet_, &SheetGrid::rows_moved, this, [this](int, int) { on_rows_moved(); });
 

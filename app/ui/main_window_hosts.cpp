@@ -14,6 +14,7 @@
 #include "app/ui/profile_card.hpp"
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/sheet_editor.hpp"
+#include "app/ui/sheet_sizes.hpp"
 
 namespace zendri::ui {
 
@@ -55,17 +56,36 @@ class WindowSheetHost final : public SheetEditorHost {
   SpreadsheetApp& w_;
 };
 
+class WindowSizesHost final : public SheetSizesHost {
+ public:
+  explicit WindowSizesHost(SpreadsheetApp& window) : w_(window) {}
+
+  void update_status(const QString& text) override { w_.update_status(text); }
+  void add_debug_message(const QString& text) override { w_.add_debug_message(text); }
+  bool restoring() const override { return w_.sheet_editor().restoring(); }
+  void push_step(std::unique_ptr<editor::UndoStep> step) override { w_._push_step(std::move(step)); }
+  void fit_header(const std::vector<int>& widths, int index_width) override {
+    if (w_.has_config_header()) w_.config_header()._fit_header_cells(widths, index_width);
+  }
+  void place_header(int offset) override {
+    if (w_.has_config_header()) w_.config_header()._place_header_strip(offset);
+  }
+
+ private:
+  SpreadsheetApp& w_;
+};
+
 class WindowHeaderHost final : public ConfigHeaderHost {
  public:
-  explicit WindowHeaderHost(SpreadsheetApp& window) : w_(window) {}
+  WindowHeaderHost(SpreadsheetApp& window, SheetSizes& sizes) : w_(window), sizes_(sizes) {}
 
   void open_column_menu(int column, const QPoint& global_pos) override { w_._open_column_menu(column, global_pos); }
-  void scroll_header_by_wheel(QWheelEvent* event) override { w_._scroll_header_by_wheel(event); }
+  void scroll_header_by_wheel(QWheelEvent* event) override { sizes_.scroll_by_wheel(event); }
   void coordinate_entry_clicked(int column, QLineEdit* entry) override { w_.on_coord_entry_click(column, entry); }
   void start_coordinate_clicked() override { w_.on_start_coord_click(); }
   void clear_start_coordinate() override { w_.clear_start_coordinate(); }
   void update_status(const QString& text) override { w_.update_status(text); }
-  void show_header_column(int column) override { w_._show_header_column(column); }
+  void show_header_column(int column) override { sizes_.show_column(column); }
   void end_capture_for(int column) override { w_._end_capture_for(column); }
   void record_step(std::unique_ptr<editor::UndoStep> step) override { w_._record_step(std::move(step)); }
   void sync_header_widths() override { w_.sync_header_widths(); }
@@ -74,6 +94,7 @@ class WindowHeaderHost final : public ConfigHeaderHost {
 
  private:
   SpreadsheetApp& w_;
+  SheetSizes& sizes_;
 };
 
 class WindowCaptureHost final : public CaptureHost {
@@ -111,9 +132,11 @@ class WindowCaptureHost final : public CaptureHost {
 }  // namespace
 
 void SpreadsheetApp::_init_hosts() {
-  header_host_ = std::make_unique<WindowHeaderHost>(*this);
   sheet_host_ = std::make_unique<WindowSheetHost>(*this);
   editor_ = std::make_unique<SheetEditor>(document_, *sheet_host_);
+  sizes_host_ = std::make_unique<WindowSizesHost>(*this);
+  sizes_ = new SheetSizes(document_, *sizes_host_, this);
+  header_host_ = std::make_unique<WindowHeaderHost>(*this, *sizes_);
   profile_host_ = editor_->make_profile_host();
   capture_host_ = std::make_unique<WindowCaptureHost>(*this);
   capture_ = new CaptureController(*capture_host_, document_, *editor_, this);
