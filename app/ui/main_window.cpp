@@ -8,6 +8,7 @@
 #include "app/ui/sheet_editor.hpp"
 #include "app/ui/run_controller.hpp"
 #include "app/ui/sheet_sizes.hpp"
+#include "app/ui/run_launcher.hpp"
 
 #include <QApplication>
 #include <QComboBox>

@@ -8,13 +8,13 @@
 //   main_window_builders.cpp  card, action button, hover colours, wheel, toggle look
 //   main_window_icon.cpp      the window icon procedure
 //   main_window_feedback.cpp  UI queue drain, status bar, progress bar, run log, buttons
-//   main_window_run.cpp       stop requests, ESC and closing
+//   main_window_run.cpp       the launch's names (run_launcher), stop requests, ESC, closing
 //   main_window_grid.cpp      the grid: creation, bindings, note row, clearing
 //   main_window_alignment.cpp text alignment and the alignment maps
 //   main_window_sizes.cpp     the sizes' and header sync's names (sheet_sizes)
 //   main_window_selection.cpp Ctrl+A, Ctrl+Shift+arrows, Ctrl+D and Ctrl+R
-//   main_window_resume.cpp    row outcome marks, runs over chosen rows, pause
-//   main_window_lock.cpp      no edits during a run; who had the focus before us
+//   main_window_resume.cpp    the run launcher's wiring, the pause key
+//   main_window_lock.cpp      no edits during a run: the event filter and the veil
 //   main_window_undo.cpp      the undo history: steps of the window, undo and redo
 #pragma once
 
@@ -94,6 +94,8 @@ class ProfileCard;
 class ProfileCardHost;
 class RunControlCard;
 class RunController;
+class RunLauncher;
+class RunLauncherHost;
 class RunLog;
 class RunOutcomeMarks;
 class SettingSpinBox;
@@ -399,9 +401,7 @@ class SpreadsheetApp : public QMainWindow {
   void forget_all_run_marks();
   // The top-level window that had the keyboard focus last before one of ours; 0
   // when none is known.
-  platform::WindowHandle focus_before_us() const { return focus_before_us_; }
-  // Our top-level windows, those shown so far included.
-  std::vector<platform::WindowHandle> _own_windows();
+  platform::WindowHandle focus_before_us() const;
 
   // ---------------------------------------------------------------------------
   // Profiles (main_window_profiles.cpp; the commands live in the profile card)
@@ -450,31 +450,12 @@ class SpreadsheetApp : public QMainWindow {
 
   // Capture
 
-  // Runs
-  struct RowRequest {
-    automation::RowScope scope;
-    std::vector<int> grid_rows;
-    automation::RowStarts starts;  // partly entered rows: where each goes on
-  };
-  void _launch_automation(const RowRequest* request);
+  // Runs: the launch's checks as the launch names them (the work is RunLauncher's)
   std::pair<bool, QString> _validate_automation_plan(const std::vector<automation::PlanEntry>& plan,
                                                      const automation::RowData& rows) const;
   automation::AutomationSettings _build_automation_settings_snapshot() const;
-  std::vector<std::vector<std::string>> _copy_grid_rows() const;
-  void _update_run_extras();
-  void _on_row_outcome(const automation::RowOutcome& outcome);
-  void _on_rows_ended();
-  void _on_run_paused(bool paused);
-  std::optional<automation::RowData> _rows_for_request(const RowRequest& request) const;
-  // Asks how to go on when the rest of a stopped run holds partly entered rows;
-  // drops `request.starts` when the user wants them from their first column.
-  bool _ask_resume_question(RowRequest& request, const std::vector<automation::PlanEntry>& plan,
-                            const automation::RowData& rows);
-  // The edit lock and the focus hand-back (main_window_lock.cpp).
+  // The edit lock's event filter and veil (main_window_lock.cpp).
   void _init_run_lock();
-  void _apply_run_lock();
-  void _sample_focus();
-  void _arm_focus_guard();
   // --- State -------------------------------------------------------------------
   // Thread and reporting channel; the queue is shared with the engine and the
   // worker, which may outlive the window.
@@ -507,11 +488,9 @@ class SpreadsheetApp : public QMainWindow {
   std::shared_ptr<automation::AutomationEngine> automation_engine_;
   UiPlatform platform_;  // owned by the engine's bundle
   RunController* run_ = nullptr;
-  platform::WindowHandle focus_before_us_ = 0;
-  // Every top-level window of ours seen so far (a message box just closed may
-  // still be named the active window for a moment).
-  std::vector<platform::WindowHandle> own_windows_seen_;
-  QTimer* focus_sample_job_ = nullptr;
+  // The launch, the offers, the outcome marks, the pause button, the focus hand-back.
+  RunLauncher* launcher_ = nullptr;
+  std::unique_ptr<RunLauncherHost> launcher_host_;
   QWidget* run_lock_veil_ = nullptr;  // over the grid while the lock holds
 
   // Bound positions and the preview.

@@ -20,6 +20,7 @@
 #include "app/ui/main_window.hpp"
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/run_controller.hpp"
+#include "app/ui/run_launcher.hpp"
 #include "app/ui/run_log.hpp"
 #include "app/ui/status_line.hpp"
 #include "app/ui/theme.hpp"
@@ -84,11 +85,11 @@ void SpreadsheetApp::_apply_ui_message(const automation::UiMessage& message) {
   } else if (kind == "buttons_state") {
     _set_automation_buttons_state(std::get<bool>(payload));
   } else if (kind == "row_state") {
-    _on_row_outcome(std::get<automation::RowOutcome>(payload));
+    launcher_->on_row_outcome(std::get<automation::RowOutcome>(payload));
   } else if (kind == "rows_ended") {
-    _on_rows_ended();
+    launcher_->on_rows_ended();
   } else if (kind == "paused") {
-    _on_run_paused(std::get<bool>(payload));
+    launcher_->on_paused(std::get<bool>(payload));
   }
   // Run-log lines and boxes are the drain's; any other kind is dropped.
 }

@@ -136,9 +136,4 @@ void SpreadsheetApp::apply_note_row_display() {
 
 void SpreadsheetApp::on_rows_moved() { apply_note_row_display(); }
 
-std::vector<std::vector<std::string>> SpreadsheetApp::_copy_grid_rows() const {
-  if (sheet_ == nullptr) return {};
-  return sheet_->get_sheet_data();
-}
-
 }  // namespace zendri::ui

@@ -28,6 +28,7 @@
 #include "app/ui/pace_control.hpp"
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/run_controller.hpp"
+#include "app/ui/run_launcher.hpp"
 #include "app/ui/settings_dialog.hpp"
 #include "app/ui/run_records_keeper.hpp"
 #include "app/ui/theme.hpp"
@@ -115,7 +116,7 @@ std::optional<common::WindowBinding> SpreadsheetApp::_binding_at(int x, int y) {
   platform::WindowSystem* windows = platform_.windows;
   if (windows == nullptr) return std::nullopt;
   // A position on one of our own windows stays a plain screen position.
-  const auto own = _own_windows();
+  const auto own = launcher_->own_windows();
   const platform::WindowHandle at = windows->window_at({x, y});
   if (at == 0 || std::find(own.begin(), own.end(), at) != own.end()) return std::nullopt;
   return automation::binding_at(*windows, {x, y});
