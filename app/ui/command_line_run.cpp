@@ -19,6 +19,7 @@
 #include "app/ui/path_text.hpp"
 #include "app/ui/profile_card.hpp"
 #include "app/ui/run_outcomes.hpp"
+#include "app/ui/run_controller.hpp"
 
 namespace zendri::ui {
 
@@ -199,7 +200,7 @@ void CommandLineRun::watch() {
     window_.force_stop_automation();
     return;
   }
-  if (window_.automation_running() || window_.worker_alive_flag()->load()) return;
+  if (window_.automation_running() || window_.run_controller().worker_alive()) return;
   watch_timer_->stop();
   // The outcomes of the run's rows.
   std::vector<common::ReportLine> report;

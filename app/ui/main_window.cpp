@@ -130,7 +130,7 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   automation_engine_ = make_automation_engine(_ui_queue, logger_, options.make_backend, options.make_screen, &platform_);
   run_ = new RunController(automation_engine_, this);
   status_ = new StatusLine(_ui_queue, logger_, QString::fromUtf8(STATUS_HINT), this);
-  status_->set_logging_allowed([this] { return !run_locks_edits(); });
+  status_->set_logging_allowed([this] { return !run_->locks_edits(); });
   ui_poll_timer_ = new QTimer(this);
   ui_poll_timer_->setSingleShot(true);
   connect(ui_poll_timer_, &QTimer::timeout, this, &SpreadsheetApp::_poll_ui_queue);

@@ -15,7 +15,6 @@
 //   main_window_selection.cpp Ctrl+A, Ctrl+Shift+arrows, Ctrl+D and Ctrl+R
 //   main_window_resume.cpp    the run launcher's wiring, the pause key
 //   main_window_lock.cpp      no edits during a run: the event filter and the veil
-//   main_window_undo.cpp      the undo history: steps of the window, undo and redo
 #pragma once
 
 #include <QIcon>
@@ -189,6 +188,8 @@ class SpreadsheetApp : public QMainWindow {
   // The document, the grid and the components
   // ===========================================================================
   editor::EditorDocument& document() { return document_; }
+  // Every edit of the grid with the document, and the one undo history (Ctrl+Z /
+  // Ctrl+Y, refused while a run types).
   SheetEditor& sheet_editor() const { return *editor_; }
   const editor::EditorDocument& document() const { return document_; }
   SheetGrid* grid() const { return sheet_; }
@@ -226,8 +227,6 @@ class SpreadsheetApp : public QMainWindow {
   std::shared_ptr<automation::UiQueue> ui_queue() const { return _ui_queue; }
   const std::filesystem::path& profiles_file() const { return profiles_file_; }
   bool has_logger() const { return logger_ != nullptr; }
-  // Set while a run's worker thread is alive.
-  std::shared_ptr<std::atomic<bool>> worker_alive_flag() const;
   // Whether a coordinate capture is polling the mouse buttons.
   bool capture_polling() const;
   const QIcon& window_icon_photo() const { return _window_icon_photo; }
@@ -248,8 +247,6 @@ class SpreadsheetApp : public QMainWindow {
   // Run feedback (main_window_feedback.cpp). Callable from any thread: off the
   // main thread each puts its UI message on the queue instead.
   void _poll_ui_queue();
-  // One message of the drain (neither a run-log line nor a box).
-  void _apply_ui_message(const automation::UiMessage& message);
   void update_status(const QString& text);
   void update_status(const std::string& text) { update_status(QString::fromStdString(text)); }
   void add_debug_message(const QString& text);
@@ -257,7 +254,6 @@ class SpreadsheetApp : public QMainWindow {
   void _add_debug_message_batch(const std::vector<QString>& messages);
   void _update_progress_bar(double value, double maximum, const QString& text);
   void _set_automation_buttons_state(bool running = false);
-  bool _is_main_thread() const { return std::this_thread::get_id() == _main_thread; }
 
   // ---------------------------------------------------------------------------
   // Stopping and closing (main_window_run.cpp)
@@ -265,22 +261,6 @@ class SpreadsheetApp : public QMainWindow {
   void on_escape_key();
   void _request_automation_stop();
   void on_closing();
-  // Waits at most `bound` for a run's worker to end; true when none is running.
-  bool wait_for_worker(std::chrono::milliseconds bound) const;
-
-  // ---------------------------------------------------------------------------
-  // The undo history (main_window_undo.cpp). One history holds every edit: the
-  // grid's texts and shape, column settings, sizes, alignments, the start action,
-  // "시트 초기화" and profile loads.
-  editor::UndoHistory& undo_history() const;
-  // Ctrl+Z / Ctrl+Y: refused while a run goes on; the status bar says what was
-  // undone or redone.
-  void undo_last_edit();
-  void redo_last_edit();
-  // Keeps a step whose change is made already (push_done), or runs it and keeps
-  // it (push). Nothing is kept when `step` is null.
-  void _record_step(std::unique_ptr<editor::UndoStep> step);
-  void _push_step(std::unique_ptr<editor::UndoStep> step);
 
   // ---------------------------------------------------------------------------
   // The grid (main_window_grid.cpp)
@@ -303,11 +283,7 @@ class SpreadsheetApp : public QMainWindow {
   bool _delete_columns_at(int first, int count = 1);
   bool _insert_rows_at(int position, int count = 1);
   bool _delete_rows_at(int first, int count = 1);
-  // The context menus: `column` from the configuration header, or nullopt to find
-  // it from the pointer, the selection or the current cell.
-  void _open_column_menu(std::optional<int> column, const QPoint& global_pos);
-  void _open_row_menu(const QPoint& global_pos);
-  // Called with the menu about to open (tests answer it instead of a user).
+  // Called with a context menu about to open (tests answer it instead of a user).
   std::function<void(QMenu*)> menu_hook;
 
   // Add commands of the toolbar
@@ -392,13 +368,6 @@ class SpreadsheetApp : public QMainWindow {
   void run_selected_rows();
   // The pause button and the pause key: pause after the current action, or go on.
   void toggle_pause_automation();
-  // True while a run goes on and is not paused: the grid, the configuration
-  // header and the toolbar's entries take no edits then (main_window_lock.cpp).
-  bool run_locks_edits() const;
-  // The data of grid rows first..last (numbers from 1) was replaced: their row
-  // marks and what they offered go. forget_all_run_marks: the whole sheet's.
-  void forget_run_marks(int first_grid_row, int last_grid_row);
-  void forget_all_run_marks();
   // The top-level window that had the keyboard focus last before one of ours; 0
   // when none is known.
   platform::WindowHandle focus_before_us() const;
@@ -439,9 +408,6 @@ class SpreadsheetApp : public QMainWindow {
   void _bind_selection_shortcuts();
   void _init_run_flow();
   void _init_run_outcomes();
-
-  // Feedback
-  void _close_logger();
 
   // The hosts of the components and the sheet editor (main_window_hosts.cpp).
   void _init_hosts();

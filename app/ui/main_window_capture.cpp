@@ -16,6 +16,7 @@
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/window_mark.hpp"
+#include "app/ui/sheet_editor.hpp"
 
 namespace zendri::ui {
 
@@ -78,7 +79,7 @@ void SpreadsheetApp::show_start_action() {
 void SpreadsheetApp::on_start_event_change(const QString& text) {
   const std::string event = common::normalize_event_name(text.toStdString());
   auto step = std::make_unique<editor::StartActionStep>(document_, "시작 이벤트", document_.start_coordinate(), event);
-  if (step->changes_anything()) _push_step(std::move(step));
+  if (step->changes_anything()) editor_->push_step(std::move(step));
   update_status(QStringLiteral("첫 시작 이벤트: %1").arg(event.empty() ? QStringLiteral("(없음)") : to_q(event)));
 }
 

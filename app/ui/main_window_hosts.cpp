@@ -15,6 +15,7 @@
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/sheet_editor.hpp"
 #include "app/ui/sheet_sizes.hpp"
+#include "app/ui/run_controller.hpp"
 
 namespace zendri::ui {
 
@@ -29,7 +30,7 @@ class WindowSheetHost final : public SheetEditorHost {
   void update_status(const QString& text) override { w_.update_status(text); }
   void add_debug_message(const QString& text) override { w_.add_debug_message(text); }
   bool run_active() const override { return w_.automation_running(); }
-  bool run_locks_edits() const override { return w_.run_locks_edits(); }
+  bool run_locks_edits() const override { return w_.run_controller().locks_edits(); }
   void sync_header_widgets() override {
     if (w_.has_config_header()) w_.config_header()._sync_column_settings_from_widgets(false);
   }
@@ -47,7 +48,9 @@ class WindowSheetHost final : public SheetEditorHost {
   void show_start_action() override { w_.show_start_action(); }
   void cancel_capture() override { w_.cancel_coord_input_mode(); }
   QString column_label(int column) override { return w_.get_column_label(column); }
-  void forget_all_run_marks() override { w_.forget_all_run_marks(); }
+  void forget_all_run_marks() override {
+    if (RunOutcomeMarks* marks = w_.run_marks()) marks->clear();
+  }
   void replaying_edits(bool replaying) override {
     if (RunOutcomeMarks* marks = w_.run_marks()) marks->set_replaying(replaying);
   }
@@ -63,7 +66,7 @@ class WindowSizesHost final : public SheetSizesHost {
   void update_status(const QString& text) override { w_.update_status(text); }
   void add_debug_message(const QString& text) override { w_.add_debug_message(text); }
   bool restoring() const override { return w_.sheet_editor().restoring(); }
-  void push_step(std::unique_ptr<editor::UndoStep> step) override { w_._push_step(std::move(step)); }
+  void push_step(std::unique_ptr<editor::UndoStep> step) override { w_.sheet_editor().push_step(std::move(step)); }
   void fit_header(const std::vector<int>& widths, int index_width) override {
     if (w_.has_config_header()) w_.config_header()._fit_header_cells(widths, index_width);
   }
@@ -79,7 +82,9 @@ class WindowHeaderHost final : public ConfigHeaderHost {
  public:
   WindowHeaderHost(SpreadsheetApp& window, SheetSizes& sizes) : w_(window), sizes_(sizes) {}
 
-  void open_column_menu(int column, const QPoint& global_pos) override { w_._open_column_menu(column, global_pos); }
+  void open_column_menu(int column, const QPoint& global_pos) override {
+    w_.sheet_editor().open_column_menu(column, global_pos, w_.menu_hook);
+  }
   void scroll_header_by_wheel(QWheelEvent* event) override { sizes_.scroll_by_wheel(event); }
   void coordinate_entry_clicked(int column, QLineEdit* entry) override { w_.on_coord_entry_click(column, entry); }
   void start_coordinate_clicked() override { w_.on_start_coord_click(); }
@@ -87,7 +92,7 @@ class WindowHeaderHost final : public ConfigHeaderHost {
   void update_status(const QString& text) override { w_.update_status(text); }
   void show_header_column(int column) override { sizes_.show_column(column); }
   void end_capture_for(int column) override { w_._end_capture_for(column); }
-  void record_step(std::unique_ptr<editor::UndoStep> step) override { w_._record_step(std::move(step)); }
+  void record_step(std::unique_ptr<editor::UndoStep> step) override { w_.sheet_editor().record_step(std::move(step)); }
   void sync_header_widths() override { w_.sync_header_widths(); }
   platform::ScreenReader* screen_reader() override { return w_.ui_platform().screen; }
   platform::InputBackend* input_backend() override { return w_.ui_platform().input; }

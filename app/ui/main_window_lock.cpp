@@ -70,7 +70,7 @@ class RunInputLock : public QObject {
         return false;
     }
     const auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || !window_->run_locks_edits()) return false;
+    if (widget == nullptr || !window_->run_controller().locks_edits()) return false;
     const RunController& run = window_->run_controller();
     if (!run.refuses_input_to(widget) && widget->window() != window_) return false;
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
@@ -179,7 +179,7 @@ void SpreadsheetApp::_init_run_lock() {
     // The veil shows exactly while the lock holds.
     run_lock_veil_ = new LockVeil(sheet_->viewport());
     connect(run_, &RunController::state_changed, run_lock_veil_, [this] {
-      const bool locked = run_locks_edits();
+      const bool locked = run_->locks_edits();
       if (run_lock_veil_->isVisibleTo(sheet_->viewport()) != locked) {
         run_lock_veil_->setVisible(locked);
         if (locked) run_lock_veil_->raise();
@@ -188,7 +188,5 @@ void SpreadsheetApp::_init_run_lock() {
   }
   launcher_->start_focus_sampling();
 }
-
-bool SpreadsheetApp::run_locks_edits() const { return run_->locks_edits(); }
 
 }  // namespace zendri::ui

@@ -109,12 +109,4 @@ void SpreadsheetApp::run_selected_rows() { launcher_->run_selected_rows(); }
 void SpreadsheetApp::toggle_pause_automation() { launcher_->toggle_pause(); }
 platform::WindowHandle SpreadsheetApp::focus_before_us() const { return launcher_->focus_before_us(); }
 
-void SpreadsheetApp::forget_run_marks(int first_grid_row, int last_grid_row) {
-  if (run_marks_ != nullptr) run_marks_->forget(first_grid_row, last_grid_row);
-}
-
-void SpreadsheetApp::forget_all_run_marks() {
-  if (run_marks_ != nullptr) run_marks_->clear();
-}
-
 }  // namespace zendri::ui

@@ -83,8 +83,6 @@ void SpreadsheetApp::_request_automation_stop() { run_->request_stop(); }
 
 bool SpreadsheetApp::automation_running() const { return run_->active(); }
 
-std::shared_ptr<std::atomic<bool>> SpreadsheetApp::worker_alive_flag() const { return run_->worker_alive_flag(); }
-
 void SpreadsheetApp::force_stop_automation() {
   if (!run_->active()) return;
   _request_automation_stop();
@@ -107,18 +105,6 @@ void SpreadsheetApp::on_escape_key() {
   }
 }
 
-void SpreadsheetApp::_close_logger() {
-  if (!logger_) return;
-  // The file is closed now; a worker that is still ending and logs through its
-  // own copy of the logger writes nowhere.
-  try {
-    common::close_logger(logger_->name());
-  } catch (...) {
-  }
-  logger_.reset();
-  status_->drop_logger();
-}
-
 void SpreadsheetApp::on_closing() {
   if (closing_) return;
   closing_ = true;
@@ -126,7 +112,16 @@ void SpreadsheetApp::on_closing() {
   capture_->stop();
   ui_poll_timer_->stop();
   status_->stop();
-  _close_logger();
+  if (logger_) {
+    // The file is closed now; a worker that is still ending and logs through its
+    // own copy of the logger writes nowhere.
+    try {
+      common::close_logger(logger_->name());
+    } catch (...) {
+    }
+    logger_.reset();
+    status_->drop_logger();
+  }
 }
 
 void SpreadsheetApp::closeEvent(QCloseEvent* event) {
@@ -134,7 +129,5 @@ void SpreadsheetApp::closeEvent(QCloseEvent* event) {
   event->accept();
   QMainWindow::closeEvent(event);
 }
-
-bool SpreadsheetApp::wait_for_worker(std::chrono::milliseconds bound) const { return run_->wait_for_worker(bound); }
 
 }  // namespace zendri::ui

@@ -16,6 +16,7 @@
 #include "app/ui/row_check_control.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
+#include "app/ui/sheet_editor.hpp"
 
 namespace zendri::ui {
 
@@ -46,7 +47,7 @@ void SpreadsheetApp::_build_row_check_box(QWidget* group, QHBoxLayout* row) {
     explicit RowCheckWindowHost(SpreadsheetApp& window) : w(window) {}
     void update_status(const QString& text) override { w.update_status(text); }
     void keep_row_check(const common::RowCheckSetting& setting, const QString& label) override {
-      w._push_step(std::make_unique<editor::RowCheckStep>(w.document_, label.toStdString(), setting));
+      w.sheet_editor().push_step(std::make_unique<editor::RowCheckStep>(w.document_, label.toStdString(), setting));
     }
     platform::ScreenReader* screen_reader() override { return w.ui_platform().screen; }
     platform::InputBackend* input_backend() override { return w.ui_platform().input; }
@@ -69,7 +70,7 @@ void SpreadsheetApp::_show_screen_wait() {
 void SpreadsheetApp::on_screen_wait_change(double seconds) {
   auto step = std::make_unique<editor::ScreenWaitStep>(document_, "화면 대기 시간", seconds);
   if (!step->changes_anything()) return;
-  _push_step(std::move(step));
+  editor_->push_step(std::move(step));
   update_status(QStringLiteral("화면 대기 시간: %1초").arg(seconds, 0, 'f', 0));
 }
 

@@ -14,6 +14,7 @@
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/config_header.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/run_outcomes.hpp"
 
 namespace zendri::ui {
 
@@ -230,7 +231,7 @@ void SpreadsheetApp::fill_from_adjacent_cells(editor::FillDirection direction) {
     const QString action = down ? QStringLiteral("Ctrl+D 위 셀 복사") : QStringLiteral("Ctrl+R 왼쪽 셀 복사");
     // One undoable step; Ctrl+Z brings the old texts back.
     if (sheet_->fill_from_line(down, plan->source, plan->top, plan->left, plan->bottom, plan->right, action) > 0) {
-      forget_run_marks(plan->top + 1, plan->bottom);  // the filled rows hold other data now
+      if (run_marks_ != nullptr) run_marks_->forget(plan->top + 1, plan->bottom);  // the filled rows hold other data now
     }
     sheet_->redraw();
     update_status(action + QStringLiteral(" 완료"));

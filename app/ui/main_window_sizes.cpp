@@ -10,6 +10,7 @@
 #include "app/ui/main_window.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/sheet_sizes.hpp"
+#include "app/ui/sheet_editor.hpp"
 
 namespace zendri::ui {
 
@@ -36,7 +37,7 @@ void SpreadsheetApp::clear_all_coordinates() {
   }
   const editor::RecordsCapture capture(document_);
   document_.clear_coordinates_and_events();
-  _record_step(capture.finish(document_, "이벤트 초기화"));
+  editor_->record_step(capture.finish(document_, "이벤트 초기화"));
   _setup_config_headers();
   update_status(QStringLiteral("이벤트 설정이 초기화되었습니다."));
 }
@@ -52,7 +53,7 @@ void SpreadsheetApp::_sync_live_column_settings() {
     event = common::normalize_event_name(w_.start_event_combo->currentText().toStdString());
   }
   auto step = std::make_unique<editor::StartActionStep>(document_, "시작 설정", std::move(coordinate), std::move(event));
-  if (step->changes_anything()) _push_step(std::move(step));
+  if (step->changes_anything()) editor_->push_step(std::move(step));
 }
 
 }  // namespace zendri::ui

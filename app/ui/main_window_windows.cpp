@@ -34,6 +34,7 @@
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
 #include "app/ui/window_mark.hpp"
+#include "app/ui/sheet_editor.hpp"
 
 namespace zendri::ui {
 
@@ -70,7 +71,7 @@ QWidget* SpreadsheetApp::_build_window_tools(QWidget* parent) {
   row->addSpacing(4);
   w_.pace_control = new PaceControl(group, [this] { return document_.run_pace(); },
                                     [this](const common::RunPaceSetting& setting) {
-                                      _push_step(std::make_unique<editor::RunPaceStep>(document_, "속도", setting));
+                                      editor_->push_step(std::make_unique<editor::RunPaceStep>(document_, "속도", setting));
                                       update_status(PaceControl::change_text(setting));
                                     });
   row->addWidget(w_.pace_control, 0, Qt::AlignVCenter);
@@ -134,7 +135,7 @@ void SpreadsheetApp::_show_start_window_mark() {
 
 void SpreadsheetApp::unbind_start_window() {
   if (!document_.start_window()) return;
-  _push_step(std::make_unique<editor::StartActionStep>(document_, "시작 좌표 창 고정 해제", document_.start_coordinate(),
+  editor_->push_step(std::make_unique<editor::StartActionStep>(document_, "시작 좌표 창 고정 해제", document_.start_coordinate(),
                                                         document_.start_event(), std::nullopt));
   _show_start_window_mark();
   update_status(QStringLiteral("첫 시작 좌표의 창 고정을 풀었습니다. 이제 화면 좌표 그대로 씁니다. (Ctrl+Z로 되돌릴 수 있습니다)"));
@@ -142,7 +143,7 @@ void SpreadsheetApp::unbind_start_window() {
 
 void SpreadsheetApp::on_window_wait_change(double seconds) {
   if (seconds == document_.window_wait_seconds()) return;
-  _push_step(std::make_unique<editor::WindowWaitStep>(document_, "창 대기 시간", seconds));
+  editor_->push_step(std::make_unique<editor::WindowWaitStep>(document_, "창 대기 시간", seconds));
   update_status(QStringLiteral("대상 창 대기 시간: %1초").arg(to_q(common::format_real(seconds))));
 }
 

@@ -27,7 +27,7 @@ class WindowRecoveryHost final : public RecoveryHost {
   void add_debug_message(const QString& text) override { w_.add_debug_message(text); }
   void update_status(const QString& text) override { w_.update_status(text); }
 
-  const editor::UndoHistory& history() const override { return w_.undo_history(); }
+  const editor::UndoHistory& history() const override { return w_.sheet_editor().history(); }
   void watch_changes(QObject* context, std::function<void()> changed) override {
     // The editor outlives no window; the keeper may go first.
     w_.sheet_editor().watch_history([guard = QPointer<QObject>(context), changed] {

@@ -19,6 +19,7 @@
 #include "app/ui/main_window.hpp"
 #include "app/ui/position_overlay.hpp"
 #include "app/ui/window_mark.hpp"
+#include "app/ui/sheet_editor.hpp"
 
 using namespace zendri;
 using platform::FakeInput;
@@ -93,7 +94,7 @@ class TestBoundPositions : public QObject {
     QVERIFY(!w_->document().column_configs().find(1)->window.has_value());
     QCOMPARE(w_->document().column_configs().find(1)->coordinates, std::string("650,340"));
     QTRY_VERIFY(ui::window_mark_of(entry) == nullptr);
-    w_->undo_last_edit();
+    w_->sheet_editor().undo();
     QVERIFY(w_->document().column_configs().find(1)->window.has_value());
     QVERIFY(ui::window_mark_of(w_->config_header().coord_entry(1)) != nullptr);
 
@@ -121,7 +122,7 @@ class TestBoundPositions : public QObject {
     QCOMPARE(wait->value(), common::DEFAULT_WINDOW_WAIT_SECONDS);
     wait->setValue(12.5);
     QCOMPARE(w_->document().window_wait_seconds(), 12.5);
-    w_->undo_last_edit();
+    w_->sheet_editor().undo();
     QCOMPARE(w_->document().window_wait_seconds(), common::DEFAULT_WINDOW_WAIT_SECONDS);
     QCOMPARE(wait->value(), common::DEFAULT_WINDOW_WAIT_SECONDS);
   }

@@ -17,6 +17,7 @@
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/setting_spinbox.hpp"
 #include "app/ui/theme.hpp"
+#include "app/ui/run_controller.hpp"
 
 using zendri::automation::RowOutcome;
 using zendri::automation::RowState;
@@ -59,7 +60,7 @@ class TestRunOutcomes : public QObject {
   }
   void wait_for_run_end(int ms) {
     QTRY_VERIFY_WITH_TIMEOUT(!w_->automation_running(), ms);
-    QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(2000)));
+    QVERIFY(w_->run_controller().wait_for_worker(std::chrono::milliseconds(2000)));
   }
   // The colour of a row index cell, right of its bar.
   QColor index_colour(int grid_index) {
@@ -84,7 +85,7 @@ class TestRunOutcomes : public QObject {
   void cleanup() {
     if (w_ && w_->automation_running()) {
       w_->_request_automation_stop();
-      QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(3000)));
+      QVERIFY(w_->run_controller().wait_for_worker(std::chrono::milliseconds(3000)));
     }
     w_.reset();
   }
@@ -176,7 +177,7 @@ class TestRunOutcomes : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(w_->engine()->paused(), 3000);
     QTRY_COMPARE(w_->run_control().pause_button()->text(), QStringLiteral("▶  계속 (`)"));
     QTRY_COMPARE(status(), QStringLiteral("⏸️ 일시정지됨 - ` 키나 계속 버튼으로 재개 (ESC: 중단)"));
-    QVERIFY(!w_->run_locks_edits());  // paused: the user may fix a value
+    QVERIFY(!w_->run_controller().locks_edits());  // paused: the user may fix a value
     QVERIFY(w_->config_header().widget()->isEnabled());
     const size_t sent = input_->texts().size();
     QTest::qWait(600);
@@ -192,7 +193,7 @@ class TestRunOutcomes : public QObject {
     QTest::keyClick(w_->config_header().delay_spinbox(1), Qt::Key_QuoteLeft);
     QTRY_VERIFY_WITH_TIMEOUT(!w_->engine()->paused(), 2000);
     QCOMPARE(w_->run_control().pause_button()->text(), QStringLiteral("‖  일시정지 (`)"));
-    QVERIFY(w_->run_locks_edits());
+    QVERIFY(w_->run_controller().locks_edits());
     QVERIFY(!w_->config_header().widget()->isEnabled());
     QTRY_COMPARE(status(), QStringLiteral("3초 후 다시 시작합니다... (ESC: 중단, `: 일시정지)"));
     wait_for_run_end(15000);
