@@ -9,6 +9,8 @@
 #include "app/ui/run_controller.hpp"
 #include "app/ui/sheet_sizes.hpp"
 #include "app/ui/run_launcher.hpp"
+#include "app/ui/position_preview.hpp"
+#include "app/ui/selection_keys.hpp"
 
 #include <QApplication>
 #include <QComboBox>

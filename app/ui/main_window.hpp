@@ -12,7 +12,7 @@
 //   main_window_grid.cpp      the grid: creation, bindings, note row, clearing
 //   main_window_alignment.cpp text alignment and the alignment maps
 //   main_window_sizes.cpp     the sizes' and header sync's names (sheet_sizes)
-//   main_window_selection.cpp Ctrl+A, Ctrl+Shift+arrows, Ctrl+D and Ctrl+R
+//   main_window_selection.cpp the names of Ctrl+A, Ctrl+Shift+arrows, Ctrl+D, Ctrl+R
 //   main_window_resume.cpp    the run launcher's wiring, the pause key
 //   main_window_lock.cpp      no edits during a run: the event filter and the veil
 #pragma once
@@ -49,7 +49,6 @@
 #include "app/ui/automation_runtime.hpp"
 #include "app/ui/build_config.hpp"
 #include "app/ui/dialogs.hpp"
-#include "app/ui/position_overlay.hpp"
 
 class QAbstractScrollArea;
 class QComboBox;
@@ -87,6 +86,8 @@ class CaptureHost;
 class ConfigHeader;
 class ConfigHeaderHost;
 class PaceControl;
+class PositionPreview;
+class PositionPreviewHost;
 class RowCheckControl;
 class Panel;
 class ProfileCard;
@@ -97,6 +98,8 @@ class RunLauncher;
 class RunLauncherHost;
 class RunLog;
 class RunOutcomeMarks;
+class SelectionKeys;
+class SelectionKeysHost;
 class SettingSpinBox;
 class SheetEditor;
 class SheetEditorHost;
@@ -204,9 +207,8 @@ class SpreadsheetApp : public QMainWindow {
   // Row outcome marks of the latest run (owned by the grid).
   RunOutcomeMarks* run_marks() const { return run_marks_; }
   const automation::CoordinateCapture& capture() const;
-  // The Ctrl+Shift+arrow selection's anchor and focus cell (grid indices).
-  std::optional<std::pair<int, int>> selection_anchor() const { return ctrl_shift_selection_anchor; }
-  std::optional<std::pair<int, int>> selection_focus() const { return ctrl_shift_selection_focus; }
+  // The grid's Ctrl+A, Ctrl+Shift+arrow, Ctrl+D and Ctrl+R (selection_keys).
+  SelectionKeys& selection_keys() const { return *selection_; }
   bool automation_running() const;
   // The run's one state (idle, running, paused, stopping) and its worker.
   RunController& run_controller() const { return *run_; }
@@ -248,9 +250,7 @@ class SpreadsheetApp : public QMainWindow {
   // main thread each puts its UI message on the queue instead.
   void _poll_ui_queue();
   void update_status(const QString& text);
-  void update_status(const std::string& text) { update_status(QString::fromStdString(text)); }
   void add_debug_message(const QString& text);
-  void add_debug_message(const std::string& text) { add_debug_message(QString::fromStdString(text)); }
   void _add_debug_message_batch(const std::vector<QString>& messages);
   void _update_progress_bar(double value, double maximum, const QString& text);
   void _set_automation_buttons_state(bool running = false);
@@ -291,7 +291,8 @@ class SpreadsheetApp : public QMainWindow {
   void add_rows();
 
   // ---------------------------------------------------------------------------
-  // Region selection and fill by keyboard (main_window_selection.cpp)
+  // Region selection and fill by keyboard (main_window_selection.cpp; the work is
+  // SelectionKeys')
   void select_contiguous_region();
   void select_contiguous_direction(editor::Direction direction);
   void fill_from_adjacent_cells(editor::FillDirection direction);
@@ -345,13 +346,8 @@ class SpreadsheetApp : public QMainWindow {
   void unbind_start_window();
   // The wait box's value, committed as an undo step.
   void on_window_wait_change(double seconds);
-  // "위치 보기": shows every position over the screens, or hides them.
-  void toggle_position_preview();
-  void hide_position_preview();
-  // The markers the preview shows now, and the status text naming positions
-  // outside every screen (empty when there is none).
-  std::vector<PositionMarker> position_markers(QStringList* off_screen = nullptr);
-  PositionOverlay* position_overlay() const { return overlay_; }
+  // "위치 보기": every position over the screens (position_preview).
+  PositionPreview& position_preview() const { return *preview_; }
   // The window a captured position binds to (none on our own windows), and the
   // start coordinate's chain mark.
   std::optional<common::WindowBinding> _binding_at(int x, int y);
@@ -405,7 +401,6 @@ class SpreadsheetApp : public QMainWindow {
   void _set_window_icon();
   void setup_keyboard_shortcuts();
   void create_grid();
-  void _bind_selection_shortcuts();
   void _init_run_flow();
   void _init_run_outcomes();
 
@@ -464,9 +459,8 @@ class SpreadsheetApp : public QMainWindow {
   // "위치 잡기", a group of the toolbar; the footer's "설정".
   QWidget* _build_capture_tools(QWidget* group);  // the "위치 잡기" button, in the given group
   QLabel* _build_settings_link(QWidget* parent);
-  QPointer<PositionOverlay> overlay_;
-  QPointer<CaptureBar> preview_bar_;  // its "닫기", above every window
-  QTimer* overlay_esc_job_ = nullptr;
+  PositionPreview* preview_ = nullptr;
+  std::unique_ptr<PositionPreviewHost> preview_host_;
 
   // The program's settings and their file; the pause key's shortcut.
   common::AppSettings app_settings_;
@@ -479,12 +473,8 @@ class SpreadsheetApp : public QMainWindow {
   std::unique_ptr<CaptureHost> capture_host_;
 
   // Selection by keyboard.
-  std::optional<std::pair<int, int>> ctrl_shift_selection_anchor;
-  std::optional<std::pair<int, int>> ctrl_shift_selection_focus;
-  // The selection the last Ctrl+A made (top, left, bottom + 1, right + 1), until
-  // anything else changes the selection: a second Ctrl+A then selects everything.
-  std::optional<std::array<int, 4>> ctrl_a_selection_;
-  bool ctrl_a_selecting_ = false;
+  SelectionKeys* selection_ = nullptr;
+  std::unique_ptr<SelectionKeysHost> selection_host_;
 
   // The status label, its return to the hint, the run log's lines (status_line).
   StatusLine* status_ = nullptr;

@@ -17,6 +17,7 @@
 #include "app/ui/theme.hpp"
 #include "app/ui/window_mark.hpp"
 #include "app/ui/sheet_editor.hpp"
+#include "app/ui/position_preview.hpp"
 
 namespace zendri::ui {
 
@@ -36,6 +37,8 @@ void SpreadsheetApp::_init_run_flow() {
   connect(w_.start_event_combo, &QComboBox::activated, this,
           [this](int index) { on_start_event_change(w_.start_event_combo->itemText(index)); });
   show_start_action();
+
+  preview_->set_button(w_.preview_button);
 
   // The buttons of the run-control card and the toolbar's "이벤트 초기화".
   run_control_->set_commands({

@@ -15,6 +15,7 @@
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/sheet_sizes.hpp"
 #include "app/ui/widgets.hpp"
+#include "app/ui/selection_keys.hpp"
 
 namespace zendri::ui {
 
@@ -60,7 +61,7 @@ void SpreadsheetApp::create_grid() {
   }
 
   // 6. Region selection and fill shortcuts; the context menus.
-  _bind_selection_shortcuts();
+  selection_->attach(sheet_);
   _bind_grid_menus();
 
   // 7. Resize handlers.

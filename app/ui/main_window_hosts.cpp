@@ -16,6 +16,8 @@
 #include "app/ui/sheet_editor.hpp"
 #include "app/ui/sheet_sizes.hpp"
 #include "app/ui/run_controller.hpp"
+#include "app/ui/position_preview.hpp"
+#include "app/ui/selection_keys.hpp"
 
 namespace zendri::ui {
 
@@ -102,6 +104,30 @@ class WindowHeaderHost final : public ConfigHeaderHost {
   SheetSizes& sizes_;
 };
 
+class WindowPreviewHost final : public PositionPreviewHost {
+ public:
+  explicit WindowPreviewHost(SpreadsheetApp& window) : w_(window) {}
+  void update_status(const QString& text) override { w_.update_status(text); }
+  QString column_label(int column) override { return w_.get_column_label(column); }
+
+ private:
+  SpreadsheetApp& w_;
+};
+
+class WindowSelectionHost final : public SelectionKeysHost {
+ public:
+  explicit WindowSelectionHost(SpreadsheetApp& window) : w_(window) {}
+  Dialogs& dialogs() override { return w_.dialogs(); }
+  QWidget* dialog_parent() override { return &w_; }
+  void update_status(const QString& text) override { w_.update_status(text); }
+  void rows_replaced(int first_grid_row, int last_grid_row) override {
+    if (RunOutcomeMarks* marks = w_.run_marks()) marks->forget(first_grid_row, last_grid_row);
+  }
+
+ private:
+  SpreadsheetApp& w_;
+};
+
 class WindowCaptureHost final : public CaptureHost {
  public:
   explicit WindowCaptureHost(SpreadsheetApp& window) : w_(window) {}
@@ -109,7 +135,7 @@ class WindowCaptureHost final : public CaptureHost {
   void update_status(const QString& text) override { w_.update_status(text); }
   void add_debug_message(const QString& text) override { w_.add_debug_message(text); }
   std::optional<common::WindowBinding> binding_at(int x, int y) override { return w_._binding_at(x, y); }
-  void hide_position_preview() override { w_.hide_position_preview(); }
+  void hide_position_preview() override { w_.position_preview().hide(); }
   void show_start_window_mark() override { w_._show_start_window_mark(); }
   // Out of the way: minimised (a window manager hides it) and below every other
   // window (without one); back as it was, in front. The window is never unmapped,
@@ -143,6 +169,10 @@ void SpreadsheetApp::_init_hosts() {
   sizes_ = new SheetSizes(document_, *sizes_host_, this);
   header_host_ = std::make_unique<WindowHeaderHost>(*this, *sizes_);
   profile_host_ = editor_->make_profile_host();
+  selection_host_ = std::make_unique<WindowSelectionHost>(*this);
+  selection_ = new SelectionKeys(document_, *selection_host_, this);
+  preview_host_ = std::make_unique<WindowPreviewHost>(*this);
+  preview_ = new PositionPreview(document_, platform_, *preview_host_, this);
   capture_host_ = std::make_unique<WindowCaptureHost>(*this);
   capture_ = new CaptureController(*capture_host_, document_, *editor_, this);
 }

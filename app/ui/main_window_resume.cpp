@@ -14,6 +14,7 @@
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/run_records_keeper.hpp"
 #include "app/ui/status_line.hpp"
+#include "app/ui/position_preview.hpp"
 
 namespace zendri::ui {
 
@@ -59,7 +60,7 @@ class WindowLaunchHost final : public RunLauncherHost {
   void mark_missing_positions(const std::vector<int>& columns) override {
     if (header_ != nullptr) header_->mark_missing_positions(columns);
   }
-  void hide_position_preview() override { w_.hide_position_preview(); }
+  void hide_position_preview() override { w_.position_preview().hide(); }
   void run_starting(const std::vector<automation::PlanEntry>& plan, const automation::RowData& rows) override {
     if (w_.run_records != nullptr) w_.run_records->run_starting(plan, rows);
   }

@@ -29,6 +29,7 @@
 #include "app/ui/run_log.hpp"
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/run_records_keeper.hpp"
+#include "app/ui/position_preview.hpp"
 
 namespace zendri::ui {
 
@@ -90,8 +91,8 @@ void SpreadsheetApp::force_stop_automation() {
 }
 
 void SpreadsheetApp::on_escape_key() {
-  if (overlay_ != nullptr && overlay_->isVisible()) {
-    hide_position_preview();
+  if (preview_->showing()) {
+    preview_->hide();
     return;
   }
   if (capture().active()) {

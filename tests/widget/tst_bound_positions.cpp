@@ -20,6 +20,7 @@
 #include "app/ui/position_overlay.hpp"
 #include "app/ui/window_mark.hpp"
 #include "app/ui/sheet_editor.hpp"
+#include "app/ui/position_preview.hpp"
 
 using namespace zendri;
 using platform::FakeInput;
@@ -138,8 +139,8 @@ class TestBoundPositions : public QObject {
     configs[3].event = "우클릭";
     configs[3].window = common::WindowBinding{"gone.exe", "Gone", "", 1, 1};
     desk_->move(form_, 900, 500);
-    w_->toggle_position_preview();
-    ui::PositionOverlay* overlay = w_->position_overlay();
+    w_->position_preview().toggle();
+    ui::PositionOverlay* overlay = w_->position_preview().overlay();
     QVERIFY(overlay != nullptr && overlay->isVisible());
     QVERIFY(overlay->windowFlags() & Qt::WindowTransparentForInput);
     QVERIFY(overlay->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -178,7 +179,7 @@ class TestBoundPositions : public QObject {
     QTest::mouseClick(close_bar->cancel_button(), Qt::LeftButton);
     QVERIFY(!overlay->isVisible());
     QVERIFY(!close_bar->isVisible());
-    w_->toggle_position_preview();
+    w_->position_preview().toggle();
     QVERIFY(overlay->isVisible() && close_bar->isVisible());
     // ESC, whichever program has the focus, closes it.
     input_->set_physical_down(vk::ESCAPE, true);

@@ -27,6 +27,7 @@
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/run_controller.hpp"
 #include "app/ui/sheet_editor.hpp"
+#include "app/ui/position_preview.hpp"
 #include "support/temp_folder.hpp"
 
 using zendri::platform::FakeInput;
@@ -208,7 +209,7 @@ class TestRunLock : public QObject {
       QVERIFY2(menus_ == 0, name);
       QVERIFY2(extra_clicks == 0, name);
       QVERIFY2(visible_windows() == windows, name);
-      QVERIFY2(w_->position_overlay() == nullptr || !w_->position_overlay()->isVisible(), name);
+      QVERIFY2(w_->position_preview().overlay() == nullptr || !w_->position_preview().overlay()->isVisible(), name);
       QVERIFY2(w_->run_controller().state() == RunState::running, name);
     }
     QVERIFY(store.open(QIODevice::ReadOnly));
