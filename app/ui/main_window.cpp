@@ -11,6 +11,7 @@
 #include "app/ui/run_launcher.hpp"
 #include "app/ui/position_preview.hpp"
 #include "app/ui/selection_keys.hpp"
+#include "app/ui/start_action_tools.hpp"
 
 #include <QApplication>
 #include <QComboBox>

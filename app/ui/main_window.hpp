@@ -102,6 +102,8 @@ class SelectionKeys;
 class SelectionKeysHost;
 class SettingSpinBox;
 class SheetEditor;
+class StartActionHost;
+class StartActionTools;
 class SheetEditorHost;
 class SheetGrid;
 class SheetSizes;
@@ -250,7 +252,9 @@ class SpreadsheetApp : public QMainWindow {
   // main thread each puts its UI message on the queue instead.
   void _poll_ui_queue();
   void update_status(const QString& text);
+  void update_status(const std::string& text) { update_status(QString::fromStdString(text)); }
   void add_debug_message(const QString& text);
+  void add_debug_message(const std::string& text) { add_debug_message(QString::fromStdString(text)); }
   void _add_debug_message_batch(const std::vector<QString>& messages);
   void _update_progress_bar(double value, double maximum, const QString& text);
   void _set_automation_buttons_state(bool running = false);
@@ -331,27 +335,17 @@ class SpreadsheetApp : public QMainWindow {
   void _end_capture_for(int target);
   // Delete / BackSpace in the start coordinate entry.
   void clear_start_coordinate();
-  void on_start_event_change(const QString& text);
-  // The toolbar's start entry and event box shown from the document.
-  void show_start_action();
-
-  // ---------------------------------------------------------------------------
-  // The profile's screen-check wait time in the toolbar (main_window_screen_check.cpp)
-  void on_screen_wait_change(double seconds);
+  // The toolbar's start action, its chain mark and the waits around it
+  // (start_action_tools).
+  StartActionTools& start_action_tools() const { return *start_tools_; }
   static QString _format_coordinate_display(const QString& stored);
 
   // ---------------------------------------------------------------------------
   // Bound positions and the position preview (main_window_windows.cpp)
-  // The start coordinate becomes a plain screen position (an undo step).
-  void unbind_start_window();
-  // The wait box's value, committed as an undo step.
-  void on_window_wait_change(double seconds);
   // "위치 보기": every position over the screens (position_preview).
   PositionPreview& position_preview() const { return *preview_; }
-  // The window a captured position binds to (none on our own windows), and the
-  // start coordinate's chain mark.
+  // The window a captured position binds to (none on our own windows).
   std::optional<common::WindowBinding> _binding_at(int x, int y);
-  void _show_start_window_mark();
 
   // ---------------------------------------------------------------------------
   // Runs (main_window_run.cpp, main_window_resume.cpp)
@@ -389,7 +383,6 @@ class SpreadsheetApp : public QMainWindow {
   void _build_status_bar(QWidget* parent, QVBoxLayout* column);
   void _build_screen_wait_box(QWidget* group, QHBoxLayout* row);
   void _build_row_check_box(QWidget* group, QHBoxLayout* row);
-  void _show_screen_wait();
   void _build_footer(QWidget* parent, QVBoxLayout* column);
   void _bring_to_front();
   // The first size and place: 1400 x 850 where it fits the free area of the screen
@@ -459,6 +452,8 @@ class SpreadsheetApp : public QMainWindow {
   // "위치 잡기", a group of the toolbar; the footer's "설정".
   QWidget* _build_capture_tools(QWidget* group);  // the "위치 잡기" button, in the given group
   QLabel* _build_settings_link(QWidget* parent);
+  StartActionTools* start_tools_ = nullptr;
+  std::unique_ptr<StartActionHost> start_host_;
   PositionPreview* preview_ = nullptr;
   std::unique_ptr<PositionPreviewHost> preview_host_;
 

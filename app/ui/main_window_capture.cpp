@@ -18,6 +18,7 @@
 #include "app/ui/window_mark.hpp"
 #include "app/ui/sheet_editor.hpp"
 #include "app/ui/position_preview.hpp"
+#include "app/ui/start_action_tools.hpp"
 
 namespace zendri::ui {
 
@@ -35,8 +36,10 @@ void SpreadsheetApp::_init_run_flow() {
   start_coord_entry->installEventFilter(header_->input_filter());
   capture_->attach(header_, start_coord_entry);
   connect(w_.start_event_combo, &QComboBox::activated, this,
-          [this](int index) { on_start_event_change(w_.start_event_combo->itemText(index)); });
-  show_start_action();
+          [this](int index) { start_tools_->on_event_change(w_.start_event_combo->itemText(index)); });
+  start_tools_->set_widgets({w_.start_coord_entry, w_.start_event_combo, w_.screen_wait_spin, w_.window_wait_box,
+                             w_.pace_control, w_.row_check_control});
+  start_tools_->show();
 
   preview_->set_button(w_.preview_button);
 
@@ -62,29 +65,6 @@ void SpreadsheetApp::_end_capture_for(int target) { capture_->end_for(target); }
 void SpreadsheetApp::clear_start_coordinate() { capture_->clear_start_coordinate(); }
 const automation::CoordinateCapture& SpreadsheetApp::capture() const { return capture_->capture(); }
 bool SpreadsheetApp::capture_polling() const { return capture_->polling(); }
-
-void SpreadsheetApp::show_start_action() {
-  if (QLineEdit* entry = w_.start_coord_entry) {
-    entry->clear();
-    if (!document_.start_coordinate().empty()) {
-      entry->setText(_format_coordinate_display(to_q(document_.start_coordinate())));
-      entry->setCursorPosition(0);
-    }
-  }
-  if (QComboBox* combo = w_.start_event_combo) {
-    const int index = combo->findText(to_q(common::normalize_event_name(document_.start_event())));
-    combo->setCurrentIndex(index >= 0 ? index : 0);
-  }
-  _show_screen_wait();
-  _show_start_window_mark();
-}
-
-void SpreadsheetApp::on_start_event_change(const QString& text) {
-  const std::string event = common::normalize_event_name(text.toStdString());
-  auto step = std::make_unique<editor::StartActionStep>(document_, "시작 이벤트", document_.start_coordinate(), event);
-  if (step->changes_anything()) editor_->push_step(std::move(step));
-  update_status(QStringLiteral("첫 시작 이벤트: %1").arg(event.empty() ? QStringLiteral("(없음)") : to_q(event)));
-}
 
 QString SpreadsheetApp::_format_coordinate_display(const QString& stored) {
   return to_q(profiles::format_coordinate_display_text(stored.toStdString()));

@@ -18,6 +18,8 @@
 #include "app/ui/run_controller.hpp"
 #include "app/ui/position_preview.hpp"
 #include "app/ui/selection_keys.hpp"
+#include "app/ui/start_action_tools.hpp"
+#include "app/ui/run_records_keeper.hpp"
 
 namespace zendri::ui {
 
@@ -47,7 +49,7 @@ class WindowSheetHost final : public SheetEditorHost {
   }
   void show_header_column(int column) override { w_.config_header().show_column(column); }
   void sync_header_widths() override { w_.sync_header_widths(); }
-  void show_start_action() override { w_.show_start_action(); }
+  void show_start_action() override { w_.start_action_tools().show(); }
   void cancel_capture() override { w_.cancel_coord_input_mode(); }
   QString column_label(int column) override { return w_.get_column_label(column); }
   void forget_all_run_marks() override {
@@ -128,6 +130,19 @@ class WindowSelectionHost final : public SelectionKeysHost {
   SpreadsheetApp& w_;
 };
 
+class WindowStartHost final : public StartActionHost {
+ public:
+  explicit WindowStartHost(SpreadsheetApp& window) : w_(window) {}
+  void update_status(const QString& text) override { w_.update_status(text); }
+  void push_step(std::unique_ptr<editor::UndoStep> step) override { w_.sheet_editor().push_step(std::move(step)); }
+  void show_records_choice() override {
+    if (w_.run_records != nullptr) w_.run_records->show_choice();
+  }
+
+ private:
+  SpreadsheetApp& w_;
+};
+
 class WindowCaptureHost final : public CaptureHost {
  public:
   explicit WindowCaptureHost(SpreadsheetApp& window) : w_(window) {}
@@ -136,7 +151,7 @@ class WindowCaptureHost final : public CaptureHost {
   void add_debug_message(const QString& text) override { w_.add_debug_message(text); }
   std::optional<common::WindowBinding> binding_at(int x, int y) override { return w_._binding_at(x, y); }
   void hide_position_preview() override { w_.position_preview().hide(); }
-  void show_start_window_mark() override { w_._show_start_window_mark(); }
+  void show_start_window_mark() override { w_.start_action_tools().show_window_mark(); }
   // Out of the way: minimised (a window manager hides it) and below every other
   // window (without one); back as it was, in front. The window is never unmapped,
   // so it keeps its native window and its place.
@@ -169,6 +184,8 @@ void SpreadsheetApp::_init_hosts() {
   sizes_ = new SheetSizes(document_, *sizes_host_, this);
   header_host_ = std::make_unique<WindowHeaderHost>(*this, *sizes_);
   profile_host_ = editor_->make_profile_host();
+  start_host_ = std::make_unique<WindowStartHost>(*this);
+  start_tools_ = new StartActionTools(document_, *start_host_, this);
   selection_host_ = std::make_unique<WindowSelectionHost>(*this);
   selection_ = new SelectionKeys(document_, *selection_host_, this);
   preview_host_ = std::make_unique<WindowPreviewHost>(*this);

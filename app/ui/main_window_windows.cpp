@@ -36,6 +36,7 @@
 #include "app/ui/window_mark.hpp"
 #include "app/ui/sheet_editor.hpp"
 #include "app/ui/position_preview.hpp"
+#include "app/ui/start_action_tools.hpp"
 
 namespace zendri::ui {
 
@@ -66,7 +67,7 @@ QWidget* SpreadsheetApp::_build_window_tools(QWidget* parent) {
   wait->setValue(document_.window_wait_seconds());
   wait->setToolTip(label->toolTip());
   wait->setKeyboardTracking(false);
-  connect(wait, &QDoubleSpinBox::valueChanged, this, &SpreadsheetApp::on_window_wait_change);
+  connect(wait, &QDoubleSpinBox::valueChanged, start_tools_, &StartActionTools::on_window_wait_change);
   row->addWidget(wait, 0, Qt::AlignVCenter);
   row->addSpacing(4);
   w_.pace_control = new PaceControl(group, [this] { return document_.run_pace(); },
@@ -121,30 +122,6 @@ std::optional<common::WindowBinding> SpreadsheetApp::_binding_at(int x, int y) {
   const platform::WindowHandle at = windows->window_at({x, y});
   if (at == 0 || std::find(own.begin(), own.end(), at) != own.end()) return std::nullopt;
   return automation::binding_at(*windows, {x, y});
-}
-
-void SpreadsheetApp::_show_start_window_mark() {
-  show_window_mark(w_.start_coord_entry, document_.start_window(), [this] { unbind_start_window(); });
-  if (QDoubleSpinBox* wait = w_.window_wait_box; wait != nullptr && wait->value() != document_.window_wait_seconds()) {
-    const QSignalBlocker quiet(wait);
-    wait->setValue(document_.window_wait_seconds());
-  }
-  if (w_.pace_control != nullptr) w_.pace_control->show_setting();
-  if (run_records != nullptr) run_records->show_choice();
-}
-
-void SpreadsheetApp::unbind_start_window() {
-  if (!document_.start_window()) return;
-  editor_->push_step(std::make_unique<editor::StartActionStep>(document_, "시작 좌표 창 고정 해제", document_.start_coordinate(),
-                                                        document_.start_event(), std::nullopt));
-  _show_start_window_mark();
-  update_status(QStringLiteral("첫 시작 좌표의 창 고정을 풀었습니다. 이제 화면 좌표 그대로 씁니다. (Ctrl+Z로 되돌릴 수 있습니다)"));
-}
-
-void SpreadsheetApp::on_window_wait_change(double seconds) {
-  if (seconds == document_.window_wait_seconds()) return;
-  editor_->push_step(std::make_unique<editor::WindowWaitStep>(document_, "창 대기 시간", seconds));
-  update_status(QStringLiteral("대상 창 대기 시간: %1초").arg(to_q(common::format_real(seconds))));
 }
 
 common::AppSettings SpreadsheetApp::_load_app_settings(const std::filesystem::path& file) {

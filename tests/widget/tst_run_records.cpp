@@ -21,6 +21,7 @@
 #include "app/ui/run_records_keeper.hpp"
 #include "app/ui/run_controller.hpp"
 #include "app/ui/sheet_editor.hpp"
+#include "app/ui/start_action_tools.hpp"
 #include "support/temp_folder.hpp"
 
 using zendri::automation::RowState;
@@ -112,7 +113,7 @@ class TestRunRecords : public QObject {
     QCOMPARE(box->currentText(), QStringLiteral("자동"));
     // What a load shows.
     w_->document().set_evidence_mode(zendri::common::EvidenceMode::every_row);
-    w_->show_start_action();
+    w_->start_action_tools().show();
     QCOMPARE(box->currentText(), QStringLiteral("모든 행"));
     box->setCurrentIndex(2);
     QCOMPARE(w_->document().evidence_mode(), zendri::common::EvidenceMode::failed_rows);

@@ -20,6 +20,7 @@
 #include "app/ui/profile_card.hpp"
 #include "app/ui/setting_spinbox.hpp"
 #include "app/ui/sheet_editor.hpp"
+#include "app/ui/start_action_tools.hpp"
 #include "support/temp_folder.hpp"
 
 using namespace zendri;
@@ -264,7 +265,7 @@ class TestUndoHistory : public QObject {
     grid()->select_cell(1, 1);
     w_->apply_text_alignment(QStringLiteral("right"));
     grid()->column_header()->resizeSection(2, 77);
-    w_->on_start_event_change(QStringLiteral("클릭"));
+    w_->start_action_tools().on_event_change(QStringLiteral("클릭"));
     grid()->paste_text("x\ty", 4, 10);                      // past the right edge: the grid grows
     dialogs_->integer_answers = {3};
     w_->add_rows();
