@@ -157,7 +157,10 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   _init_run_outcomes();
   refresh_profile_list();
   settings_file_ = options.data_dir / std::string(common::APP_SETTINGS_FILE_NAME);
-  apply_app_settings(_load_app_settings(settings_file_));
+  std::string settings_error;
+  const common::AppSettings settings = common::load_app_settings(settings_file_, &settings_error);
+  if (!settings_error.empty()) add_debug_message(QString::fromStdString(settings_error));
+  apply_app_settings(settings);
 
   // 9. ESC and the close request (closeEvent).
   setup_keyboard_shortcuts();

@@ -331,8 +331,6 @@ class SpreadsheetApp : public QMainWindow {
   void on_start_coord_click();
   void cancel_coord_input_mode();
   void set_coord_from_click(int x, int y);
-  // A capture waiting for `target` (a column or the start coordinate) ends.
-  void _end_capture_for(int target);
   // Delete / BackSpace in the start coordinate entry.
   void clear_start_coordinate();
   // The toolbar's start action, its chain mark and the waits around it
@@ -461,7 +459,6 @@ class SpreadsheetApp : public QMainWindow {
   common::AppSettings app_settings_;
   std::filesystem::path settings_file_;
   QShortcut* pause_shortcut_ = nullptr;
-  common::AppSettings _load_app_settings(const std::filesystem::path& file);
 
   // Coordinate capture.
   CaptureController* capture_ = nullptr;

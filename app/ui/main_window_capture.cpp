@@ -61,7 +61,6 @@ void SpreadsheetApp::on_start_coord_click() {
 }
 void SpreadsheetApp::set_coord_from_click(int x, int y) { capture_->capture_at(x, y); }
 void SpreadsheetApp::cancel_coord_input_mode() { capture_->cancel(); }
-void SpreadsheetApp::_end_capture_for(int target) { capture_->end_for(target); }
 void SpreadsheetApp::clear_start_coordinate() { capture_->clear_start_coordinate(); }
 const automation::CoordinateCapture& SpreadsheetApp::capture() const { return capture_->capture(); }
 bool SpreadsheetApp::capture_polling() const { return capture_->polling(); }

@@ -84,7 +84,8 @@ class WindowSizesHost final : public SheetSizesHost {
 
 class WindowHeaderHost final : public ConfigHeaderHost {
  public:
-  WindowHeaderHost(SpreadsheetApp& window, SheetSizes& sizes) : w_(window), sizes_(sizes) {}
+  WindowHeaderHost(SpreadsheetApp& window, SheetSizes& sizes, CaptureController& capture)
+      : w_(window), sizes_(sizes), capture_(capture) {}
 
   void open_column_menu(int column, const QPoint& global_pos) override {
     w_.sheet_editor().open_column_menu(column, global_pos, w_.menu_hook);
@@ -95,7 +96,7 @@ class WindowHeaderHost final : public ConfigHeaderHost {
   void clear_start_coordinate() override { w_.clear_start_coordinate(); }
   void update_status(const QString& text) override { w_.update_status(text); }
   void show_header_column(int column) override { sizes_.show_column(column); }
-  void end_capture_for(int column) override { w_._end_capture_for(column); }
+  void end_capture_for(int column) override { capture_.end_for(column); }
   void record_step(std::unique_ptr<editor::UndoStep> step) override { w_.sheet_editor().record_step(std::move(step)); }
   void sync_header_widths() override { w_.sync_header_widths(); }
   platform::ScreenReader* screen_reader() override { return w_.ui_platform().screen; }
@@ -104,6 +105,7 @@ class WindowHeaderHost final : public ConfigHeaderHost {
  private:
   SpreadsheetApp& w_;
   SheetSizes& sizes_;
+  CaptureController& capture_;
 };
 
 class WindowPreviewHost final : public PositionPreviewHost {
@@ -182,7 +184,6 @@ void SpreadsheetApp::_init_hosts() {
   editor_ = std::make_unique<SheetEditor>(document_, *sheet_host_);
   sizes_host_ = std::make_unique<WindowSizesHost>(*this);
   sizes_ = new SheetSizes(document_, *sizes_host_, this);
-  header_host_ = std::make_unique<WindowHeaderHost>(*this, *sizes_);
   profile_host_ = editor_->make_profile_host();
   start_host_ = std::make_unique<WindowStartHost>(*this);
   start_tools_ = new StartActionTools(document_, *start_host_, this);
@@ -192,6 +193,7 @@ void SpreadsheetApp::_init_hosts() {
   preview_ = new PositionPreview(document_, platform_, *preview_host_, this);
   capture_host_ = std::make_unique<WindowCaptureHost>(*this);
   capture_ = new CaptureController(*capture_host_, document_, *editor_, this);
+  header_host_ = std::make_unique<WindowHeaderHost>(*this, *sizes_, *capture_);
 }
 
 }  // namespace zendri::ui

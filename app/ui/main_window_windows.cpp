@@ -124,13 +124,6 @@ std::optional<common::WindowBinding> SpreadsheetApp::_binding_at(int x, int y) {
   return automation::binding_at(*windows, {x, y});
 }
 
-common::AppSettings SpreadsheetApp::_load_app_settings(const std::filesystem::path& file) {
-  std::string error;
-  common::AppSettings settings = common::load_app_settings(file, &error);
-  if (!error.empty()) add_debug_message(to_q(error));
-  return settings;
-}
-
 int SpreadsheetApp::pause_qt_key() const { return qt_key_of(automation::pause_key_of(app_settings_)); }
 
 void SpreadsheetApp::apply_app_settings(const common::AppSettings& settings) {
