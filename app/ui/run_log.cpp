@@ -9,6 +9,7 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <ctime>
 
 #include "app/ui/symbol_icons.hpp"
@@ -23,13 +24,62 @@ namespace {
 // right edge of the frame.
 class RunLogText : public QPlainTextEdit {
  public:
-  using QPlainTextEdit::QPlainTextEdit;
+  explicit RunLogText(QWidget* parent) : QPlainTextEdit(parent) {
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+      if (!resizing_ && !scrolling_) following_ = newest_bottom() <= viewport()->height() + 1;
+    });
+  }
   using QPlainTextEdit::setViewportMargins;
   QSize sizeHint() const override {
     const QSize base = QPlainTextEdit::sizeHint();
     return preferred_height_ > 0 ? QSize(base.width(), preferred_height_) : base;
   }
+
+  // The newest lines at the bottom of the box, the box full of the lines before
+  // them. The box scrolls by lines of text (a long entry takes several) and at
+  // its own maximum may show no more than the last of them: from there it goes
+  // back a line at a time while the newest line stays whole in view.
+  void scroll_to_end() {
+    QScrollBar* bar = verticalScrollBar();
+    scrolling_ = true;
+    bar->setValue(bar->maximum());
+    const int height = viewport()->height();
+    while (bar->value() > 0) {
+      bar->setValue(bar->value() - 1);
+      if (newest_bottom() > height) {
+        bar->setValue(bar->value() + 1);
+        break;
+      }
+    }
+    scrolling_ = false;
+    following_ = true;
+  }
+
   int preferred_height_ = 0;
+
+ protected:
+  // A box that showed the newest lines still shows them once it is taller or
+  // shorter; one scrolled back by the user stays where it was.
+  void resizeEvent(QResizeEvent* event) override {
+    const bool follow = following_;
+    resizing_ = true;
+    QPlainTextEdit::resizeEvent(event);
+    resizing_ = false;
+    if (follow) scroll_to_end();
+  }
+
+ private:
+  // Where the newest text ends in the box (every line ends with a line break:
+  // the empty line after the last does not count).
+  qreal newest_bottom() const {
+    QTextBlock block = document()->lastBlock();
+    if (block.length() <= 1 && block.previous().isValid()) block = block.previous();
+    return blockBoundingGeometry(block).translated(contentOffset()).bottom();
+  }
+
+  bool following_ = true;
+  bool resizing_ = false;
+  bool scrolling_ = false;
 };
 
 }  // namespace
@@ -154,8 +204,7 @@ void RunLog::append(const std::vector<RunLogLine>& lines) {
     line_count_ = MAX_LINES;
   }
 
-  QScrollBar* bar = text_->verticalScrollBar();
-  bar->setValue(bar->maximum());
+  static_cast<RunLogText*>(text_)->scroll_to_end();
   // Shown at once, even while the main thread stays busy.
   text_->viewport()->repaint();
 }
