@@ -20,6 +20,7 @@
 #include "app/ui/profile_card.hpp"
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/run_controller.hpp"
+#include "app/ui/run_launcher.hpp"
 
 namespace zendri::ui {
 
@@ -176,7 +177,7 @@ void CommandLineRun::start() {
     }
     grid->clear_cell_selection();
     grid->create_selection_box(line_.from_row, 0, last + 1, grid->column_count());
-    window_.run_selected_rows();
+    window_.run_launcher().run_selected_rows();
   } else {
     window_.execute_automation();
   }

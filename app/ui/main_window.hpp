@@ -348,17 +348,9 @@ class SpreadsheetApp : public QMainWindow {
   // ---------------------------------------------------------------------------
   // Runs (main_window_run.cpp, main_window_resume.cpp)
   void execute_automation();
-  // "이어서 실행": the rest of a stopped run, from the interrupted row's first column.
-  void run_remaining_rows();
-  // "오류 행만": the failed rows of the latest run.
-  void run_failed_rows();
-  // "선택 행만": the whole rows selected in the row index.
-  void run_selected_rows();
-  // The pause button and the pause key: pause after the current action, or go on.
-  void toggle_pause_automation();
-  // The top-level window that had the keyboard focus last before one of ours; 0
-  // when none is known.
-  platform::WindowHandle focus_before_us() const;
+  // The launch, "이어서 실행", "오류 행만", "선택 행만", the pause command and the
+  // focus hand-back (run_launcher).
+  RunLauncher& run_launcher() const { return *launcher_; }
 
   // ---------------------------------------------------------------------------
   // Profiles (main_window_profiles.cpp; the commands live in the profile card)

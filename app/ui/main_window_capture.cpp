@@ -19,6 +19,7 @@
 #include "app/ui/sheet_editor.hpp"
 #include "app/ui/position_preview.hpp"
 #include "app/ui/start_action_tools.hpp"
+#include "app/ui/run_launcher.hpp"
 
 namespace zendri::ui {
 
@@ -47,10 +48,10 @@ void SpreadsheetApp::_init_run_flow() {
   run_control_->set_commands({
       .start = [this] { execute_automation(); },
       .stop = [this] { force_stop_automation(); },
-      .resume = [this] { run_remaining_rows(); },
-      .failed_rows = [this] { run_failed_rows(); },
-      .selected_rows = [this] { run_selected_rows(); },
-      .pause = [this] { toggle_pause_automation(); },
+      .resume = [this] { launcher_->run_remaining_rows(); },
+      .failed_rows = [this] { launcher_->run_failed_rows(); },
+      .selected_rows = [this] { launcher_->run_selected_rows(); },
+      .pause = [this] { launcher_->toggle_pause(); },
   });
   connect(w_.clear_coordinates_button, &QPushButton::clicked, this, &SpreadsheetApp::clear_all_coordinates);
 }

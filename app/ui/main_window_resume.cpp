@@ -91,7 +91,7 @@ void SpreadsheetApp::_init_run_outcomes() {
   // (apply_app_settings).
   auto* pause_key = pause_shortcut_ = new QShortcut(QKeySequence(Qt::Key_QuoteLeft), this);
   pause_key->setContext(Qt::WindowShortcut);
-  connect(pause_key, &QShortcut::activated, this, &SpreadsheetApp::toggle_pause_automation);
+  connect(pause_key, &QShortcut::activated, launcher_, &RunLauncher::toggle_pause);
   QCoreApplication::instance()->installEventFilter(new PauseKeyClaim(this));
   // While paused the status bar keeps saying so: after its usual 3 s it returns to
   // the pause text, not to the hint (this runs after the hint has been set).
@@ -104,10 +104,5 @@ void SpreadsheetApp::_init_run_outcomes() {
   launcher_->update_extras();
 }
 
-void SpreadsheetApp::run_remaining_rows() { launcher_->run_remaining_rows(); }
-void SpreadsheetApp::run_failed_rows() { launcher_->run_failed_rows(); }
-void SpreadsheetApp::run_selected_rows() { launcher_->run_selected_rows(); }
-void SpreadsheetApp::toggle_pause_automation() { launcher_->toggle_pause(); }
-platform::WindowHandle SpreadsheetApp::focus_before_us() const { return launcher_->focus_before_us(); }
 
 }  // namespace zendri::ui

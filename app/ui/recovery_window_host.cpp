@@ -13,6 +13,7 @@
 #include "app/ui/run_controller.hpp"
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/sheet_editor.hpp"
+#include "app/ui/run_launcher.hpp"
 
 namespace zendri::ui {
 
@@ -103,7 +104,7 @@ class WindowRecoveryHost final : public RecoveryHost {
     if (check_row > 0) run_marks->mark_for_check(check_row);
   }
 
-  void resume_run() override { w_.run_remaining_rows(); }
+  void resume_run() override { w_.run_launcher().run_remaining_rows(); }
 
  private:
   SpreadsheetApp& w_;

@@ -28,6 +28,7 @@
 #include "app/ui/run_controller.hpp"
 #include "app/ui/sheet_editor.hpp"
 #include "app/ui/position_preview.hpp"
+#include "app/ui/run_launcher.hpp"
 #include "support/temp_folder.hpp"
 
 using zendri::platform::FakeInput;
@@ -255,7 +256,7 @@ class TestRunLock : public QObject {
     QTimer::singleShot(300, this, [&] {
       QWidget* open = opened == "dialog" ? QApplication::activeModalWidget() : QApplication::activePopupWidget();
       was_open = open != nullptr && open->isVisible();
-      w_->toggle_pause_automation();
+      w_->run_launcher().toggle_pause();
       QApplication::processEvents();
       closed_by_going_on = open != nullptr && !open->isVisible();
     });

@@ -18,6 +18,7 @@
 #include "app/ui/setting_spinbox.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/run_controller.hpp"
+#include "app/ui/run_launcher.hpp"
 
 using zendri::automation::RowOutcome;
 using zendri::automation::RowState;
@@ -213,25 +214,25 @@ class TestRunOutcomes : public QObject {
     const QString ask = QStringLiteral("행 번호를 눌러 실행할 행을 선택하세요. (비고 행은 실행되지 않습니다)");
     QCOMPARE(dialogs_->shown.back().text, ask);
     w_->grid()->select_row(0);
-    w_->run_selected_rows();
+    w_->run_launcher().run_selected_rows();
     QCOMPARE(dialogs_->shown.back().text, ask);
     // Rows 2 and 4 and the note row: the question names 2 and 4.
     w_->grid()->create_selection_box(2, 0, 3, w_->document().max_cols());
     w_->grid()->create_selection_box(4, 0, 5, w_->document().max_cols());
     dialogs_->yes_no_answers = {false};
-    w_->run_selected_rows();
+    w_->run_launcher().run_selected_rows();
     QCOMPARE(dialogs_->shown.back().text,
              QStringLiteral("선택한 2행을 처리하시겠습니까?\n대상 행: 2, 4\n") + COLUMNS_AND_NOTES);
     QVERIFY(!w_->automation_running());
     // The offers with nothing to offer.
-    w_->run_remaining_rows();
+    w_->run_launcher().run_remaining_rows();
     QCOMPARE(dialogs_->shown.back().text, QStringLiteral("이어서 실행할 행이 없습니다."));
-    w_->run_failed_rows();
+    w_->run_launcher().run_failed_rows();
     QCOMPARE(dialogs_->shown.back().text, QStringLiteral("다시 실행할 오류 행이 없습니다."));
     // Selected rows whose cells are all empty: the launch's own check refuses.
     w_->grid()->clear_cell_selection();
     w_->grid()->create_selection_box(8, 0, 9, w_->document().max_cols());
-    w_->run_selected_rows();
+    w_->run_launcher().run_selected_rows();
     QCOMPARE(dialogs_->shown.back().title, QStringLiteral("검증 실패"));
   }
 

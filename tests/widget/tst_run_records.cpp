@@ -22,6 +22,7 @@
 #include "app/ui/run_controller.hpp"
 #include "app/ui/sheet_editor.hpp"
 #include "app/ui/start_action_tools.hpp"
+#include "app/ui/run_launcher.hpp"
 #include "support/temp_folder.hpp"
 
 using zendri::automation::RowState;
@@ -150,7 +151,7 @@ class TestRunRecords : public QObject {
     // A run over the first row alone keeps the failed row's mark and its picture.
     w_->grid()->select_row(1);
     dialogs_->yes_no_answers = {true};
-    w_->run_selected_rows();
+    w_->run_launcher().run_selected_rows();
     QVERIFY(w_->automation_running());
     QTRY_VERIFY_WITH_TIMEOUT(!w_->automation_running(), 20000);
     QVERIFY(w_->run_controller().wait_for_worker(std::chrono::milliseconds(2000)));

@@ -21,6 +21,7 @@
 #include "app/ui/setting_spinbox.hpp"
 #include "app/ui/run_controller.hpp"
 #include "app/ui/sheet_editor.hpp"
+#include "app/ui/run_launcher.hpp"
 #include "support/temp_folder.hpp"
 
 using zendri::automation::RowOutcome;
@@ -133,7 +134,7 @@ class TestRunResume : public QObject {
     w_->on_escape_key();
     wait_for_run_end(5000);
     dialogs_->choice_answers = {2};
-    w_->run_remaining_rows();
+    w_->run_launcher().run_remaining_rows();
     QVERIFY(!w_->automation_running());
     QCOMPARE(outcomes().resume_rows(), (std::vector<int>{3, 4}));
   }
@@ -176,7 +177,7 @@ class TestRunResume : public QObject {
     QVERIFY(outcomes().empty());
     QVERIFY(!w_->run_control().resume_button()->isEnabled());
     QVERIFY(!w_->run_control().failed_rows_button()->isEnabled());
-    w_->run_remaining_rows();
+    w_->run_launcher().run_remaining_rows();
     QCOMPARE(dialogs_->shown.back().text, QStringLiteral("이어서 실행할 행이 없습니다."));
 
     mark_rows();
@@ -238,7 +239,7 @@ class TestRunResume : public QObject {
     QVERIFY(w_->run_marks()->tooltip(3).contains(QStringLiteral("B열부터 이어서")));
     input_->clear();
     dialogs_->choice_answers = {0};
-    w_->run_failed_rows();
+    w_->run_launcher().run_failed_rows();
     QVERIFY2(dialogs_->shown.back().text.startsWith(QStringLiteral(
                  "오류가 난 1행을 다시 처리하시겠습니까?\n2행은 A열까지 입력되었습니다. 대상의 입력란을 비웠다면 "
                  "'2행 처음부터'를 누르세요.\n대상 행: 2\n")),
@@ -255,12 +256,12 @@ class TestRunResume : public QObject {
     dialogs_->yes_no_answers = {true};
     w_->execute_automation();
     QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("A1: 붙여넣기 'r1'")), 15000);
-    w_->toggle_pause_automation();
+    w_->run_launcher().toggle_pause();
     QTRY_VERIFY_WITH_TIMEOUT(w_->engine()->paused(), 5000);
     QTRY_VERIFY(!w_->run_controller().locks_edits());
     w_->grid()->commit_edit(3, 0, QStringLiteral("고침3"));  // grid row 4, not entered yet
     QTest::qWait(400);  // a second press this soon would be the same press seen twice
-    w_->toggle_pause_automation();
+    w_->run_launcher().toggle_pause();
     wait_for_run_end(20000);
     QVERIFY2(log().contains(QStringLiteral("A3: 붙여넣기 '고침3'")), qPrintable(log()));
     QVERIFY(!log().contains(QStringLiteral("A3: 붙여넣기 'r3'")));
@@ -275,7 +276,7 @@ class TestRunResume : public QObject {
     const auto own = static_cast<zendri::platform::WindowHandle>(w_->winId());
     QVERIFY(own != 0);
     input_->set_focused_window(TARGET);
-    QTRY_COMPARE(w_->focus_before_us(), TARGET);
+    QTRY_COMPARE(w_->run_launcher().focus_before_us(), TARGET);
     input_->set_focused_window(own);
 
     // Column A: Ctrl+V in input mode, B: Enter, C: Tab; the cells hold data.
