@@ -7,6 +7,11 @@
 #include "app/ui/header_host.hpp"
 #include "app/ui/sheet_editor.hpp"
 #include "app/ui/run_controller.hpp"
+#include "app/ui/sheet_sizes.hpp"
+#include "app/ui/run_launcher.hpp"
+#include "app/ui/position_preview.hpp"
+#include "app/ui/selection_keys.hpp"
+#include "app/ui/start_action_tools.hpp"
 
 #include <QApplication>
 #include <QComboBox>
@@ -129,7 +134,7 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   automation_engine_ = make_automation_engine(_ui_queue, logger_, options.make_backend, options.make_screen, &platform_);
   run_ = new RunController(automation_engine_, this);
   status_ = new StatusLine(_ui_queue, logger_, QString::fromUtf8(STATUS_HINT), this);
-  status_->set_logging_allowed([this] { return !run_locks_edits(); });
+  status_->set_logging_allowed([this] { return !run_->locks_edits(); });
   ui_poll_timer_ = new QTimer(this);
   ui_poll_timer_->setSingleShot(true);
   connect(ui_poll_timer_, &QTimer::timeout, this, &SpreadsheetApp::_poll_ui_queue);
@@ -153,7 +158,10 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   _init_run_outcomes();
   refresh_profile_list();
   settings_file_ = options.data_dir / std::string(common::APP_SETTINGS_FILE_NAME);
-  apply_app_settings(_load_app_settings(settings_file_));
+  std::string settings_error;
+  const common::AppSettings settings = common::load_app_settings(settings_file_, &settings_error);
+  if (!settings_error.empty()) add_debug_message(QString::fromStdString(settings_error));
+  apply_app_settings(settings);
 
   // 9. ESC and the close request (closeEvent).
   setup_keyboard_shortcuts();
