@@ -226,7 +226,8 @@ int main(int argc, char** argv) {
       command_run = new zendri::ui::CommandLineRun(*window, command_line, unattended);
       command_run->start_soon();
     } else if (keeper != nullptr) {
-      QTimer::singleShot(0, keeper, [keeper] { keeper->offer_at_start(); });
+      // Once the window shows: the box comes over a window already drawn.
+      zendri::ui::after_first_frame(window.get(), keeper, [keeper] { keeper->offer_at_start(); });
     }
     return window;
   };

@@ -1,15 +1,18 @@
 // When the configuration header's cells are made: those in view with the build,
 // the others while the window is idle, at once when asked for or scrolled into
-// view; each shows its own record wherever it was made.
+// view; each shows its own record wherever it was made. And the work a window
+// leaves for after its first frame.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include "app/ui/config_header.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/header_input.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/setting_spinbox.hpp"
+#include "app/ui/startup.hpp"
 
 using zendri::ui::ConfigHeader;
 using zendri::ui::ScriptedDialogs;
@@ -104,6 +107,34 @@ class TestHeaderCells : public QObject {
     QVERIFY(made_cell(header(), COLUMNS - 2) != nullptr);
     QVERIFY(made_cell(header(), COLUMNS) != nullptr);
     check_cell(COLUMNS - 1, QString(), QString(), QStringLiteral("1.0"));
+  }
+
+  // Work left for after the first frame runs once the window has painted; for a
+  // window that never paints, at the latest after the time given; never once
+  // its context is gone.
+  void work_after_the_first_frame() {
+    QWidget shown;
+    int ran = 0;
+    zendri::ui::after_first_frame(&shown, &shown, [&] { ++ran; }, 60000);
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    QTRY_COMPARE(ran, 1);
+
+    QWidget hidden;
+    int late = 0;
+    zendri::ui::after_first_frame(&hidden, &hidden, [&] { ++late; }, 50);
+    QTest::qWait(20);
+    QCOMPARE(late, 0);
+    QTRY_COMPARE(late, 1);
+
+    QWidget other;
+    int never = 0;
+    auto* context = new QObject;
+    zendri::ui::after_first_frame(&other, context, [&] { ++never; }, 20);
+    delete context;
+    QTest::qWait(80);
+    QCOMPARE(never, 0);
+    QCOMPARE(ran + late, 2);  // each once
   }
 };
 
