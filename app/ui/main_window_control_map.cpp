@@ -16,6 +16,7 @@
 #include "app/ui/main_window.hpp"
 #include "app/ui/profile_card.hpp"
 #include "app/ui/run_log.hpp"
+#include "app/ui/setting_spinbox.hpp"
 
 namespace zendri::ui {
 
@@ -51,7 +52,7 @@ void attach_control_map(SpreadsheetApp& window) {
     if (QListWidget* list = profiles.profile_listbox()) {
       const QPoint origin = list->viewport()->mapToGlobal(QPoint(0, 0));
       for (int i = 0; i < list->count(); ++i) {
-        const QRect r = list->visualItemRect(list->item(i)).intersected(list->viewport()->rect());
+        const QRect r = list->visualItemRect(list->item(i)).intersected(list->viewport()->visibleRegion().boundingRect());
         if (!r.isEmpty()) out.push_back({QStringLiteral("profile_%1").arg(i), r.translated(origin)});
       }
     }
@@ -67,12 +68,13 @@ void attach_control_map(SpreadsheetApp& window) {
         add_widget(out, QStringLiteral("mode_") + letter, header.mode_button(c + 1));
         add_widget(out, QStringLiteral("event_") + letter, header.event_combo(c + 1));
         add_widget(out, QStringLiteral("repeat_") + letter, header.repeat_button(c + 1));
+        add_widget(out, QStringLiteral("delay_") + letter, header.delay_spinbox(c + 1));
       }
     }
     QWidget* viewport = grid->viewport();
     if (!viewport->isVisible()) return;
     const QPoint origin = viewport->mapToGlobal(QPoint(0, 0));
-    const QRect seen = viewport->rect();
+    const QRect seen = viewport->visibleRegion().boundingRect();
     const int first_row = std::max(0, grid->rowAt(0));
     const int rows = std::min(grid->row_count(), first_row + MAPPED_ROWS);
     for (int r = first_row; r < rows; ++r) {

@@ -9,6 +9,7 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <ctime>
 
 #include "app/ui/symbol_icons.hpp"
@@ -23,13 +24,49 @@ namespace {
 // right edge of the frame.
 class RunLogText : public QPlainTextEdit {
  public:
-  using QPlainTextEdit::QPlainTextEdit;
+  explicit RunLogText(QWidget* parent) : QPlainTextEdit(parent) {
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+      if (!resizing_) following_ = value >= last_page();
+    });
+  }
   using QPlainTextEdit::setViewportMargins;
   QSize sizeHint() const override {
     const QSize base = QPlainTextEdit::sizeHint();
     return preferred_height_ > 0 ? QSize(base.width(), preferred_height_) : base;
   }
+
+  // The newest lines at the bottom of the box, the box full of the lines before
+  // them. The box scrolls by lines of text (a long entry takes several); at its
+  // own maximum it may show no more than the last of them.
+  void scroll_to_end() {
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(std::min(bar->maximum(), last_page()));
+    following_ = true;
+  }
+
   int preferred_height_ = 0;
+
+ protected:
+  // A box that showed the newest lines still shows them once it is taller or
+  // shorter; one scrolled back by the user stays where it was.
+  void resizeEvent(QResizeEvent* event) override {
+    const bool follow = following_;
+    resizing_ = true;
+    QPlainTextEdit::resizeEvent(event);
+    resizing_ = false;
+    if (follow) scroll_to_end();
+  }
+
+ private:
+  int last_page() const {
+    const int lines_fit = std::max(1, viewport()->height() / QFontMetrics(font()).lineSpacing());
+    // Every line ends with a line break: the empty line after the last stays
+    // below the box.
+    return std::max(0, document()->lineCount() - 1 - lines_fit);
+  }
+
+  bool following_ = true;
+  bool resizing_ = false;
 };
 
 }  // namespace
@@ -154,8 +191,7 @@ void RunLog::append(const std::vector<RunLogLine>& lines) {
     line_count_ = MAX_LINES;
   }
 
-  QScrollBar* bar = text_->verticalScrollBar();
-  bar->setValue(bar->maximum());
+  static_cast<RunLogText*>(text_)->scroll_to_end();
   // Shown at once, even while the main thread stays busy.
   text_->viewport()->repaint();
 }

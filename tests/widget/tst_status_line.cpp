@@ -4,12 +4,14 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
 
 #include <thread>
 
 #include "app/automation/ui_queue.hpp"
 #include "app/ui/run_log.hpp"
 #include "app/ui/status_line.hpp"
+#include "app/ui/widgets.hpp"
 
 using zendri::automation::UiQueue;
 using zendri::ui::RunLog;
@@ -94,6 +96,49 @@ class TestStatusLine : public QObject {
     // On the main thread the line goes to the panel at once.
     status.log_line(QStringLiteral("행 2 완료"));
     QVERIFY(log.text_box()->toPlainText().contains(QStringLiteral("행 2 완료")));
+  }
+
+  // The run log shows its newest lines at its bottom, the box full of the lines
+  // before them, however tall the box is made after the lines came.
+  void the_run_log_shows_its_last_lines() {
+    QWidget parent;
+    RunLog log(&parent);
+    log.card()->setParent(&parent);
+    QPlainTextEdit* box = log.text_box();
+    const int line = QFontMetrics(box->font()).lineSpacing();
+    for (const int lines_tall : {4, 9}) {
+      log.clear();
+      log.card()->setFixedSize(300, line * 4 + 60);
+      parent.resize(320, line * 20);
+      parent.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&parent));
+      for (int i = 1; i <= 30; ++i) {
+        // Long lines too, that take more than one line of the box.
+        const QString cause = i % 3 != 1 ? QStringLiteral(" - 이벤트는 있지만 좌표가 없습니다. 좌표 칸을 누르고 대상 화면을 "
+                                                          "클릭해 위치를 잡거나, 위치가 필요 없는 이벤트면 '입력' 모드로 바꾸세요.")
+                                         : QString();
+        log.append(std::vector<QString>{QStringLiteral("행 %1 완료").arg(i) + cause});
+        QCoreApplication::processEvents();
+      }
+      log.card()->setFixedSize(300, line * lines_tall + 60);
+      QTest::qWait(50);
+      const int height = box->viewport()->height();
+      const int first = box->cursorForPosition(QPoint(4, 2)).blockNumber();
+      const int last = box->cursorForPosition(QPoint(4, height - 2)).blockNumber();
+      const QString at = QStringLiteral(" (%1 lines tall: blocks %2-%3 of %4 in view)")
+                             .arg(height / line).arg(first).arg(last).arg(box->document()->blockCount());
+      const int newest = box->document()->findBlock(box->toPlainText().lastIndexOf(QStringLiteral("행 30"))).blockNumber();
+      QVERIFY2(last >= newest, qPrintable(QStringLiteral("the newest line is below the view") + at));
+      // The lines before the newest fill the box above it.
+      // Its end at the bottom of the box, no empty room under it.
+      QTextCursor end(box->document()->findBlockByNumber(newest));
+      end.movePosition(QTextCursor::EndOfBlock);
+      const QRect end_rect = box->cursorRect(end);
+      QVERIFY2(end_rect.bottom() >= height - line && end_rect.bottom() <= height + 1,
+               qPrintable(QStringLiteral("the newest line ends at %1 px").arg(end_rect.bottom()) + at));
+      QVERIFY2(first < newest || box->cursorRect(QTextCursor(box->document()->findBlockByNumber(newest))).top() < 0,
+               qPrintable(QStringLiteral("only part of the newest line shows") + at));
+    }
   }
 };
 

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# A newcomer's first task (first_task.sh) on a 1366 x 768 screen at 125 %.
+# Usage: test_first_task_1366.sh /path/to/zendri
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# The screenshots stay with the test's build folder, to be looked at.
+export ZENDRI_E2E_SHOTS="${ZENDRI_E2E_SHOTS:-$PWD/e2e-shots/first_task_1366x768@1.25}"
+exec bash "$here/first_task.sh" "$1" 1366x768 1.25
