@@ -69,7 +69,9 @@ class FirstFrameWork : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Paint && !queued_) {
       queued_ = true;
-      QTimer::singleShot(0, this, [this] { run(); });
+      // Two turns on: the paint pass is flushed to the screen first, and what
+      // waits for the frame on the first turn (the frame mark) comes before.
+      QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { run(); }); });
     }
     return false;
   }
