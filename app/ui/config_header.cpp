@@ -256,7 +256,7 @@ void ConfigHeader::_setup_config_headers(const std::vector<int>& widths, int ind
   _built_columns = document_.max_cols();
   _place_header_strip(_header_scroll_offset);
   header_frame->show();
-  _build_cells_later();
+  _build_cells_later(true);
 
   // 6. Widths again once the new cells are laid out.
   QTimer::singleShot(50, this, [this] { host_.sync_header_widths(); });

@@ -169,8 +169,9 @@ class ConfigHeader : public QObject {
   int _cell_width(int column) const;
   void _ensure_cell(int column);
   void _build_cells_in_view();
-  // The cells still missing, a few per idle turn.
-  void _build_cells_later();
+  // The cells still missing, a few per idle turn (`after_build`: beginning a
+  // while after the build).
+  void _build_cells_later(bool after_build);
   void _build_some_cells();
   void _add_screen_check_widgets(HeaderCell& cell, int col, QWidget* row, QHBoxLayout* box, int toggle_width);
   void _show_screen_check(const HeaderCell& cell, const profiles::ColumnConfig& config);

@@ -31,6 +31,10 @@ constexpr double MIN_FITTED_POINT_SIZE = 6.0;
 // How long one idle turn may spend making cells, so that input and painting
 // come through between turns.
 constexpr qint64 IDLE_BUILD_BUDGET_MS = 4;
+// How long after a build the making of the other cells begins: what follows a
+// load or a change of shape (the grid's own work, the user's next steps) goes
+// first, and builds in quick succession make only what they show.
+constexpr int IDLE_BUILD_DELAY_MS = 400;
 
 void mark(QWidget* widget, int column, const char* part) {
   widget->setProperty(HEADER_COLUMN_PROPERTY, column);
@@ -216,16 +220,19 @@ void ConfigHeader::_build_cells_in_view() {
   }
 }
 
-void ConfigHeader::_build_cells_later() {
+void ConfigHeader::_build_cells_later(bool after_build) {
   if (_cell_builder == nullptr) {
     _cell_builder = new QTimer(this);
     _cell_builder->setSingleShot(true);
-    _cell_builder->setInterval(0);
     connect(_cell_builder, &QTimer::timeout, this, &ConfigHeader::_build_some_cells);
   }
   const bool missing = std::any_of(_header_cells.begin(), _header_cells.end(),
                                    [](const HeaderCell& h) { return h.cell == nullptr; });
-  if (missing) _cell_builder->start();
+  if (missing) {
+    _cell_builder->start(after_build ? IDLE_BUILD_DELAY_MS : 0);
+  } else {
+    _cell_builder->stop();
+  }
 }
 
 void ConfigHeader::_build_some_cells() {
@@ -235,7 +242,7 @@ void ConfigHeader::_build_some_cells() {
     if (_header_cells[static_cast<size_t>(col - 1)].cell != nullptr) continue;
     _ensure_cell(col);
     if (spent.elapsed() >= IDLE_BUILD_BUDGET_MS) {
-      _build_cells_later();
+      _build_cells_later(false);
       return;
     }
   }
