@@ -19,6 +19,8 @@
 #include "app/ui/path_text.hpp"
 #include "app/ui/profile_card.hpp"
 #include "app/ui/run_outcomes.hpp"
+#include "app/ui/run_controller.hpp"
+#include "app/ui/run_launcher.hpp"
 
 namespace zendri::ui {
 
@@ -175,7 +177,7 @@ void CommandLineRun::start() {
     }
     grid->clear_cell_selection();
     grid->create_selection_box(line_.from_row, 0, last + 1, grid->column_count());
-    window_.run_selected_rows();
+    window_.run_launcher().run_selected_rows();
   } else {
     window_.execute_automation();
   }
@@ -199,7 +201,7 @@ void CommandLineRun::watch() {
     window_.force_stop_automation();
     return;
   }
-  if (window_.automation_running() || window_.worker_alive_flag()->load()) return;
+  if (window_.automation_running() || window_.run_controller().worker_alive()) return;
   watch_timer_->stop();
   // The outcomes of the run's rows.
   std::vector<common::ReportLine> report;

@@ -10,6 +10,7 @@
 #include "app/ui/main_window.hpp"
 #include "app/ui/profile_card.hpp"
 #include "app/ui/theme.hpp"
+#include "app/ui/run_outcomes.hpp"
 
 namespace zendri::ui {
 
@@ -23,7 +24,9 @@ class WindowFileOpenHost final : public FileOpenHost {
   SheetGrid& grid() override { return *w_.grid(); }
   bool can_edit() const override { return !w_.automation_running(); }
   void update_status(const QString& text) override { w_.update_status(text); }
-  void sheet_replaced() override { w_.forget_all_run_marks(); }
+  void sheet_replaced() override {
+    if (RunOutcomeMarks* marks = w_.run_marks()) marks->clear();
+  }
 
  private:
   SpreadsheetApp& w_;

@@ -7,6 +7,11 @@
 #include "app/ui/header_host.hpp"
 #include "app/ui/sheet_editor.hpp"
 #include "app/ui/run_controller.hpp"
+#include "app/ui/sheet_sizes.hpp"
+#include "app/ui/run_launcher.hpp"
+#include "app/ui/position_preview.hpp"
+#include "app/ui/selection_keys.hpp"
+#include "app/ui/start_action_tools.hpp"
 
 #include <QApplication>
 #include <QComboBox>
@@ -44,6 +49,7 @@
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/run_log.hpp"
 #include "app/ui/startup.hpp"
+#include "app/ui/status_bar_layout.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
 #include "app/ui/window_mark.hpp"
@@ -128,7 +134,7 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   automation_engine_ = make_automation_engine(_ui_queue, logger_, options.make_backend, options.make_screen, &platform_);
   run_ = new RunController(automation_engine_, this);
   status_ = new StatusLine(_ui_queue, logger_, QString::fromUtf8(STATUS_HINT), this);
-  status_->set_logging_allowed([this] { return !run_locks_edits(); });
+  status_->set_logging_allowed([this] { return !run_->locks_edits(); });
   ui_poll_timer_ = new QTimer(this);
   ui_poll_timer_->setSingleShot(true);
   connect(ui_poll_timer_, &QTimer::timeout, this, &SpreadsheetApp::_poll_ui_queue);
@@ -152,7 +158,10 @@ SpreadsheetApp::SpreadsheetApp(WindowOptions options)
   _init_run_outcomes();
   refresh_profile_list();
   settings_file_ = options.data_dir / std::string(common::APP_SETTINGS_FILE_NAME);
-  apply_app_settings(_load_app_settings(settings_file_));
+  std::string settings_error;
+  const common::AppSettings settings = common::load_app_settings(settings_file_, &settings_error);
+  if (!settings_error.empty()) add_debug_message(QString::fromStdString(settings_error));
+  apply_app_settings(settings);
 
   // 9. ESC and the close request (closeEvent).
   setup_keyboard_shortcuts();
@@ -301,8 +310,8 @@ void SpreadsheetApp::create_widgets() {
   setCentralWidget(main_container);
   auto* grid = new QGridLayout(main_container);
   // Less above and below than at the sides: on a laptop screen the grid keeps
-  // ten rows in view under a status of two lines.
-  grid->setContentsMargins(OUTER_MARGIN, OUTER_MARGIN - 4, OUTER_MARGIN, OUTER_MARGIN - 4);
+  // ten rows in view above the status and its tools.
+  grid->setContentsMargins(OUTER_MARGIN, OUTER_MARGIN - 6, OUTER_MARGIN, OUTER_MARGIN - 6);
   grid->setHorizontalSpacing(12);  // the right column's margin to its left
   grid->setVerticalSpacing(0);
 
@@ -312,9 +321,9 @@ void SpreadsheetApp::create_widgets() {
   left->setContentsMargins(0, 0, 0, 0);
   left->setSpacing(0);
   _build_toolbar(left_side, left);
-  left->addSpacing(6);
+  left->addSpacing(4);
   _build_content_card(left_side, left);
-  left->addSpacing(6);
+  left->addSpacing(4);
   _build_status_bar(left_side, left);
 
   // Right column, fixed width: the run's controls and the profiles, then the run
@@ -346,7 +355,7 @@ void SpreadsheetApp::create_widgets() {
   right->setSpacing(0);
   run_control_ = std::make_unique<RunControlCard>(right_side);
   right->addWidget(run_control_->card());
-  right->addSpacing(12);
+  right->addSpacing(8);
   profile_commands_ = new ProfileCard(right_side, *profile_host_, profiles_file_);
   right->addWidget(profile_commands_->card(), 1);
   QListWidget* profile_list = profile_commands_->profile_listbox();
@@ -360,7 +369,7 @@ void SpreadsheetApp::create_widgets() {
   // The run's controls always show whole; the profiles give way first.
   right_scroll->setMinimumHeight(run_control_->card()->minimumSizeHint().height());
   right_outer->addWidget(right_scroll, 1);
-  right_outer->addSpacing(12);
+  right_outer->addSpacing(8);
   run_log_ = std::make_unique<RunLog>(right_column);
   run_log_->card()->setFixedWidth(RIGHT_COLUMN_WIDTH);
   right_outer->addWidget(run_log_->card(), 0, Qt::AlignLeft);
@@ -373,7 +382,7 @@ void SpreadsheetApp::create_widgets() {
   footer_box->setContentsMargins(0, 0, 0, 0);
   _build_footer(footer, footer_box);
   right_outer->addWidget(footer, 0, Qt::AlignLeft);
-  new RunLogRoom(right_column, right_side, *run_log_, 12 + 2 + footer->sizeHint().height());
+  new RunLogRoom(right_column, right_side, *run_log_, 8 + 2 + footer->sizeHint().height());
   grid->addWidget(left_side, 0, 0);
   grid->addWidget(right_column, 0, 1);
   grid->setColumnStretch(0, 1);
@@ -511,60 +520,15 @@ void SpreadsheetApp::_build_content_card(QWidget* parent, QVBoxLayout* column) {
   column->addWidget(content_card, 1);
 }
 
-namespace {
-
-// The status bar's tools sit beside the text while the text keeps a fair share
-// of the bar, and under it (at the right) where the bar is too narrow for both.
-class StatusBarArrangement : public QObject {
- public:
-  static constexpr int MIN_TEXT_ROOM = 260;
-
-  StatusBarArrangement(QWidget* bar, QGridLayout* grid, QWidget* text, QWidget* tools)
-      : QObject(bar), bar_(bar), grid_(grid), text_(text), tools_(tools) {
-    bar->installEventFilter(this);
-    arrange();
-  }
-
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Resize) arrange();
-    return false;
-  }
-
- private:
-  void arrange() {
-    const bool below = bar_->width() - tools_->sizeHint().width() < MIN_TEXT_ROOM;
-    if (placed_ && below == below_) return;
-    placed_ = true;
-    below_ = below;
-    grid_->removeWidget(tools_);
-    if (below) {
-      grid_->addWidget(tools_, 1, 0, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
-      grid_->setColumnStretch(2, 0);
-    } else {
-      grid_->addWidget(tools_, 0, 2, Qt::AlignVCenter);
-    }
-    (void)text_;
-  }
-
-  QWidget* bar_;
-  QGridLayout* grid_;
-  QWidget* text_;
-  QWidget* tools_;
-  bool placed_ = false;
-  bool below_ = false;
-};
-
-}  // namespace
-
 void SpreadsheetApp::_build_status_bar(QWidget* parent, QVBoxLayout* column) {
   auto* bar = new Panel(parent, Theme::SURFACE, Theme::BORDER);
   auto* row = new QGridLayout(bar);
   row->setContentsMargins(1, 1, 1, 1);
   row->setSpacing(0);
   auto* dot = make_label(bar, QStringLiteral("●"), 8, false, Theme::ACCENT);
-  dot->setContentsMargins(8, 4, 4, 2);  // level with the first line
+  dot->setContentsMargins(8, 3, 4, 1);  // level with the first line
   QLabel* status_label = w_.status_label = make_label(bar, QStringLiteral("준비 완료"), 9, false, Theme::TEXT_MUTED);
-  status_label->setContentsMargins(0, 2, 0, 2);
+  status_label->setContentsMargins(0, 1, 0, 1);
   status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // A long status never widens the window: it takes a second line (or more)
   // instead of being cut, key instructions at its end included.
@@ -576,9 +540,11 @@ void SpreadsheetApp::_build_status_bar(QWidget* parent, QVBoxLayout* column) {
   row->addWidget(dot, 0, 0, Qt::AlignTop);
   row->addWidget(status_label, 0, 1);
   row->setColumnStretch(1, 1);
-  // The run's settings (행 확인, 창 대기, 속도) and the position tools, at the
-  // bar's right end: the toolbar keeps its one line on laptop screens.
-  new StatusBarArrangement(bar, row, status_label, _build_window_tools(bar));
+  // The run's settings (행 확인, 창 대기, 속도) and the position tools, in pieces
+  // that wrap, beside the text or under it: the toolbar keeps its one line on
+  // laptop screens.
+  auto* tools = dynamic_cast<WrappingRow*>(_build_window_tools(bar));
+  new StatusBarArrangement(bar, row, dot, status_label, tools, QString::fromUtf8(STATUS_HINT));
   column->addWidget(bar);
 }
 

@@ -8,14 +8,13 @@
 //   main_window_builders.cpp  card, action button, hover colours, wheel, toggle look
 //   main_window_icon.cpp      the window icon procedure
 //   main_window_feedback.cpp  UI queue drain, status bar, progress bar, run log, buttons
-//   main_window_run.cpp       stop requests, ESC and closing
+//   main_window_run.cpp       the launch's names (run_launcher), stop requests, ESC, closing
 //   main_window_grid.cpp      the grid: creation, bindings, note row, clearing
 //   main_window_alignment.cpp text alignment and the alignment maps
-//   main_window_sizes.cpp     size caches, resize handlers, header sync
-//   main_window_selection.cpp Ctrl+A, Ctrl+Shift+arrows, Ctrl+D and Ctrl+R
-//   main_window_resume.cpp    row outcome marks, runs over chosen rows, pause
-//   main_window_lock.cpp      no edits during a run; who had the focus before us
-//   main_window_undo.cpp      the undo history: steps of the window, undo and redo
+//   main_window_sizes.cpp     the sizes' and header sync's names (sheet_sizes)
+//   main_window_selection.cpp the names of Ctrl+A, Ctrl+Shift+arrows, Ctrl+D, Ctrl+R
+//   main_window_resume.cpp    the run launcher's wiring, the pause key
+//   main_window_lock.cpp      no edits during a run: the event filter and the veil
 #pragma once
 
 #include <QIcon>
@@ -50,7 +49,6 @@
 #include "app/ui/automation_runtime.hpp"
 #include "app/ui/build_config.hpp"
 #include "app/ui/dialogs.hpp"
-#include "app/ui/position_overlay.hpp"
 
 class QAbstractScrollArea;
 class QComboBox;
@@ -88,18 +86,28 @@ class CaptureHost;
 class ConfigHeader;
 class ConfigHeaderHost;
 class PaceControl;
+class PositionPreview;
+class PositionPreviewHost;
 class RowCheckControl;
 class Panel;
 class ProfileCard;
 class ProfileCardHost;
 class RunControlCard;
 class RunController;
+class RunLauncher;
+class RunLauncherHost;
 class RunLog;
 class RunOutcomeMarks;
+class SelectionKeys;
+class SelectionKeysHost;
 class SettingSpinBox;
 class SheetEditor;
+class StartActionHost;
+class StartActionTools;
 class SheetEditorHost;
 class SheetGrid;
+class SheetSizes;
+class SheetSizesHost;
 class StatusLine;
 class UiQueueDrain;
 class HeaderInput;
@@ -173,7 +181,7 @@ class SpreadsheetApp : public QMainWindow {
   static constexpr int UI_POLL_INTERVAL_MS = 50;
   static constexpr int STATUS_RESET_MS = 3000;  // StatusLine::RESET_MS
   static constexpr int WHEEL_DELTA_PER_LINE = 120;
-  static constexpr int RESIZE_CHECK_MS = 60;
+  static constexpr int RESIZE_CHECK_MS = 60;  // SheetSizes::RESIZE_CHECK_MS
 
   explicit SpreadsheetApp(WindowOptions options = {});
   ~SpreadsheetApp() override;
@@ -185,6 +193,8 @@ class SpreadsheetApp : public QMainWindow {
   // The document, the grid and the components
   // ===========================================================================
   editor::EditorDocument& document() { return document_; }
+  // Every edit of the grid with the document, and the one undo history (Ctrl+Z /
+  // Ctrl+Y, refused while a run types).
   SheetEditor& sheet_editor() const { return *editor_; }
   const editor::EditorDocument& document() const { return document_; }
   SheetGrid* grid() const { return sheet_; }
@@ -199,9 +209,8 @@ class SpreadsheetApp : public QMainWindow {
   // Row outcome marks of the latest run (owned by the grid).
   RunOutcomeMarks* run_marks() const { return run_marks_; }
   const automation::CoordinateCapture& capture() const;
-  // The Ctrl+Shift+arrow selection's anchor and focus cell (grid indices).
-  std::optional<std::pair<int, int>> selection_anchor() const { return ctrl_shift_selection_anchor; }
-  std::optional<std::pair<int, int>> selection_focus() const { return ctrl_shift_selection_focus; }
+  // The grid's Ctrl+A, Ctrl+Shift+arrow, Ctrl+D and Ctrl+R (selection_keys).
+  SelectionKeys& selection_keys() const { return *selection_; }
   bool automation_running() const;
   // The run's one state (idle, running, paused, stopping) and its worker.
   RunController& run_controller() const { return *run_; }
@@ -222,8 +231,6 @@ class SpreadsheetApp : public QMainWindow {
   std::shared_ptr<automation::UiQueue> ui_queue() const { return _ui_queue; }
   const std::filesystem::path& profiles_file() const { return profiles_file_; }
   bool has_logger() const { return logger_ != nullptr; }
-  // Set while a run's worker thread is alive.
-  std::shared_ptr<std::atomic<bool>> worker_alive_flag() const;
   // Whether a coordinate capture is polling the mouse buttons.
   bool capture_polling() const;
   const QIcon& window_icon_photo() const { return _window_icon_photo; }
@@ -244,8 +251,6 @@ class SpreadsheetApp : public QMainWindow {
   // Run feedback (main_window_feedback.cpp). Callable from any thread: off the
   // main thread each puts its UI message on the queue instead.
   void _poll_ui_queue();
-  // One message of the drain (neither a run-log line nor a box).
-  void _apply_ui_message(const automation::UiMessage& message);
   void update_status(const QString& text);
   void update_status(const std::string& text) { update_status(QString::fromStdString(text)); }
   void add_debug_message(const QString& text);
@@ -253,7 +258,6 @@ class SpreadsheetApp : public QMainWindow {
   void _add_debug_message_batch(const std::vector<QString>& messages);
   void _update_progress_bar(double value, double maximum, const QString& text);
   void _set_automation_buttons_state(bool running = false);
-  bool _is_main_thread() const { return std::this_thread::get_id() == _main_thread; }
 
   // ---------------------------------------------------------------------------
   // Stopping and closing (main_window_run.cpp)
@@ -261,22 +265,6 @@ class SpreadsheetApp : public QMainWindow {
   void on_escape_key();
   void _request_automation_stop();
   void on_closing();
-  // Waits at most `bound` for a run's worker to end; true when none is running.
-  bool wait_for_worker(std::chrono::milliseconds bound) const;
-
-  // ---------------------------------------------------------------------------
-  // The undo history (main_window_undo.cpp). One history holds every edit: the
-  // grid's texts and shape, column settings, sizes, alignments, the start action,
-  // "시트 초기화" and profile loads.
-  editor::UndoHistory& undo_history() const;
-  // Ctrl+Z / Ctrl+Y: refused while a run goes on; the status bar says what was
-  // undone or redone.
-  void undo_last_edit();
-  void redo_last_edit();
-  // Keeps a step whose change is made already (push_done), or runs it and keeps
-  // it (push). Nothing is kept when `step` is null.
-  void _record_step(std::unique_ptr<editor::UndoStep> step);
-  void _push_step(std::unique_ptr<editor::UndoStep> step);
 
   // ---------------------------------------------------------------------------
   // The grid (main_window_grid.cpp)
@@ -299,11 +287,7 @@ class SpreadsheetApp : public QMainWindow {
   bool _delete_columns_at(int first, int count = 1);
   bool _insert_rows_at(int position, int count = 1);
   bool _delete_rows_at(int first, int count = 1);
-  // The context menus: `column` from the configuration header, or nullopt to find
-  // it from the pointer, the selection or the current cell.
-  void _open_column_menu(std::optional<int> column, const QPoint& global_pos);
-  void _open_row_menu(const QPoint& global_pos);
-  // Called with the menu about to open (tests answer it instead of a user).
+  // Called with a context menu about to open (tests answer it instead of a user).
   std::function<void(QMenu*)> menu_hook;
 
   // Add commands of the toolbar
@@ -311,7 +295,8 @@ class SpreadsheetApp : public QMainWindow {
   void add_rows();
 
   // ---------------------------------------------------------------------------
-  // Region selection and fill by keyboard (main_window_selection.cpp)
+  // Region selection and fill by keyboard (main_window_selection.cpp; the work is
+  // SelectionKeys')
   void select_contiguous_region();
   void select_contiguous_direction(editor::Direction direction);
   void fill_from_adjacent_cells(editor::FillDirection direction);
@@ -323,7 +308,7 @@ class SpreadsheetApp : public QMainWindow {
   void _apply_alignment_cache();
 
   // ---------------------------------------------------------------------------
-  // Sizes and header sync (main_window_sizes.cpp)
+  // Sizes and header sync (main_window_sizes.cpp; the work is SheetSizes')
   std::vector<int> _get_sheet_column_widths() const;
   std::vector<int> _get_sheet_row_heights() const;
   void _sync_sheet_dimension_cache();
@@ -336,10 +321,6 @@ class SpreadsheetApp : public QMainWindow {
   void _setup_config_headers();
   QString get_column_label(int column);
   void clear_all_coordinates();
-  // Scrolls the grid (and so the header) until the column is in view.
-  void _show_header_column(int column);
-  // A wheel turn over the header that no box takes: the grid scrolls sideways.
-  void _scroll_header_by_wheel(QWheelEvent* event);
   // The header's records taken from its widgets, and the start action from the
   // toolbar; throws profiles::ColumnSettingsError on a bad number.
   void _sync_live_column_settings();
@@ -350,60 +331,26 @@ class SpreadsheetApp : public QMainWindow {
   void on_start_coord_click();
   void cancel_coord_input_mode();
   void set_coord_from_click(int x, int y);
-  // A capture waiting for `target` (a column or the start coordinate) ends.
-  void _end_capture_for(int target);
   // Delete / BackSpace in the start coordinate entry.
   void clear_start_coordinate();
-  void on_start_event_change(const QString& text);
-  // The toolbar's start entry and event box shown from the document.
-  void show_start_action();
-
-  // ---------------------------------------------------------------------------
-  // The profile's screen-check wait time in the toolbar (main_window_screen_check.cpp)
-  void on_screen_wait_change(double seconds);
+  // The toolbar's start action, its chain mark and the waits around it
+  // (start_action_tools).
+  StartActionTools& start_action_tools() const { return *start_tools_; }
   static QString _format_coordinate_display(const QString& stored);
 
   // ---------------------------------------------------------------------------
   // Bound positions and the position preview (main_window_windows.cpp)
-  // The start coordinate becomes a plain screen position (an undo step).
-  void unbind_start_window();
-  // The wait box's value, committed as an undo step.
-  void on_window_wait_change(double seconds);
-  // "위치 보기": shows every position over the screens, or hides them.
-  void toggle_position_preview();
-  void hide_position_preview();
-  // The markers the preview shows now, and the status text naming positions
-  // outside every screen (empty when there is none).
-  std::vector<PositionMarker> position_markers(QStringList* off_screen = nullptr);
-  PositionOverlay* position_overlay() const { return overlay_; }
-  // The window a captured position binds to (none on our own windows), and the
-  // start coordinate's chain mark.
+  // "위치 보기": every position over the screens (position_preview).
+  PositionPreview& position_preview() const { return *preview_; }
+  // The window a captured position binds to (none on our own windows).
   std::optional<common::WindowBinding> _binding_at(int x, int y);
-  void _show_start_window_mark();
 
   // ---------------------------------------------------------------------------
   // Runs (main_window_run.cpp, main_window_resume.cpp)
   void execute_automation();
-  // "이어서 실행": the rest of a stopped run, from the interrupted row's first column.
-  void run_remaining_rows();
-  // "오류 행만": the failed rows of the latest run.
-  void run_failed_rows();
-  // "선택 행만": the whole rows selected in the row index.
-  void run_selected_rows();
-  // The pause button and the pause key: pause after the current action, or go on.
-  void toggle_pause_automation();
-  // True while a run goes on and is not paused: the grid, the configuration
-  // header and the toolbar's entries take no edits then (main_window_lock.cpp).
-  bool run_locks_edits() const;
-  // The data of grid rows first..last (numbers from 1) was replaced: their row
-  // marks and what they offered go. forget_all_run_marks: the whole sheet's.
-  void forget_run_marks(int first_grid_row, int last_grid_row);
-  void forget_all_run_marks();
-  // The top-level window that had the keyboard focus last before one of ours; 0
-  // when none is known.
-  platform::WindowHandle focus_before_us() const { return focus_before_us_; }
-  // Our top-level windows, those shown so far included.
-  std::vector<platform::WindowHandle> _own_windows();
+  // The launch, "이어서 실행", "오류 행만", "선택 행만", the pause command and the
+  // focus hand-back (run_launcher).
+  RunLauncher& run_launcher() const { return *launcher_; }
 
   // ---------------------------------------------------------------------------
   // Profiles (main_window_profiles.cpp; the commands live in the profile card)
@@ -426,7 +373,6 @@ class SpreadsheetApp : public QMainWindow {
   void _build_status_bar(QWidget* parent, QVBoxLayout* column);
   void _build_screen_wait_box(QWidget* group, QHBoxLayout* row);
   void _build_row_check_box(QWidget* group, QHBoxLayout* row);
-  void _show_screen_wait();
   void _build_footer(QWidget* parent, QVBoxLayout* column);
   void _bring_to_front();
   // The first size and place: 1400 x 850 where it fits the free area of the screen
@@ -438,26 +384,8 @@ class SpreadsheetApp : public QMainWindow {
   void _set_window_icon();
   void setup_keyboard_shortcuts();
   void create_grid();
-  void _bind_selection_shortcuts();
   void _init_run_flow();
   void _init_run_outcomes();
-
-  // Feedback
-  void _close_logger();
-
-  // Sizes
-  std::vector<int> _cached_column_widths() const;
-  std::vector<int> _cached_row_heights() const;
-  void _on_column_resized(int column, int width);
-  void _on_row_resized(int row, int height);
-  void _finish_column_resize();
-  void _finish_row_resize();
-  void _apply_width_to_selected_columns(int column);
-  void _apply_height_to_selected_rows(int row);
-  // The grid's widths (heights) taken into the document as one undo step, when
-  // they differ from it.
-  void _commit_sizes(bool columns, const QString& label);
-  void _queue_header_scroll_sync();
 
   // The hosts of the components and the sheet editor (main_window_hosts.cpp).
   void _init_hosts();
@@ -466,31 +394,12 @@ class SpreadsheetApp : public QMainWindow {
 
   // Capture
 
-  // Runs
-  struct RowRequest {
-    automation::RowScope scope;
-    std::vector<int> grid_rows;
-    automation::RowStarts starts;  // partly entered rows: where each goes on
-  };
-  void _launch_automation(const RowRequest* request);
+  // Runs: the launch's checks as the launch names them (the work is RunLauncher's)
   std::pair<bool, QString> _validate_automation_plan(const std::vector<automation::PlanEntry>& plan,
                                                      const automation::RowData& rows) const;
   automation::AutomationSettings _build_automation_settings_snapshot() const;
-  std::vector<std::vector<std::string>> _copy_grid_rows() const;
-  void _update_run_extras();
-  void _on_row_outcome(const automation::RowOutcome& outcome);
-  void _on_rows_ended();
-  void _on_run_paused(bool paused);
-  std::optional<automation::RowData> _rows_for_request(const RowRequest& request) const;
-  // Asks how to go on when the rest of a stopped run holds partly entered rows;
-  // drops `request.starts` when the user wants them from their first column.
-  bool _ask_resume_question(RowRequest& request, const std::vector<automation::PlanEntry>& plan,
-                            const automation::RowData& rows);
-  // The edit lock and the focus hand-back (main_window_lock.cpp).
+  // The edit lock's event filter and veil (main_window_lock.cpp).
   void _init_run_lock();
-  void _apply_run_lock();
-  void _sample_focus();
-  void _arm_focus_guard();
   // --- State -------------------------------------------------------------------
   // Thread and reporting channel; the queue is shared with the engine and the
   // worker, which may outlive the window.
@@ -523,11 +432,9 @@ class SpreadsheetApp : public QMainWindow {
   std::shared_ptr<automation::AutomationEngine> automation_engine_;
   UiPlatform platform_;  // owned by the engine's bundle
   RunController* run_ = nullptr;
-  platform::WindowHandle focus_before_us_ = 0;
-  // Every top-level window of ours seen so far (a message box just closed may
-  // still be named the active window for a moment).
-  std::vector<platform::WindowHandle> own_windows_seen_;
-  QTimer* focus_sample_job_ = nullptr;
+  // The launch, the offers, the outcome marks, the pause button, the focus hand-back.
+  RunLauncher* launcher_ = nullptr;
+  std::unique_ptr<RunLauncherHost> launcher_host_;
   QWidget* run_lock_veil_ = nullptr;  // over the grid while the lock holds
 
   // Bound positions and the preview.
@@ -535,36 +442,29 @@ class SpreadsheetApp : public QMainWindow {
   // "위치 잡기", a group of the toolbar; the footer's "설정".
   QWidget* _build_capture_tools(QWidget* group);  // the "위치 잡기" button, in the given group
   QLabel* _build_settings_link(QWidget* parent);
-  QPointer<PositionOverlay> overlay_;
-  QPointer<CaptureBar> preview_bar_;  // its "닫기", above every window
-  QTimer* overlay_esc_job_ = nullptr;
+  StartActionTools* start_tools_ = nullptr;
+  std::unique_ptr<StartActionHost> start_host_;
+  PositionPreview* preview_ = nullptr;
+  std::unique_ptr<PositionPreviewHost> preview_host_;
 
   // The program's settings and their file; the pause key's shortcut.
   common::AppSettings app_settings_;
   std::filesystem::path settings_file_;
   QShortcut* pause_shortcut_ = nullptr;
-  common::AppSettings _load_app_settings(const std::filesystem::path& file);
 
   // Coordinate capture.
   CaptureController* capture_ = nullptr;
   std::unique_ptr<CaptureHost> capture_host_;
 
   // Selection by keyboard.
-  std::optional<std::pair<int, int>> ctrl_shift_selection_anchor;
-  std::optional<std::pair<int, int>> ctrl_shift_selection_focus;
-  // The selection the last Ctrl+A made (top, left, bottom + 1, right + 1), until
-  // anything else changes the selection: a second Ctrl+A then selects everything.
-  std::optional<std::array<int, 4>> ctrl_a_selection_;
-  bool ctrl_a_selecting_ = false;
+  SelectionKeys* selection_ = nullptr;
+  std::unique_ptr<SelectionKeysHost> selection_host_;
 
   // The status label, its return to the hint, the run log's lines (status_line).
   StatusLine* status_ = nullptr;
-  // Header scroll and resize jobs.
-  QTimer* _header_scroll_job = nullptr;
-  std::optional<int> _pending_column_resize;
-  std::optional<int> _pending_row_resize;
-  QTimer* _column_resize_job = nullptr;
-  QTimer* _row_resize_job = nullptr;
+  // The grid's sizes with the document's caches, and the header following them.
+  SheetSizes* sizes_ = nullptr;
+  std::unique_ptr<SheetSizesHost> sizes_host_;
   QTimer* ui_poll_timer_ = nullptr;
   std::shared_ptr<UiQueueDrain> ui_drain_;
 

@@ -12,6 +12,7 @@
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/config_header.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/sheet_editor.hpp"
 
 namespace zendri::ui {
 
@@ -87,7 +88,7 @@ void SpreadsheetApp::apply_text_alignment(const QString& align) {
                                                             : QStringLiteral("가운데");
     auto step = std::make_unique<editor::AlignmentsStep>(
         document_, QStringLiteral("정렬: %1").arg(label).toStdString(), std::move(changes));
-    if (!step->empty()) _push_step(std::move(step));
+    if (!step->empty()) editor_->push_step(std::move(step));
     sheet_->redraw();
     update_status(QStringLiteral("텍스트 정렬: %1 (%2)").arg(label, parts.join(QStringLiteral(", "))));
   } catch (const std::exception& e) {

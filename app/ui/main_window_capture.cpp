@@ -16,6 +16,10 @@
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/window_mark.hpp"
+#include "app/ui/sheet_editor.hpp"
+#include "app/ui/position_preview.hpp"
+#include "app/ui/start_action_tools.hpp"
+#include "app/ui/run_launcher.hpp"
 
 namespace zendri::ui {
 
@@ -33,17 +37,21 @@ void SpreadsheetApp::_init_run_flow() {
   start_coord_entry->installEventFilter(header_->input_filter());
   capture_->attach(header_, start_coord_entry);
   connect(w_.start_event_combo, &QComboBox::activated, this,
-          [this](int index) { on_start_event_change(w_.start_event_combo->itemText(index)); });
-  show_start_action();
+          [this](int index) { start_tools_->on_event_change(w_.start_event_combo->itemText(index)); });
+  start_tools_->set_widgets({w_.start_coord_entry, w_.start_event_combo, w_.screen_wait_spin, w_.window_wait_box,
+                             w_.pace_control, w_.row_check_control});
+  start_tools_->show();
+
+  preview_->set_button(w_.preview_button);
 
   // The buttons of the run-control card and the toolbar's "이벤트 초기화".
   run_control_->set_commands({
       .start = [this] { execute_automation(); },
       .stop = [this] { force_stop_automation(); },
-      .resume = [this] { run_remaining_rows(); },
-      .failed_rows = [this] { run_failed_rows(); },
-      .selected_rows = [this] { run_selected_rows(); },
-      .pause = [this] { toggle_pause_automation(); },
+      .resume = [this] { launcher_->run_remaining_rows(); },
+      .failed_rows = [this] { launcher_->run_failed_rows(); },
+      .selected_rows = [this] { launcher_->run_selected_rows(); },
+      .pause = [this] { launcher_->toggle_pause(); },
   });
   connect(w_.clear_coordinates_button, &QPushButton::clicked, this, &SpreadsheetApp::clear_all_coordinates);
 }
@@ -54,33 +62,9 @@ void SpreadsheetApp::on_start_coord_click() {
 }
 void SpreadsheetApp::set_coord_from_click(int x, int y) { capture_->capture_at(x, y); }
 void SpreadsheetApp::cancel_coord_input_mode() { capture_->cancel(); }
-void SpreadsheetApp::_end_capture_for(int target) { capture_->end_for(target); }
 void SpreadsheetApp::clear_start_coordinate() { capture_->clear_start_coordinate(); }
 const automation::CoordinateCapture& SpreadsheetApp::capture() const { return capture_->capture(); }
 bool SpreadsheetApp::capture_polling() const { return capture_->polling(); }
-
-void SpreadsheetApp::show_start_action() {
-  if (QLineEdit* entry = w_.start_coord_entry) {
-    entry->clear();
-    if (!document_.start_coordinate().empty()) {
-      entry->setText(_format_coordinate_display(to_q(document_.start_coordinate())));
-      entry->setCursorPosition(0);
-    }
-  }
-  if (QComboBox* combo = w_.start_event_combo) {
-    const int index = combo->findText(to_q(common::normalize_event_name(document_.start_event())));
-    combo->setCurrentIndex(index >= 0 ? index : 0);
-  }
-  _show_screen_wait();
-  _show_start_window_mark();
-}
-
-void SpreadsheetApp::on_start_event_change(const QString& text) {
-  const std::string event = common::normalize_event_name(text.toStdString());
-  auto step = std::make_unique<editor::StartActionStep>(document_, "시작 이벤트", document_.start_coordinate(), event);
-  if (step->changes_anything()) _push_step(std::move(step));
-  update_status(QStringLiteral("첫 시작 이벤트: %1").arg(event.empty() ? QStringLiteral("(없음)") : to_q(event)));
-}
 
 QString SpreadsheetApp::_format_coordinate_display(const QString& stored) {
   return to_q(profiles::format_coordinate_display_text(stored.toStdString()));

@@ -13,7 +13,9 @@
 #include "app/ui/main_window.hpp"
 #include "app/ui/grid/paste_report.hpp"
 #include "app/ui/run_outcomes.hpp"
+#include "app/ui/sheet_sizes.hpp"
 #include "app/ui/widgets.hpp"
+#include "app/ui/selection_keys.hpp"
 
 namespace zendri::ui {
 
@@ -59,13 +61,12 @@ void SpreadsheetApp::create_grid() {
   }
 
   // 6. Region selection and fill shortcuts; the context menus.
-  _bind_selection_shortcuts();
+  selection_->attach(sheet_);
   _bind_grid_menus();
 
   // 7. Resize handlers.
   try {
-    connect(sheet_, &SheetGrid::column_resized, this, &SpreadsheetApp::_on_column_resized);
-    connect(sheet_, &SheetGrid::row_resized, this, &SpreadsheetApp::_on_row_resized);
+    sizes_->attach(sheet_);
   } catch (const std::exception& e) {
     add_debug_message(QStringLiteral("열/행 크기 일괄 조절 바인딩 건너뜀: %1").arg(error_text(e)));
   }
@@ -75,12 +76,12 @@ void SpreadsheetApp::create_grid() {
 
   // 9-10. Sizes from the caches.
   try {
-    sheet_->set_column_widths(_cached_column_widths());
+    sheet_->set_column_widths(document_.column_width_list());
   } catch (const std::exception& e) {
     add_debug_message(QStringLiteral("초기 열 너비 적용 건너뜀: %1").arg(error_text(e)));
   }
   try {
-    sheet_->set_row_heights(_cached_row_heights());
+    sheet_->set_row_heights(document_.row_height_list());
   } catch (const std::exception& e) {
     add_debug_message(QStringLiteral("초기 행 높이 적용 건너뜀: %1").arg(error_text(e)));
   }
@@ -92,7 +93,7 @@ void SpreadsheetApp::create_grid() {
   auto* watcher = new ResizeWatcher(sheet_, [this] { sync_header_widths(); });
   sheet_container->installEventFilter(watcher);
   sheet_->viewport()->installEventFilter(watcher);
-  connect(sheet_, &SheetGrid::horizontally_scrolled, this, [this](int) { _queue_header_scroll_sync(); });
+  connect(sheet_, &SheetGrid::horizontally_scrolled, this, [this](int) { sizes_->queue_header_scroll_sync(); });
   connect(sheet_, &SheetGrid::column_resize_finished, this, [this](int) { sync_header_widths(); });
   connect(sheet_, &SheetGrid::rows_moved, this, [this](int, int) { on_rows_moved(); });
 
@@ -135,10 +136,5 @@ void SpreadsheetApp::apply_note_row_display() {
 }
 
 void SpreadsheetApp::on_rows_moved() { apply_note_row_display(); }
-
-std::vector<std::vector<std::string>> SpreadsheetApp::_copy_grid_rows() const {
-  if (sheet_ == nullptr) return {};
-  return sheet_->get_sheet_data();
-}
 
 }  // namespace zendri::ui

@@ -3,9 +3,8 @@
 // undo / redo (which refuse while a run goes on), no click but on the stop and
 // pause buttons (and scroll bars), no menu and no drop; every command that edits
 // the sheet or opens a box is disabled, and a box or menu left open from the
-// pause is cancelled (run_controller); a veil over the grid says so. And the window keeps track
-// of the top-level window that had the keyboard focus before one of ours, which a
-// run gives the focus back to at the end of its lead-in.
+// pause is cancelled (run_controller); a veil over the grid says so. Which window
+// had the focus before one of ours is the run launcher's (run_launcher).
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -24,6 +23,7 @@
 #include "app/ui/profile_card.hpp"
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/run_controller.hpp"
+#include "app/ui/run_launcher.hpp"
 #include "app/ui/symbol_icons.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
@@ -31,9 +31,6 @@
 namespace zendri::ui {
 
 namespace {
-
-// How often the window asks which window has the focus.
-constexpr int FOCUS_SAMPLE_MS = 100;
 
 // What a click into the window says while the run types.
 constexpr const char* LOCKED_CLICK_TEXT =
@@ -46,11 +43,11 @@ const QString VEIL_TEXT =
 // that it sees every widget's events before the widget does.
 class RunInputLock : public QObject {
  public:
-  explicit RunInputLock(SpreadsheetApp* window) : QObject(window), window_(window) {}
+  RunInputLock(SpreadsheetApp* window, RunLauncher& launcher) : QObject(window), window_(window), launcher_(launcher) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
-      window_->_own_windows();  // every window of ours is remembered as soon as it shows
+      launcher_.own_windows();  // every window of ours is remembered as soon as it shows
       return false;
     }
     bool click = false;
@@ -73,7 +70,7 @@ class RunInputLock : public QObject {
         return false;
     }
     const auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || !window_->run_locks_edits()) return false;
+    if (widget == nullptr || !window_->run_controller().locks_edits()) return false;
     const RunController& run = window_->run_controller();
     if (!run.refuses_input_to(widget) && widget->window() != window_) return false;
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
@@ -111,6 +108,7 @@ class RunInputLock : public QObject {
 
  private:
   SpreadsheetApp* window_;
+  RunLauncher& launcher_;
 };
 
 // A translucent veil over the grid's cells with the lock's note in its corner. It
@@ -160,7 +158,7 @@ class LockVeil : public QWidget {
 }  // namespace
 
 void SpreadsheetApp::_init_run_lock() {
-  QCoreApplication::instance()->installEventFilter(new RunInputLock(this));
+  QCoreApplication::instance()->installEventFilter(new RunInputLock(this, *launcher_));
   // Disabled while the lock holds, all at once: every command that edits the
   // sheet or opens a box or dialog.
   if (header_ != nullptr) run_->lock_with(header_->widget());
@@ -176,52 +174,19 @@ void SpreadsheetApp::_init_run_lock() {
     run_->keep_live(run_control_->stop_button());
     run_->keep_live(run_control_->pause_button());
   }
-  connect(run_, &RunController::going_on, this, &SpreadsheetApp::_arm_focus_guard);
-  if (sheet_ != nullptr) run_lock_veil_ = new LockVeil(sheet_->viewport());
-  focus_sample_job_ = new QTimer(this);
-  focus_sample_job_->setInterval(FOCUS_SAMPLE_MS);
-  connect(focus_sample_job_, &QTimer::timeout, this, &SpreadsheetApp::_sample_focus);
-  focus_sample_job_->start();
-}
-
-bool SpreadsheetApp::run_locks_edits() const { return run_->locks_edits(); }
-
-void SpreadsheetApp::_apply_run_lock() {
-  const bool locked = run_locks_edits();
-  if (run_lock_veil_ != nullptr && run_lock_veil_->isVisibleTo(sheet_->viewport()) != locked) {
-    run_lock_veil_->setVisible(locked);
-    if (locked) run_lock_veil_->raise();
+  connect(run_, &RunController::going_on, launcher_, &RunLauncher::arm_focus_guard);
+  if (sheet_ != nullptr) {
+    // The veil shows exactly while the lock holds.
+    run_lock_veil_ = new LockVeil(sheet_->viewport());
+    connect(run_, &RunController::state_changed, run_lock_veil_, [this] {
+      const bool locked = run_->locks_edits();
+      if (run_lock_veil_->isVisibleTo(sheet_->viewport()) != locked) {
+        run_lock_veil_->setVisible(locked);
+        if (locked) run_lock_veil_->raise();
+      }
+    });
   }
-}
-
-std::vector<platform::WindowHandle> SpreadsheetApp::_own_windows() {
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    const auto id = static_cast<platform::WindowHandle>(top->internalWinId());
-    if (id != 0 && std::find(own_windows_seen_.begin(), own_windows_seen_.end(), id) == own_windows_seen_.end()) {
-      own_windows_seen_.push_back(id);
-    }
-  }
-  return own_windows_seen_;
-}
-
-void SpreadsheetApp::_sample_focus() {
-  if (platform_.input == nullptr) return;
-  platform::InputBackend& backend = *platform_.input;
-  platform::WindowHandle focused = backend.focused_window();
-  // No window focused (the root has the focus): keys go to the window under the pointer.
-  if (focused == 0 && platform_.windows != nullptr) {
-    if (const auto pos = backend.get_cursor_pos()) focused = platform_.windows->window_at(*pos);
-  }
-  if (focused == 0) return;
-  const auto own = _own_windows();
-  if (std::find(own.begin(), own.end(), focused) == own.end()) focus_before_us_ = focused;
-}
-
-void SpreadsheetApp::_arm_focus_guard() {
-  if (!automation_engine_) return;
-  // The latest sample may be up to one interval old: ask once more now.
-  _sample_focus();
-  automation_engine_->set_focus_guard({_own_windows(), focus_before_us_});
+  launcher_->start_focus_sampling();
 }
 
 }  // namespace zendri::ui

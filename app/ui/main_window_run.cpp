@@ -1,4 +1,4 @@
-// Starting a run, stopping it and closing the window.
+// The launch as the window names it (run_launcher), stopping a run and closing the window.
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -24,149 +24,25 @@
 #include "app/ui/main_window.hpp"
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/run_controller.hpp"
+#include "app/ui/run_launcher.hpp"
 #include "app/ui/status_line.hpp"
 #include "app/ui/run_log.hpp"
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/run_records_keeper.hpp"
+#include "app/ui/position_preview.hpp"
 
 namespace zendri::ui {
 
-namespace {
-
-QString to_q(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
-
 std::pair<bool, QString> SpreadsheetApp::_validate_automation_plan(const std::vector<automation::PlanEntry>& plan,
                                                                    const automation::RowData& rows) const {
-  const auto [ok, message] = automation::validate_automation_plan(plan, rows);
-  return {ok, to_q(message)};
+  return RunLauncher::validate_plan(plan, rows);
 }
 
 automation::AutomationSettings SpreadsheetApp::_build_automation_settings_snapshot() const {
-  return automation::build_automation_settings_snapshot(
-      document_.max_cols(),
-      [this](int col) -> const profiles::ColumnConfig* { return document_.column_configs().find(col); });
+  return launcher_->settings_snapshot();
 }
 
-void SpreadsheetApp::execute_automation() { _launch_automation(nullptr); }
-
-void SpreadsheetApp::_launch_automation(const RowRequest* request) {
-  // 1.
-  if (run_->active()) {
-    dialogs().show_warning(this, QStringLiteral("경고"), to_q(automation::ALREADY_RUNNING_TEXT));
-    return;
-  }
-  // 2.
-  try {
-    _sync_live_column_settings();
-  } catch (const profiles::ColumnSettingsError& e) {
-    dialogs().show_warning(this, QStringLiteral("입력 오류"), QString::fromUtf8(e.what()));
-    return;
-  }
-  // 3.
-  if (run_log_ != nullptr) {
-    run_log_->clear();
-    add_debug_message(QStringLiteral("자동화 시작"));
-  }
-  // 4.
-  const auto plan = automation::build_run_plan(
-      document_.max_cols(),
-      [this](int col) -> const profiles::ColumnConfig* { return document_.column_configs().find(col); },
-      [this](int col) { return get_column_label(col).toStdString(); });
-  for (const auto& line : plan.log_lines) add_debug_message(to_q(line));
-  // Beside the boxes, the real cause: columns left out for want of a position
-  // are named in the run log and the status, and their entries marked.
-  const auto unplaced = automation::columns_without_position(
-      document_.max_cols(), [this](int col) { return document_.column_configs().find(col); });
-  std::vector<std::string> unplaced_labels;
-  for (int col : unplaced) unplaced_labels.push_back(get_column_label(col).toStdString());
-  const QString unplaced_text = to_q(automation::missing_position_text(unplaced_labels));
-  if (header_ != nullptr) header_->mark_missing_positions(unplaced);
-  if (!unplaced_text.isEmpty()) add_debug_message(unplaced_text);
-  // 5.
-  if (plan.entries.empty()) {
-    dialogs().show_warning(this, QStringLiteral("경고"), to_q(automation::NO_PLANNED_COLUMNS_TEXT));
-    if (!unplaced_text.isEmpty()) update_status(unplaced_text);
-    return;
-  }
-  // 6.-8. A request brings its own rows.
-  const bool row_mode = automation::plan_uses_row_data(plan.entries);
-  auto rows = request != nullptr ? _rows_for_request(*request)
-                                 : automation::select_run_rows(_copy_grid_rows(), row_mode);
-  if (!rows) {
-    dialogs().show_warning(this, QStringLiteral("경고"),
-                           request != nullptr ? QStringLiteral("실행할 행이 시트에 없습니다.")
-                                              : to_q(automation::NO_DATA_ROWS_TEXT));
-    return;
-  }
-  // 9.
-  const auto [valid, message] = _validate_automation_plan(plan.entries, *rows);
-  if (!valid) {
-    dialogs().show_warning(this, QStringLiteral("검증 실패"), message);
-    return;
-  }
-  // The after-row check needs its spot before anything is asked.
-  auto settings = _build_automation_settings_snapshot();
-  const auto row_check = automation::row_check_for_run(document_.row_check(), plan.entries, settings.screen_patches);
-  if (!row_check.error.empty()) {
-    dialogs().show_warning(this, QStringLiteral("행 확인"), to_q(row_check.error));
-    return;
-  }
-  settings.row_check = row_check.check;
-  if (row_check.check) {
-    add_debug_message(QStringLiteral("행 확인: 각 행 뒤 %1 화면을 기다림 (최대 %2초)")
-                          .arg(to_q(row_check.check->spot_name))
-                          .arg(row_check.check->seconds, 0, 'g', 4));
-  }
-  // 10. A run over chosen rows names them; the rest of a stopped run also names
-  // its partly entered rows and offers to run them from their first column.
-  RowRequest chosen = request != nullptr ? *request : RowRequest{};
-  if (request != nullptr) {
-    if (!_ask_resume_question(chosen, plan.entries, *rows)) return;
-  } else {
-    std::vector<std::string> notes = automation::unfed_paste_warnings(plan.entries, *rows);
-    for (const auto& note : notes) add_debug_message(QStringLiteral("주의: ") + to_q(note));
-    if (!unplaced_text.isEmpty()) notes.insert(notes.begin(), unplaced_text.toStdString());
-    const std::string question = automation::with_launch_notes(
-        automation::confirmation_text(plan.entries, rows->size(), row_mode), notes);
-    if (!dialogs().ask_yes_no(this, QStringLiteral("확인"), to_q(question))) return;
-  }
-  // 11.
-  settings.screen_check_timeout = document_.screen_check_timeout();
-  settings.start_window = document_.start_window();
-  settings.window_wait_seconds = document_.window_wait_seconds();
-  settings.pace = document_.run_pace().pace;
-  settings.paste_read_seconds = document_.run_pace().paste_read_seconds;
-  if (!automation_engine_) return;
-  hide_position_preview();  // the layer is not part of the screen a run acts on
-  // 12. This run's rows wait; a run over the whole sheet drops the other marks.
-  automation_engine_->set_automation_stop_requested(false);
-  automation_engine_->request_pause(false);
-  run_->begin();
-  if (run_marks_ != nullptr) {
-    std::vector<int> grid_rows;
-    for (const auto& [grid_row, cells] : *rows) grid_rows.push_back(grid_row);
-    run_marks_->start(grid_rows, request != nullptr, chosen.starts);
-  }
-  _arm_focus_guard();
-  if (run_control_ != nullptr) run_control_->show_running(true);
-  // 13. The worker owns its copies and a reference to the engine's block; it is
-  // never joined.
-  auto engine = automation_engine_;
-  if (run_records != nullptr) run_records->run_starting(plan.entries, *rows);
-  try {
-    run_->start([engine, data = std::move(*rows), run_plan = plan.entries, row_mode, settings = std::move(settings),
-                 start_coord = document_.start_coordinate(), start_evt = document_.start_event(),
-                 starts = std::move(chosen.starts)] {
-      engine->run_automation(data, run_plan, row_mode, settings, start_coord, start_evt, starts);
-    });
-  } catch (const std::system_error& e) {
-    if (run_marks_ != nullptr) run_marks_->clear();
-    _set_automation_buttons_state(false);
-    dialogs().show_error(this, QStringLiteral("오류"), QStringLiteral("자동화 스레드를 시작하지 못했습니다: %1").arg(QString::fromUtf8(e.what())));
-  }
-}
+void SpreadsheetApp::execute_automation() { launcher_->launch(nullptr); }
 
 namespace {
 
@@ -208,8 +84,6 @@ void SpreadsheetApp::_request_automation_stop() { run_->request_stop(); }
 
 bool SpreadsheetApp::automation_running() const { return run_->active(); }
 
-std::shared_ptr<std::atomic<bool>> SpreadsheetApp::worker_alive_flag() const { return run_->worker_alive_flag(); }
-
 void SpreadsheetApp::force_stop_automation() {
   if (!run_->active()) return;
   _request_automation_stop();
@@ -217,8 +91,8 @@ void SpreadsheetApp::force_stop_automation() {
 }
 
 void SpreadsheetApp::on_escape_key() {
-  if (overlay_ != nullptr && overlay_->isVisible()) {
-    hide_position_preview();
+  if (preview_->showing()) {
+    preview_->hide();
     return;
   }
   if (capture().active()) {
@@ -232,18 +106,6 @@ void SpreadsheetApp::on_escape_key() {
   }
 }
 
-void SpreadsheetApp::_close_logger() {
-  if (!logger_) return;
-  // The file is closed now; a worker that is still ending and logs through its
-  // own copy of the logger writes nowhere.
-  try {
-    common::close_logger(logger_->name());
-  } catch (...) {
-  }
-  logger_.reset();
-  status_->drop_logger();
-}
-
 void SpreadsheetApp::on_closing() {
   if (closing_) return;
   closing_ = true;
@@ -251,7 +113,16 @@ void SpreadsheetApp::on_closing() {
   capture_->stop();
   ui_poll_timer_->stop();
   status_->stop();
-  _close_logger();
+  if (logger_) {
+    // The file is closed now; a worker that is still ending and logs through its
+    // own copy of the logger writes nowhere.
+    try {
+      common::close_logger(logger_->name());
+    } catch (...) {
+    }
+    logger_.reset();
+    status_->drop_logger();
+  }
 }
 
 void SpreadsheetApp::closeEvent(QCloseEvent* event) {
@@ -259,7 +130,5 @@ void SpreadsheetApp::closeEvent(QCloseEvent* event) {
   event->accept();
   QMainWindow::closeEvent(event);
 }
-
-bool SpreadsheetApp::wait_for_worker(std::chrono::milliseconds bound) const { return run_->wait_for_worker(bound); }
 
 }  // namespace zendri::ui

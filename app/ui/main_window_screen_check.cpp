@@ -16,6 +16,8 @@
 #include "app/ui/row_check_control.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
+#include "app/ui/sheet_editor.hpp"
+#include "app/ui/start_action_tools.hpp"
 
 namespace zendri::ui {
 
@@ -35,7 +37,7 @@ void SpreadsheetApp::_build_screen_wait_box(QWidget* group, QHBoxLayout* row) {
   spin->setValue(document_.screen_check_timeout());
   spin->setToolTip(tip);
   spin->setKeyboardTracking(false);  // one change per value the user settles on
-  connect(spin, &QDoubleSpinBox::valueChanged, this, &SpreadsheetApp::on_screen_wait_change);
+  connect(spin, &QDoubleSpinBox::valueChanged, start_tools_, &StartActionTools::on_screen_wait_change);
   row->addSpacing(2);
   row->addWidget(spin, 0, Qt::AlignVCenter | Qt::AlignLeft);
 }
@@ -46,7 +48,7 @@ void SpreadsheetApp::_build_row_check_box(QWidget* group, QHBoxLayout* row) {
     explicit RowCheckWindowHost(SpreadsheetApp& window) : w(window) {}
     void update_status(const QString& text) override { w.update_status(text); }
     void keep_row_check(const common::RowCheckSetting& setting, const QString& label) override {
-      w._push_step(std::make_unique<editor::RowCheckStep>(w.document_, label.toStdString(), setting));
+      w.sheet_editor().push_step(std::make_unique<editor::RowCheckStep>(w.document_, label.toStdString(), setting));
     }
     platform::ScreenReader* screen_reader() override { return w.ui_platform().screen; }
     platform::InputBackend* input_backend() override { return w.ui_platform().input; }
@@ -56,21 +58,6 @@ void SpreadsheetApp::_build_row_check_box(QWidget* group, QHBoxLayout* row) {
   };
   w_.row_check_control = new RowCheckControl(group, document_, std::make_unique<RowCheckWindowHost>(*this));
   row->addWidget(w_.row_check_control, 0, Qt::AlignVCenter | Qt::AlignLeft);
-}
-
-void SpreadsheetApp::_show_screen_wait() {
-  if (QDoubleSpinBox* spin = w_.screen_wait_spin) {
-    const QSignalBlocker quiet(spin);
-    spin->setValue(document_.screen_check_timeout());
-  }
-  if (w_.row_check_control != nullptr) w_.row_check_control->show_setting();
-}
-
-void SpreadsheetApp::on_screen_wait_change(double seconds) {
-  auto step = std::make_unique<editor::ScreenWaitStep>(document_, "화면 대기 시간", seconds);
-  if (!step->changes_anything()) return;
-  _push_step(std::move(step));
-  update_status(QStringLiteral("화면 대기 시간: %1초").arg(seconds, 0, 'f', 0));
 }
 
 }  // namespace zendri::ui

@@ -30,9 +30,9 @@ class GridMenuFilter : public QObject {
     if (!(mouse->button() == Qt::RightButton || (mouse->button() == Qt::LeftButton && ctrl))) return false;
     const QPoint global = mouse->globalPosition().toPoint();
     if (columns_) {
-      window_->_open_column_menu(std::nullopt, global);
+      window_->sheet_editor().open_column_menu(std::nullopt, global, window_->menu_hook);
     } else {
-      window_->_open_row_menu(global);
+      window_->sheet_editor().open_row_menu(global, window_->menu_hook);
     }
     return true;
   }
@@ -51,12 +51,6 @@ void SpreadsheetApp::_bind_grid_menus() {
   editor_->attach(sheet_);
 }
 
-editor::UndoHistory& SpreadsheetApp::undo_history() const { return editor_->history(); }
-void SpreadsheetApp::undo_last_edit() { editor_->undo(); }
-void SpreadsheetApp::redo_last_edit() { editor_->redo(); }
-void SpreadsheetApp::_record_step(std::unique_ptr<editor::UndoStep> step) { editor_->record_step(std::move(step)); }
-void SpreadsheetApp::_push_step(std::unique_ptr<editor::UndoStep> step) { editor_->push_step(std::move(step)); }
-
 void SpreadsheetApp::insert_column_before(int column) { editor_->insert_column_before(column); }
 void SpreadsheetApp::insert_column_after(int column) { editor_->insert_column_after(column); }
 void SpreadsheetApp::delete_column(int column) { editor_->delete_column(column); }
@@ -67,10 +61,6 @@ bool SpreadsheetApp::_insert_columns_at(int position, int count) { return editor
 bool SpreadsheetApp::_delete_columns_at(int first, int count) { return editor_->delete_columns_at(first, count); }
 bool SpreadsheetApp::_insert_rows_at(int position, int count) { return editor_->insert_rows_at(position, count); }
 bool SpreadsheetApp::_delete_rows_at(int first, int count) { return editor_->delete_rows_at(first, count); }
-void SpreadsheetApp::_open_column_menu(std::optional<int> column, const QPoint& global_pos) {
-  editor_->open_column_menu(column, global_pos, menu_hook);
-}
-void SpreadsheetApp::_open_row_menu(const QPoint& global_pos) { editor_->open_row_menu(global_pos, menu_hook); }
 void SpreadsheetApp::add_column() { editor_->add_column(); }
 void SpreadsheetApp::add_rows() { editor_->add_rows(); }
 void SpreadsheetApp::clear_all() { editor_->clear_all(); }

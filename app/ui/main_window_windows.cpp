@@ -28,33 +28,46 @@
 #include "app/ui/pace_control.hpp"
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/run_controller.hpp"
+#include "app/ui/run_launcher.hpp"
 #include "app/ui/settings_dialog.hpp"
 #include "app/ui/run_records_keeper.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
 #include "app/ui/window_mark.hpp"
+#include "app/ui/sheet_editor.hpp"
+#include "app/ui/position_preview.hpp"
+#include "app/ui/start_action_tools.hpp"
 
 namespace zendri::ui {
 
 namespace {
 QString to_q(const std::string& text) { return QString::fromStdString(text); }
-constexpr int OVERLAY_ESC_POLL_MS = 50;
 }  // namespace
 
 QWidget* SpreadsheetApp::_build_window_tools(QWidget* parent) {
-  auto* group = new QWidget(parent);
-  group->setObjectName(QStringLiteral("window_tools"));
-  auto* row = new QHBoxLayout(group);
-  row->setContentsMargins(6, 0, 4, 0);
-  row->setSpacing(0);
-  _build_row_check_box(group, row);
-  row->addSpacing(8);
-  auto* label = make_label(group, QStringLiteral("창 대기"), 8, false, Theme::TEXT_MUTED);
+  // Three pieces that wrap as wholes where the bar is narrow: 행 확인; 창 대기
+  // with 속도; 위치 잡기 with 위치 보기.
+  auto* tools = new WrappingRow(parent, 8, 2);
+  tools->setObjectName(QStringLiteral("window_tools"));
+  tools->set_squeezable(false);
+  const auto piece = [tools](const char* name) {
+    auto* widget = new QWidget(tools);
+    widget->setObjectName(QLatin1String(name));
+    auto* row = new QHBoxLayout(widget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    return std::make_pair(widget, row);
+  };
+  auto [check_piece, check_row] = piece("row_check_tools");
+  _build_row_check_box(check_piece, check_row);
+
+  auto [wait_piece, wait_row] = piece("run_setting_tools");
+  auto* label = make_label(wait_piece, QStringLiteral("창 대기"), 8, false, Theme::TEXT_MUTED);
   label->setToolTip(QStringLiteral("창에 고정된 위치의 창이 없거나 가려져 있을 때 기다리는 시간입니다.\n"
                                    "그 뒤에는 그 행을 오류로 넘깁니다."));
-  row->addWidget(label, 0, Qt::AlignVCenter);
-  row->addSpacing(6);
-  auto* wait = w_.window_wait_box = new QDoubleSpinBox(group);
+  wait_row->addWidget(label, 0, Qt::AlignVCenter);
+  wait_row->addSpacing(6);
+  auto* wait = w_.window_wait_box = new QDoubleSpinBox(wait_piece);
   wait->setObjectName(QStringLiteral("window_wait"));
   wait->setFont(ui_font(8));
   wait->setRange(0.0, common::MAX_WINDOW_WAIT_SECONDS);
@@ -64,27 +77,34 @@ QWidget* SpreadsheetApp::_build_window_tools(QWidget* parent) {
   wait->setValue(document_.window_wait_seconds());
   wait->setToolTip(label->toolTip());
   wait->setKeyboardTracking(false);
-  connect(wait, &QDoubleSpinBox::valueChanged, this, &SpreadsheetApp::on_window_wait_change);
-  row->addWidget(wait, 0, Qt::AlignVCenter);
-  row->addSpacing(4);
-  w_.pace_control = new PaceControl(group, [this] { return document_.run_pace(); },
+  connect(wait, &QDoubleSpinBox::valueChanged, start_tools_, &StartActionTools::on_window_wait_change);
+  wait_row->addWidget(wait, 0, Qt::AlignVCenter);
+  wait_row->addSpacing(4);
+  w_.pace_control = new PaceControl(wait_piece, [this] { return document_.run_pace(); },
                                     [this](const common::RunPaceSetting& setting) {
-                                      _push_step(std::make_unique<editor::RunPaceStep>(document_, "속도", setting));
+                                      editor_->push_step(std::make_unique<editor::RunPaceStep>(document_, "속도", setting));
                                       update_status(PaceControl::change_text(setting));
                                     });
-  row->addWidget(w_.pace_control, 0, Qt::AlignVCenter);
-  row->addSpacing(2);
-  row->addWidget(_build_capture_tools(group), 0, Qt::AlignVCenter);
-  auto* preview = w_.preview_button = new QPushButton(QStringLiteral("위치 보기"), group);
+  wait_row->addWidget(w_.pace_control, 0, Qt::AlignVCenter);
+
+  auto [position_piece, position_row] = piece("position_tools");
+  position_row->addWidget(_build_capture_tools(position_piece), 0, Qt::AlignVCenter);
+  auto* preview = w_.preview_button = new QPushButton(QStringLiteral("위치 보기"), position_piece);
   preview->setObjectName(QStringLiteral("position_preview"));
   preview->setProperty(ROLE_PROPERTY, QLatin1String(ROLE_TOOL));
   preview->setFont(ui_font(8));
   preview->setCheckable(true);
   preview->setToolTip(QStringLiteral("모든 열의 위치와 첫 시작 좌표를 화면 위에 표시합니다.\n"
                                      "다시 누르거나 ESC를 누르면 닫힙니다."));
-  connect(preview, &QPushButton::clicked, this, &SpreadsheetApp::toggle_position_preview);
-  row->addWidget(preview, 0, Qt::AlignVCenter);
-  return group;
+  connect(preview, &QPushButton::clicked, preview_, &PositionPreview::toggle);
+  position_row->addWidget(preview, 0, Qt::AlignVCenter);
+  // Slimmer than the toolbar's buttons: the bar's line stays as low as its boxes.
+  position_piece->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 6px; margin: 0px 1px; }"));
+
+  tools->add(check_piece);
+  tools->add(wait_piece);
+  tools->add(position_piece);
+  return tools;
 }
 
 QWidget* SpreadsheetApp::_build_capture_tools(QWidget* group) {
@@ -115,145 +135,10 @@ std::optional<common::WindowBinding> SpreadsheetApp::_binding_at(int x, int y) {
   platform::WindowSystem* windows = platform_.windows;
   if (windows == nullptr) return std::nullopt;
   // A position on one of our own windows stays a plain screen position.
-  const auto own = _own_windows();
+  const auto own = launcher_->own_windows();
   const platform::WindowHandle at = windows->window_at({x, y});
   if (at == 0 || std::find(own.begin(), own.end(), at) != own.end()) return std::nullopt;
   return automation::binding_at(*windows, {x, y});
-}
-
-void SpreadsheetApp::_show_start_window_mark() {
-  show_window_mark(w_.start_coord_entry, document_.start_window(), [this] { unbind_start_window(); });
-  if (QDoubleSpinBox* wait = w_.window_wait_box; wait != nullptr && wait->value() != document_.window_wait_seconds()) {
-    const QSignalBlocker quiet(wait);
-    wait->setValue(document_.window_wait_seconds());
-  }
-  if (w_.pace_control != nullptr) w_.pace_control->show_setting();
-  if (run_records != nullptr) run_records->show_choice();
-}
-
-void SpreadsheetApp::unbind_start_window() {
-  if (!document_.start_window()) return;
-  _push_step(std::make_unique<editor::StartActionStep>(document_, "시작 좌표 창 고정 해제", document_.start_coordinate(),
-                                                        document_.start_event(), std::nullopt));
-  _show_start_window_mark();
-  update_status(QStringLiteral("첫 시작 좌표의 창 고정을 풀었습니다. 이제 화면 좌표 그대로 씁니다. (Ctrl+Z로 되돌릴 수 있습니다)"));
-}
-
-void SpreadsheetApp::on_window_wait_change(double seconds) {
-  if (seconds == document_.window_wait_seconds()) return;
-  _push_step(std::make_unique<editor::WindowWaitStep>(document_, "창 대기 시간", seconds));
-  update_status(QStringLiteral("대상 창 대기 시간: %1초").arg(to_q(common::format_real(seconds))));
-}
-
-std::vector<PositionMarker> SpreadsheetApp::position_markers(QStringList* off_screen) {
-  std::vector<PositionMarker> markers;
-  platform::WindowSystem* windows =
-      platform_.windows;
-  std::vector<platform::ScreenRect> screens;
-  if (windows != nullptr) screens = windows->screens();
-  const auto add = [&](const QString& name, const QString& event, const std::string& stored,
-                       const std::optional<common::WindowBinding>& binding) {
-    const auto xy = common::parse_coordinate_pair(stored);
-    if (!xy) return;
-    PositionMarker m;
-    m.label = event.isEmpty() ? name : name + QLatin1Char(' ') + event;
-    m.point = QPoint(xy->first, xy->second);
-    if (binding && windows != nullptr) {
-      m.bound = true;
-      const auto target = automation::locate_window_target(*windows, *binding, 0, false);
-      if (target.window != 0 && target.state != automation::WindowTarget::State::Missing) {
-        m.point = QPoint(target.point.first, target.point.second);
-      } else {
-        m.missing = true;
-        m.label += QStringLiteral(" (창 없음)");
-      }
-    }
-    const platform::ScreenPoint p{m.point.x(), m.point.y()};
-    const bool shown = screens.empty() || std::any_of(screens.begin(), screens.end(),
-                                                      [&](const platform::ScreenRect& s) { return s.contains(p); });
-    if (!shown) {
-      if (off_screen != nullptr) off_screen->append(QStringLiteral("%1 (%2, %3)").arg(name).arg(p.first).arg(p.second));
-      return;
-    }
-    markers.push_back(std::move(m));
-  };
-  if (!document_.start_coordinate().empty()) {
-    add(QStringLiteral("시작"), to_q(common::normalize_event_name(document_.start_event())),
-        document_.start_coordinate(), document_.start_window());
-  }
-  for (int col = 1; col <= document_.max_cols(); ++col) {
-    const profiles::ColumnConfig* config = document_.column_configs().find(col);
-    if (config == nullptr || config->mode == "input" || config->coordinates.empty()) continue;
-    add(get_column_label(col), to_q(common::normalize_event_name(config->event)), config->coordinates, config->window);
-  }
-  return markers;
-}
-
-void SpreadsheetApp::toggle_position_preview() {
-  if (overlay_ != nullptr && overlay_->isVisible()) {
-    hide_position_preview();
-    return;
-  }
-  QStringList off_screen;
-  auto markers = position_markers(&off_screen);
-  const auto count = markers.size();
-  if (overlay_ == nullptr) {
-    overlay_ = new PositionOverlay();  // a window of its own, ended with ours
-    connect(this, &QObject::destroyed, overlay_.data(), &QObject::deleteLater);
-  }
-  overlay_->show_markers(std::move(markers));
-  if (w_.preview_button != nullptr) w_.preview_button->setChecked(true);
-  // Its way to close stays in front of every window (the button may be behind one).
-  if (preview_bar_ == nullptr) {
-    preview_bar_ = new CaptureBar();
-    preview_bar_->setWindowTitle(QStringLiteral("Zendri 위치 보기"));
-    connect(this, &QObject::destroyed, preview_bar_.data(), &QObject::deleteLater);
-    connect(preview_bar_.data(), &CaptureBar::cancelled, this, &SpreadsheetApp::hide_position_preview);
-  }
-  preview_bar_->show_text(QStringLiteral("위치 보기: %1개 표시").arg(count),
-                          QStringLiteral("표시는 각 위치를 둘러쌀 뿐 가리지 않습니다. ESC(어느 창에서든)나 닫기로 닫습니다."),
-                          off_screen.isEmpty() ? QString() : QStringLiteral("화면 밖: ") + off_screen.join(QStringLiteral(", ")),
-                          false, QStringLiteral("닫기 (ESC)"));
-  // ESC closes it whichever program has the focus.
-  if (overlay_esc_job_ == nullptr) {
-    overlay_esc_job_ = new QTimer(this);
-    overlay_esc_job_->setInterval(OVERLAY_ESC_POLL_MS);
-    connect(overlay_esc_job_, &QTimer::timeout, this, [this] {
-      if (platform_.input == nullptr) return;
-      try {
-        if (platform_.input->get_async_key_state(platform::vk::ESCAPE) &
-            (platform::KEY_STATE_DOWN | platform::KEY_STATE_PRESSED_SINCE)) {
-          hide_position_preview();
-        }
-      } catch (...) {
-        // No key state: the button still closes it.
-      }
-    });
-  }
-  if (platform_.input != nullptr) {
-    try {
-      (void)platform_.input->get_async_key_state(platform::vk::ESCAPE);  // older presses
-    } catch (...) {
-    }
-  }
-  overlay_esc_job_->start();
-  QString text = QStringLiteral("위치 보기: %1개 표시 (다시 누르거나 ESC로 닫기)").arg(count);
-  if (!off_screen.isEmpty()) text += QStringLiteral(" - 화면 밖: ") + off_screen.join(QStringLiteral(", "));
-  update_status(text);
-}
-
-void SpreadsheetApp::hide_position_preview() {
-  if (overlay_esc_job_ != nullptr) overlay_esc_job_->stop();
-  if (overlay_ != nullptr) overlay_->hide();
-  if (preview_bar_ != nullptr) preview_bar_->hide();
-  if (w_.preview_button != nullptr) w_.preview_button->setChecked(false);
-}
-
-common::AppSettings SpreadsheetApp::_load_app_settings(const std::filesystem::path& file) {
-  std::string error;
-  common::AppSettings settings = common::load_app_settings(file, &error);
-  if (!error.empty()) add_debug_message(to_q(error));
-  return settings;
 }
 
 int SpreadsheetApp::pause_qt_key() const { return qt_key_of(automation::pause_key_of(app_settings_)); }

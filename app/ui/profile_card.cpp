@@ -94,7 +94,7 @@ bool store_exists(const fs::path& path) {
 // The look of the name entry: flat, a 1-pixel outline that turns ACCENT while focused.
 QString name_entry_style() {
   return QStringLiteral(
-             "QLineEdit { background: %1; color: %2; border: 1px solid %3; padding: 4px 3px;"
+             "QLineEdit { background: %1; color: %2; border: 1px solid %3; padding: 3px 3px;"
              " selection-background-color: %4; selection-color: %2; }"
              "QLineEdit:focus { border-color: %5; }")
       .arg(QLatin1String(Theme::SURFACE), QLatin1String(Theme::TEXT), QLatin1String(Theme::BORDER_STRONG),
@@ -120,13 +120,16 @@ ProfileCard::ProfileCard(QWidget* parent, ProfileCardHost& host, fs::path profil
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(0);
+  // Slimmer buttons than elsewhere: on a laptop screen the list shows under them
+  // without scrolling the column.
+  body->setStyleSheet(QStringLiteral("QPushButton { padding-top: 4px; padding-bottom: 4px; }"));
 
   name_entry_ = new QLineEdit(body);
   name_entry_->setObjectName(QStringLiteral("profile_name_entry"));
   name_entry_->setFont(ui_font(10));
   name_entry_->setStyleSheet(name_entry_style());
   box->addWidget(name_entry_);
-  box->addSpacing(8);
+  box->addSpacing(6);
 
   const auto button_row = [body](const QString& a, const QString& b) {
     auto* row = new QHBoxLayout();
@@ -153,7 +156,7 @@ ProfileCard::ProfileCard(QWidget* parent, ProfileCardHost& host, fs::path profil
   export_button_ = exp;
   import_button_ = imp;
   box->addLayout(row2);
-  box->addSpacing(8);
+  box->addSpacing(6);
 
   listbox_ = new QListWidget(body);
   listbox_->setObjectName(QStringLiteral("profile_listbox"));

@@ -13,6 +13,7 @@
 #include "app/ui/run_controller.hpp"
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/sheet_editor.hpp"
+#include "app/ui/run_launcher.hpp"
 
 namespace zendri::ui {
 
@@ -27,7 +28,7 @@ class WindowRecoveryHost final : public RecoveryHost {
   void add_debug_message(const QString& text) override { w_.add_debug_message(text); }
   void update_status(const QString& text) override { w_.update_status(text); }
 
-  const editor::UndoHistory& history() const override { return w_.undo_history(); }
+  const editor::UndoHistory& history() const override { return w_.sheet_editor().history(); }
   void watch_changes(QObject* context, std::function<void()> changed) override {
     // The editor outlives no window; the keeper may go first.
     w_.sheet_editor().watch_history([guard = QPointer<QObject>(context), changed] {
@@ -103,7 +104,7 @@ class WindowRecoveryHost final : public RecoveryHost {
     if (check_row > 0) run_marks->mark_for_check(check_row);
   }
 
-  void resume_run() override { w_.run_remaining_rows(); }
+  void resume_run() override { w_.run_launcher().run_remaining_rows(); }
 
  private:
   SpreadsheetApp& w_;

@@ -39,7 +39,6 @@ RunControlCard::RunControlCard(QWidget* parent) {
                                 [this] { if (commands_.start) commands_.start(); }, Theme::ACCENT,
                                 Theme::ACCENT_HOVER);
   execute_->setObjectName(QStringLiteral("execute_button"));
-  box->addSpacing(2);
   box->addWidget(execute_);
 
   // The offers to run chosen rows, side by side.
@@ -54,6 +53,7 @@ RunControlCard::RunControlCard(QWidget* parent) {
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
     button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    button->setStyleSheet(QStringLiteral("QPushButton { padding-top: 3px; padding-bottom: 3px; }"));
     QObject::connect(button, &QPushButton::clicked, button, [command = std::move(command)] { command(); });
     row->addWidget(button, 1);
     return button;
@@ -64,21 +64,20 @@ RunControlCard::RunControlCard(QWidget* parent) {
   selected_ = offer(QStringLiteral("선택 행만"), "selected_rows_button",
                     [this] { if (commands_.selected_rows) commands_.selected_rows(); });
   selected_->setToolTip(QStringLiteral("행 번호를 눌러 선택한 행만 실행합니다"));
-  box->addSpacing(6);
+  box->addSpacing(4);
   box->addLayout(row);
 
   stop_ = make_action_button(body, QStringLiteral("■  강제 중단 (ESC)"), [this] { if (commands_.stop) commands_.stop(); },
                              Theme::BTN_DISABLED_BG, Theme::BTN_DISABLED_BG);
   stop_->setObjectName(QStringLiteral("stop_button"));
-  box->addSpacing(4 + 4);
+  box->addSpacing(4);
   box->addWidget(stop_);
 
   pause_ = make_action_button(body, pause_text(pause_key_name_), [this] { if (commands_.pause) commands_.pause(); },
                               Theme::BTN_DISABLED_BG, Theme::BTN_DISABLED_BG);
   pause_->setObjectName(QStringLiteral("pause_button"));
-  box->addSpacing(6);
+  box->addSpacing(4);
   box->addWidget(pause_);
-  box->addSpacing(2);
   show_running(false);
   show_pause(false, false);
 
@@ -87,9 +86,8 @@ RunControlCard::RunControlCard(QWidget* parent) {
   progress_->set_text(QStringLiteral("대기 중"));
   progress_->set_text_position(QPoint(0, ProgressCanvas::HEIGHT / 2));
   QObject::connect(progress_, &ProgressCanvas::resized, progress_, [this] { centre_progress_text(); });
-  box->addSpacing(10 + 2);
+  box->addSpacing(6);
   box->addWidget(progress_);
-  box->addSpacing(2);
 }
 
 void RunControlCard::set_commands(Commands commands) { commands_ = std::move(commands); }

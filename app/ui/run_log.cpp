@@ -25,8 +25,8 @@ namespace {
 class RunLogText : public QPlainTextEdit {
  public:
   explicit RunLogText(QWidget* parent) : QPlainTextEdit(parent) {
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-      if (!resizing_) following_ = value >= last_page();
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+      if (!resizing_ && !scrolling_) following_ = newest_bottom() <= viewport()->height() + 1;
     });
   }
   using QPlainTextEdit::setViewportMargins;
@@ -36,11 +36,22 @@ class RunLogText : public QPlainTextEdit {
   }
 
   // The newest lines at the bottom of the box, the box full of the lines before
-  // them. The box scrolls by lines of text (a long entry takes several); at its
-  // own maximum it may show no more than the last of them.
+  // them. The box scrolls by lines of text (a long entry takes several) and at
+  // its own maximum may show no more than the last of them: from there it goes
+  // back a line at a time while the newest line stays whole in view.
   void scroll_to_end() {
     QScrollBar* bar = verticalScrollBar();
-    bar->setValue(std::min(bar->maximum(), last_page()));
+    scrolling_ = true;
+    bar->setValue(bar->maximum());
+    const int height = viewport()->height();
+    while (bar->value() > 0) {
+      bar->setValue(bar->value() - 1);
+      if (newest_bottom() > height) {
+        bar->setValue(bar->value() + 1);
+        break;
+      }
+    }
+    scrolling_ = false;
     following_ = true;
   }
 
@@ -58,15 +69,17 @@ class RunLogText : public QPlainTextEdit {
   }
 
  private:
-  int last_page() const {
-    const int lines_fit = std::max(1, viewport()->height() / QFontMetrics(font()).lineSpacing());
-    // Every line ends with a line break: the empty line after the last stays
-    // below the box.
-    return std::max(0, document()->lineCount() - 1 - lines_fit);
+  // Where the newest text ends in the box (every line ends with a line break:
+  // the empty line after the last does not count).
+  qreal newest_bottom() const {
+    QTextBlock block = document()->lastBlock();
+    if (block.length() <= 1 && block.previous().isValid()) block = block.previous();
+    return blockBoundingGeometry(block).translated(contentOffset()).bottom();
   }
 
   bool following_ = true;
   bool resizing_ = false;
+  bool scrolling_ = false;
 };
 
 }  // namespace

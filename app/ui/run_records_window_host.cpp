@@ -11,6 +11,7 @@
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/widgets.hpp"
 #include "app/ui/run_records_keeper.hpp"
+#include "app/ui/sheet_editor.hpp"
 
 namespace zendri::ui {
 
@@ -31,7 +32,7 @@ class WindowRunRecordsHost final : public RunRecordsHost {
   std::optional<common::EvidenceMode> evidence_choice() const override { return w_.document().evidence_mode(); }
   bool row_check_on() const override { return w_.document().row_check().enabled; }
   void choose_evidence(std::optional<common::EvidenceMode> mode) override {
-    w_._push_step(std::make_unique<editor::EvidenceModeStep>(w_.document(), "기록 사진", mode));
+    w_.sheet_editor().push_step(std::make_unique<editor::EvidenceModeStep>(w_.document(), "기록 사진", mode));
   }
 
   void watch_run(QObject* context, std::function<void(bool)> changed) override {

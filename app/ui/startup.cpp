@@ -17,6 +17,7 @@
 #include "app/ui/app_icon.hpp"
 #include "app/ui/dialogs.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/run_controller.hpp"
 
 namespace zendri::ui {
 
@@ -169,7 +170,7 @@ StartupResult run_main_window(QApplication& app, const StartupOptions& options, 
   }
 
   app.exec();
-  const bool finished = window->wait_for_worker(std::chrono::milliseconds(options.worker_grace_ms));
+  const bool finished = window->run_controller().wait_for_worker(std::chrono::milliseconds(options.worker_grace_ms));
   if (worker_finished) *worker_finished = finished;
   if (finished) window.reset();  // a live worker may still post to what the window shares
   _dbg("mainloop 종료");

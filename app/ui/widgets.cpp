@@ -250,7 +250,8 @@ std::pair<Panel*, Panel*> make_card(QWidget* parent, const QString& title, int i
   outer->setSpacing(0);
 
   auto* head = new QHBoxLayout();
-  head->setContentsMargins(inset, 10, inset, 6);
+  // A slim head: on a laptop screen the right column shows its cards whole.
+  head->setContentsMargins(inset, 8, inset, 5);
   head->setSpacing(0);
   auto* bar = new Panel(card, Theme::ACCENT);
   bar->setFixedSize(3, 14);
@@ -276,7 +277,7 @@ QPushButton* make_action_button(QWidget* parent, const QString& text, std::funct
   button->setCursor(Qt::PointingHandCursor);
   button->setFont(ui_font(10, true));
   set_button_base_style(button, QStringLiteral("font-size: 10pt; font-weight: bold; border: none;"
-                                               " padding: 9px 8px;"));
+                                               " padding: 6px 8px;"));
   set_button_colours(button, {QLatin1String(background), QLatin1String(Theme::WHITE),
                               QLatin1String(active_background), QLatin1String(Theme::WHITE), {}});
   if (command) QObject::connect(button, &QPushButton::clicked, button, [command = std::move(command)] { command(); });
@@ -300,10 +301,20 @@ void WrappingRow::add(QWidget* widget) {
   updateGeometry();
 }
 
-int WrappingRow::arrange(int width, bool apply) const {
+void WrappingRow::set_squeezable(bool squeezable) {
+  squeezable_ = squeezable;
+  updateGeometry();
+}
+
+int WrappingRow::arrange(int full_width, bool apply) const {
+  const QMargins margins = contentsMargins();
+  const int width = full_width - margins.left() - margins.right();
+  const int left = margins.left();
+  const int top = margins.top();
+  const int extra_height = margins.top() + margins.bottom();
   // One line wherever the widgets fit it at their smallest: each gives up room
   // in proportion to what it can spare, rather than the row taking a second line.
-  {
+  if (squeezable_) {
     int hints = 0;
     int minimums = 0;
     int count = 0;
@@ -318,7 +329,7 @@ int WrappingRow::arrange(int width, bool apply) const {
     if (count > 1 && hints + gaps > width && minimums + gaps <= width) {
       const int deficit = hints + gaps - width;
       const int spare = hints - minimums;
-      int x = 0;
+      int x = left;
       int height = 0;
       int spare_seen = 0;
       int given = 0;
@@ -328,29 +339,39 @@ int WrappingRow::arrange(int width, bool apply) const {
         spare_seen += hint.width() - std::min(hint.width(), w->minimumSizeHint().width());
         const int give = static_cast<int>(static_cast<long long>(deficit) * spare_seen / spare) - given;
         given += give;
-        if (apply) w->setGeometry(x, 0, hint.width() - give, hint.height());
+        if (apply) w->setGeometry(x, top, hint.width() - give, hint.height());
         x += hint.width() - give + spacing_;
         height = std::max(height, hint.height());
       }
-      return height;
+      return height + extra_height;
     }
   }
   int x = 0;
   int y = 0;
   int line_height = 0;
+  // Each line's widgets centred on the line's height.
+  std::vector<std::pair<QWidget*, QRect>> line;
+  const auto end_line = [&] {
+    if (apply) {
+      for (auto& [w, r] : line) w->setGeometry(r.translated(left, top + (line_height - r.height()) / 2));
+    }
+    line.clear();
+  };
   for (QWidget* w : widgets_) {
     if (w->isHidden()) continue;
     const QSize hint = w->sizeHint().expandedTo(w->minimumSizeHint());
     if (x > 0 && x + hint.width() > width) {
+      end_line();
       x = 0;
       y += line_height + line_spacing_;
       line_height = 0;
     }
-    if (apply) w->setGeometry(x, y, hint.width(), hint.height());
+    line.emplace_back(w, QRect(QPoint(x, y), hint));
     x += hint.width() + spacing_;
     line_height = std::max(line_height, hint.height());
   }
-  return y + line_height;
+  end_line();
+  return y + line_height + extra_height;
 }
 
 int WrappingRow::heightForWidth(int width) const { return arrange(width, false); }
@@ -358,16 +379,18 @@ int WrappingRow::heightForWidth(int width) const { return arrange(width, false);
 QSize WrappingRow::sizeHint() const {
   int width = 0;
   for (QWidget* w : widgets_) {
-    if (!w->isHidden()) width += (width > 0 ? spacing_ : 0) + w->sizeHint().width();
+    if (!w->isHidden()) width += (width > 0 ? spacing_ : 0) + w->sizeHint().expandedTo(w->minimumSizeHint()).width();
   }
+  width += contentsMargins().left() + contentsMargins().right();
   return {width, arrange(width, false)};
 }
 
 QSize WrappingRow::minimumSizeHint() const {
   int width = 0;
   for (QWidget* w : widgets_) {
-    if (!w->isHidden()) width = std::max(width, w->sizeHint().width());
+    if (!w->isHidden()) width = std::max(width, w->sizeHint().expandedTo(w->minimumSizeHint()).width());
   }
+  width += contentsMargins().left() + contentsMargins().right();
   return {width, arrange(width, false)};
 }
 

@@ -106,6 +106,12 @@ class WrappingRow : public QWidget {
   explicit WrappingRow(QWidget* parent, int spacing = 8, int line_spacing = 6);
   // Added in order; each keeps its size hint.
   void add(QWidget* widget);
+  // Whether the widgets may give up room down to their minimum to keep one line
+  // (the default), or always keep their size hint and wrap instead.
+  void set_squeezable(bool squeezable);
+  // The widgets, in order (hidden ones included).
+  const std::vector<QWidget*>& items() const { return widgets_; }
+  int spacing() const { return spacing_; }
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -123,6 +129,7 @@ class WrappingRow : public QWidget {
   std::vector<QWidget*> widgets_;
   int spacing_;
   int line_spacing_;
+  bool squeezable_ = true;
 };
 
 // A combo box that shows as much of its text as fits, ending in "…", and its whole

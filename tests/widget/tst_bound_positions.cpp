@@ -19,6 +19,8 @@
 #include "app/ui/main_window.hpp"
 #include "app/ui/position_overlay.hpp"
 #include "app/ui/window_mark.hpp"
+#include "app/ui/sheet_editor.hpp"
+#include "app/ui/position_preview.hpp"
 
 using namespace zendri;
 using platform::FakeInput;
@@ -93,7 +95,7 @@ class TestBoundPositions : public QObject {
     QVERIFY(!w_->document().column_configs().find(1)->window.has_value());
     QCOMPARE(w_->document().column_configs().find(1)->coordinates, std::string("650,340"));
     QTRY_VERIFY(ui::window_mark_of(entry) == nullptr);
-    w_->undo_last_edit();
+    w_->sheet_editor().undo();
     QVERIFY(w_->document().column_configs().find(1)->window.has_value());
     QVERIFY(ui::window_mark_of(w_->config_header().coord_entry(1)) != nullptr);
 
@@ -121,7 +123,7 @@ class TestBoundPositions : public QObject {
     QCOMPARE(wait->value(), common::DEFAULT_WINDOW_WAIT_SECONDS);
     wait->setValue(12.5);
     QCOMPARE(w_->document().window_wait_seconds(), 12.5);
-    w_->undo_last_edit();
+    w_->sheet_editor().undo();
     QCOMPARE(w_->document().window_wait_seconds(), common::DEFAULT_WINDOW_WAIT_SECONDS);
     QCOMPARE(wait->value(), common::DEFAULT_WINDOW_WAIT_SECONDS);
   }
@@ -137,8 +139,8 @@ class TestBoundPositions : public QObject {
     configs[3].event = "우클릭";
     configs[3].window = common::WindowBinding{"gone.exe", "Gone", "", 1, 1};
     desk_->move(form_, 900, 500);
-    w_->toggle_position_preview();
-    ui::PositionOverlay* overlay = w_->position_overlay();
+    w_->position_preview().toggle();
+    ui::PositionOverlay* overlay = w_->position_preview().overlay();
     QVERIFY(overlay != nullptr && overlay->isVisible());
     QVERIFY(overlay->windowFlags() & Qt::WindowTransparentForInput);
     QVERIFY(overlay->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -177,7 +179,7 @@ class TestBoundPositions : public QObject {
     QTest::mouseClick(close_bar->cancel_button(), Qt::LeftButton);
     QVERIFY(!overlay->isVisible());
     QVERIFY(!close_bar->isVisible());
-    w_->toggle_position_preview();
+    w_->position_preview().toggle();
     QVERIFY(overlay->isVisible() && close_bar->isVisible());
     // ESC, whichever program has the focus, closes it.
     input_->set_physical_down(vk::ESCAPE, true);

@@ -24,6 +24,8 @@
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
 #include "app/ui/window_mark.hpp"
+#include "app/ui/run_controller.hpp"
+#include "app/ui/sheet_editor.hpp"
 
 using zendri::automation::START_COORDINATE_TARGET;
 using zendri::platform::FakeInput;
@@ -63,7 +65,7 @@ class TestConfigHeader : public QObject {
   void cleanup() {
     if (w_ && w_->automation_running()) {
       w_->_request_automation_stop();
-      QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(3000)));
+      QVERIFY(w_->run_controller().wait_for_worker(std::chrono::milliseconds(3000)));
     }
     w_.reset();
   }
@@ -397,7 +399,7 @@ class TestConfigHeader : public QObject {
     QTest::mouseClick(header.mode_button(1), Qt::LeftButton);
     QVERIFY(header.mode_button(1)->toolTip() != coord_tip);
     QCOMPARE(header.coord_entry(1)->placeholderText(), QStringLiteral("입력 모드"));
-    w_->undo_last_edit();
+    w_->sheet_editor().undo();
     QCOMPARE(header.mode_button(1)->toolTip(), coord_tip);
     // A bound entry's tooltip names the window and that the unbinding is undone
     // by Ctrl+Z; unbound again, the entry's own tooltip is back.
@@ -409,7 +411,7 @@ class TestConfigHeader : public QObject {
     zendri::ui::window_mark_of(header.coord_entry(1))->trigger();
     QVERIFY(status().contains(QStringLiteral("Ctrl+Z로 되돌릴 수 있습니다")));
     QCOMPARE(header.coord_entry(1)->toolTip(), plain_tip);
-    w_->undo_last_edit();
+    w_->sheet_editor().undo();
     QVERIFY(w_->document().column_configs().find(1)->window.has_value());
   }
 
@@ -422,9 +424,9 @@ class TestConfigHeader : public QObject {
     QCOMPARE(entry->text(), QStringLiteral("X:900, Y:557"));
     w_->on_coord_entry_click(2, entry);
     w_->set_coord_from_click(40, 50);
-    w_->undo_last_edit();
+    w_->sheet_editor().undo();
     QCOMPARE(entry->text(), QStringLiteral("X:900, Y:557"));
-    w_->redo_last_edit();
+    w_->sheet_editor().redo();
     QCOMPARE(entry->text(), QStringLiteral("X:40, Y:50"));
     w_->_setup_config_headers();
     QCOMPARE(w_->config_header().coord_entry(2)->text(), QStringLiteral("X:40, Y:50"));
@@ -605,7 +607,7 @@ class TestConfigHeader : public QObject {
     for (const auto& box : dialogs_->shown) stopped_box |= box.title == QStringLiteral("중단됨");
     QVERIFY(stopped_box);
     QVERIFY(input_->keys_down().empty());
-    QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(2000)));
+    QVERIFY(w_->run_controller().wait_for_worker(std::chrono::milliseconds(2000)));
     // Escape with nothing going on changes nothing.
     const QString before = status();
     QTest::keyClick(w_->config_header().delay_spinbox(1), Qt::Key_Escape);

@@ -24,6 +24,7 @@
 #include "app/ui/run_log.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/profile_card.hpp"
+#include "app/ui/sheet_editor.hpp"
 #include "support/temp_folder.hpp"
 
 using namespace zendri::ui;
@@ -157,7 +158,7 @@ class TestProfileCommands : public QObject {
     QCOMPARE(window_->profile_card().profile_name_entry()->text(), QStringLiteral("업무"));
     QCOMPARE(window_->widgets().status_label->text(), QStringLiteral("프로파일 '업무' 불러오기 완료"));
     // A load is one step of the history.
-    QCOMPARE(window_->undo_history().undo_label(), std::string("프로파일 불러오기 '업무'"));
+    QCOMPARE(window_->sheet_editor().history().undo_label(), std::string("프로파일 불러오기 '업무'"));
   }
 
   void loading_grows_and_never_shrinks() {

@@ -20,6 +20,8 @@
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/run_log.hpp"
 #include "app/ui/run_outcomes.hpp"
+#include "app/ui/run_controller.hpp"
+#include "app/ui/sheet_editor.hpp"
 #include "support/temp_folder.hpp"
 
 namespace fs = std::filesystem;
@@ -158,7 +160,7 @@ class TestRecovery : public QObject {
     QCOMPARE(w2->focusWidget(), static_cast<QWidget*>(w2->grid()));
     QTest::keyClick(w2->grid(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w2->grid()->cell_text(1, 0), std::string());
-    w2->redo_last_edit();
+    w2->sheet_editor().redo();
     keeper2->wait_idle();
     w2.reset();
     QVERIFY(folders_named(data(), "").empty());
@@ -300,7 +302,7 @@ class TestRecovery : public QObject {
       QVERIFY(w.automation_running());
       QTRY_VERIFY_WITH_TIMEOUT(w.run_marks()->outcomes().state(3) == RowState::done, 15000);
       w.close();
-      QVERIFY(w.wait_for_worker(std::chrono::milliseconds(3000)));
+      QVERIFY(w.run_controller().wait_for_worker(std::chrono::milliseconds(3000)));
     }
     QVERIFY(fs::exists(own / "work.zrec"));
     auto w2 = window();
@@ -329,7 +331,7 @@ class TestRecovery : public QObject {
     QCOMPARE(zendri::editor::read_recovery_file(file).record["sheet_data"].size(), size_t(2));
     w->profile_card().profile_name_entry()->setText(QStringLiteral("새 이름"));
     QTRY_VERIFY_WITH_TIMEOUT(zendri::editor::read_recovery_file(file).profile_name == "새 이름", 4000);
-    w->undo_last_edit();
+    w->sheet_editor().undo();
     QTRY_VERIFY_WITH_TIMEOUT(zendri::editor::read_recovery_file(file).record["sheet_data"].empty(), 4000);
   }
 

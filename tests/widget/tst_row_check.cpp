@@ -19,6 +19,7 @@
 #include "app/ui/main_window.hpp"
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/row_check_control.hpp"
+#include "app/ui/sheet_editor.hpp"
 
 using zendri::common::RowCheckSetting;
 using zendri::platform::FakeInput;
@@ -115,14 +116,14 @@ class TestRowCheck : public QObject {
     // The time: one step of its own.
     control().seconds_box()->setValue(4.0);
     QCOMPARE(setting().seconds, 4.0);
-    w_->undo_last_edit();
+    w_->sheet_editor().undo();
     QCOMPARE(setting().seconds, 10.0);
     QCOMPARE(control().seconds_box()->value(), 10.0);
     QVERIFY(setting().enabled);
-    w_->undo_last_edit();
+    w_->sheet_editor().undo();
     QVERIFY(!setting().enabled);
     QVERIFY(!toggle->isChecked());
-    w_->redo_last_edit();
+    w_->sheet_editor().redo();
     QVERIFY(setting().enabled);
     QVERIFY(toggle->isChecked());
     QTest::mouseClick(toggle, Qt::LeftButton);
@@ -157,9 +158,9 @@ class TestRowCheck : public QObject {
     QVERIFY(status().contains(QStringLiteral("(1700, 700) 주변 화면을 기억했습니다")));
     QVERIFY(control().default_action()->isEnabled());
     // The whole take is one step.
-    w_->undo_last_edit();
+    w_->sheet_editor().undo();
     QCOMPARE(setting(), RowCheckSetting{});
-    w_->redo_last_edit();
+    w_->sheet_editor().redo();
     QCOMPARE(spot_centre(), 0x00A000u);
     // Back to the default spot: no column checks, so the check goes off with it.
     control().default_action()->trigger();
@@ -167,7 +168,7 @@ class TestRowCheck : public QObject {
     QVERIFY(!setting().enabled);
 
     // ESC ends a waiting capture and keeps what was there.
-    w_->undo_last_edit();
+    w_->sheet_editor().undo();
     control().take_action()->trigger();
     QVERIFY(control().capturing());
     input_->set_physical_down(zendri::platform::vk::ESCAPE, true);

@@ -30,6 +30,7 @@
 #include "app/ui/progress_canvas.hpp"
 #include "app/ui/qt_clipboard.hpp"
 #include "app/ui/startup.hpp"
+#include "app/ui/run_controller.hpp"
 
 using zendri::automation::ProgressPayload;
 using zendri::automation::TitledText;
@@ -308,16 +309,16 @@ class TestRunFeedback : public QObject {
   }
 
   void worker_wait_is_bounded() {
-    window_->worker_alive_flag()->store(true);
+    window_->run_controller().worker_alive_flag()->store(true);
     const auto start = std::chrono::steady_clock::now();
-    QVERIFY(!window_->wait_for_worker(std::chrono::milliseconds(100)));
+    QVERIFY(!window_->run_controller().wait_for_worker(std::chrono::milliseconds(100)));
     const auto waited = std::chrono::steady_clock::now() - start;
     QVERIFY(waited >= std::chrono::milliseconds(100) && waited < std::chrono::milliseconds(1000));
-    std::thread ender([alive = window_->worker_alive_flag()] {
+    std::thread ender([alive = window_->run_controller().worker_alive_flag()] {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
       alive->store(false);
     });
-    QVERIFY(window_->wait_for_worker(std::chrono::milliseconds(2000)));
+    QVERIFY(window_->run_controller().wait_for_worker(std::chrono::milliseconds(2000)));
     ender.join();
   }
 

@@ -26,6 +26,9 @@
 #include "app/ui/profile_card.hpp"
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/run_controller.hpp"
+#include "app/ui/sheet_editor.hpp"
+#include "app/ui/position_preview.hpp"
+#include "app/ui/run_launcher.hpp"
 #include "support/temp_folder.hpp"
 
 using zendri::platform::FakeInput;
@@ -87,7 +90,7 @@ class TestRunLock : public QObject {
     answer.start(50);
     w_->execute_automation();
     answer.stop();
-    QVERIFY(w_->run_locks_edits());
+    QVERIFY(w_->run_controller().locks_edits());
   }
   void pause_by_button() {
     QPushButton* pause = w_->run_control().pause_button();
@@ -107,7 +110,7 @@ class TestRunLock : public QObject {
   void cleanup() {
     if (w_ && w_->automation_running()) {
       w_->_request_automation_stop();
-      QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(3000)));
+      QVERIFY(w_->run_controller().wait_for_worker(std::chrono::milliseconds(3000)));
     }
     w_.reset();
     folder_.reset();
@@ -139,7 +142,7 @@ class TestRunLock : public QObject {
     const auto sheet = w_->grid()->get_sheet_data();
     const int rows = w_->grid()->row_count();
     const int columns = w_->grid()->column_count();
-    const auto steps = w_->undo_history().count();
+    const auto steps = w_->sheet_editor().history().count();
     const auto current = w_->grid()->current_cell();
     const int windows = visible_windows();
     const std::size_t boxes = dialogs_->shown.size();
@@ -202,12 +205,12 @@ class TestRunLock : public QObject {
       QVERIFY2(dialogs_->shown.size() == boxes, name);
       QVERIFY2(grid->get_sheet_data() == sheet, name);
       QVERIFY2(grid->row_count() == rows && grid->column_count() == columns, name);
-      QVERIFY2(w_->undo_history().count() == steps, name);
+      QVERIFY2(w_->sheet_editor().history().count() == steps, name);
       QVERIFY2(grid->current_cell() == current, name);
       QVERIFY2(menus_ == 0, name);
       QVERIFY2(extra_clicks == 0, name);
       QVERIFY2(visible_windows() == windows, name);
-      QVERIFY2(w_->position_overlay() == nullptr || !w_->position_overlay()->isVisible(), name);
+      QVERIFY2(w_->position_preview().overlay() == nullptr || !w_->position_preview().overlay()->isVisible(), name);
       QVERIFY2(w_->run_controller().state() == RunState::running, name);
     }
     QVERIFY(store.open(QIODevice::ReadOnly));
@@ -253,7 +256,7 @@ class TestRunLock : public QObject {
     QTimer::singleShot(300, this, [&] {
       QWidget* open = opened == "dialog" ? QApplication::activeModalWidget() : QApplication::activePopupWidget();
       was_open = open != nullptr && open->isVisible();
-      w_->toggle_pause_automation();
+      w_->run_launcher().toggle_pause();
       QApplication::processEvents();
       closed_by_going_on = open != nullptr && !open->isVisible();
     });
@@ -271,7 +274,7 @@ class TestRunLock : public QObject {
     QVERIFY(was_open);
     QVERIFY(closed_by_going_on);
     QCOMPARE(w_->run_controller().state(), RunState::running);
-    QVERIFY(w_->run_locks_edits());
+    QVERIFY(w_->run_controller().locks_edits());
     QCOMPARE(w_->grid()->row_count(), rows);
   }
 

@@ -17,6 +17,8 @@
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/setting_spinbox.hpp"
 #include "app/ui/theme.hpp"
+#include "app/ui/run_controller.hpp"
+#include "app/ui/run_launcher.hpp"
 
 using zendri::automation::RowOutcome;
 using zendri::automation::RowState;
@@ -59,7 +61,7 @@ class TestRunOutcomes : public QObject {
   }
   void wait_for_run_end(int ms) {
     QTRY_VERIFY_WITH_TIMEOUT(!w_->automation_running(), ms);
-    QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(2000)));
+    QVERIFY(w_->run_controller().wait_for_worker(std::chrono::milliseconds(2000)));
   }
   // The colour of a row index cell, right of its bar.
   QColor index_colour(int grid_index) {
@@ -84,7 +86,7 @@ class TestRunOutcomes : public QObject {
   void cleanup() {
     if (w_ && w_->automation_running()) {
       w_->_request_automation_stop();
-      QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(3000)));
+      QVERIFY(w_->run_controller().wait_for_worker(std::chrono::milliseconds(3000)));
     }
     w_.reset();
   }
@@ -176,7 +178,7 @@ class TestRunOutcomes : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(w_->engine()->paused(), 3000);
     QTRY_COMPARE(w_->run_control().pause_button()->text(), QStringLiteral("▶  계속 (`)"));
     QTRY_COMPARE(status(), QStringLiteral("⏸️ 일시정지됨 - ` 키나 계속 버튼으로 재개 (ESC: 중단)"));
-    QVERIFY(!w_->run_locks_edits());  // paused: the user may fix a value
+    QVERIFY(!w_->run_controller().locks_edits());  // paused: the user may fix a value
     QVERIFY(w_->config_header().widget()->isEnabled());
     const size_t sent = input_->texts().size();
     QTest::qWait(600);
@@ -192,7 +194,7 @@ class TestRunOutcomes : public QObject {
     QTest::keyClick(w_->config_header().delay_spinbox(1), Qt::Key_QuoteLeft);
     QTRY_VERIFY_WITH_TIMEOUT(!w_->engine()->paused(), 2000);
     QCOMPARE(w_->run_control().pause_button()->text(), QStringLiteral("‖  일시정지 (`)"));
-    QVERIFY(w_->run_locks_edits());
+    QVERIFY(w_->run_controller().locks_edits());
     QVERIFY(!w_->config_header().widget()->isEnabled());
     QTRY_COMPARE(status(), QStringLiteral("3초 후 다시 시작합니다... (ESC: 중단, `: 일시정지)"));
     wait_for_run_end(15000);
@@ -212,25 +214,25 @@ class TestRunOutcomes : public QObject {
     const QString ask = QStringLiteral("행 번호를 눌러 실행할 행을 선택하세요. (비고 행은 실행되지 않습니다)");
     QCOMPARE(dialogs_->shown.back().text, ask);
     w_->grid()->select_row(0);
-    w_->run_selected_rows();
+    w_->run_launcher().run_selected_rows();
     QCOMPARE(dialogs_->shown.back().text, ask);
     // Rows 2 and 4 and the note row: the question names 2 and 4.
     w_->grid()->create_selection_box(2, 0, 3, w_->document().max_cols());
     w_->grid()->create_selection_box(4, 0, 5, w_->document().max_cols());
     dialogs_->yes_no_answers = {false};
-    w_->run_selected_rows();
+    w_->run_launcher().run_selected_rows();
     QCOMPARE(dialogs_->shown.back().text,
              QStringLiteral("선택한 2행을 처리하시겠습니까?\n대상 행: 2, 4\n") + COLUMNS_AND_NOTES);
     QVERIFY(!w_->automation_running());
     // The offers with nothing to offer.
-    w_->run_remaining_rows();
+    w_->run_launcher().run_remaining_rows();
     QCOMPARE(dialogs_->shown.back().text, QStringLiteral("이어서 실행할 행이 없습니다."));
-    w_->run_failed_rows();
+    w_->run_launcher().run_failed_rows();
     QCOMPARE(dialogs_->shown.back().text, QStringLiteral("다시 실행할 오류 행이 없습니다."));
     // Selected rows whose cells are all empty: the launch's own check refuses.
     w_->grid()->clear_cell_selection();
     w_->grid()->create_selection_box(8, 0, 9, w_->document().max_cols());
-    w_->run_selected_rows();
+    w_->run_launcher().run_selected_rows();
     QCOMPARE(dialogs_->shown.back().title, QStringLiteral("검증 실패"));
   }
 

@@ -49,7 +49,7 @@ class TestRunPause : public QObject {
   void cleanup() {
     if (w_ && w_->automation_running()) {
       w_->_request_automation_stop();
-      QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(3000)));
+      QVERIFY(w_->run_controller().wait_for_worker(std::chrono::milliseconds(3000)));
     }
     w_.reset();
   }
@@ -60,18 +60,18 @@ class TestRunPause : public QObject {
     w_->_setup_config_headers();
     for (int r = 1; r <= 20; ++r) w_->grid()->set_cell_text(r, 0, "r" + std::to_string(r));
     w_->execute_automation();
-    QVERIFY(w_->run_locks_edits());
+    QVERIFY(w_->run_controller().locks_edits());
     QTRY_VERIFY_WITH_TIMEOUT(input_->texts().size() > 2, 6000);  // past the lead-in, typing
     press_pause();
     QTRY_VERIFY_WITH_TIMEOUT(w_->engine()->paused(), 5000);
     QTRY_COMPARE(w_->run_controller().state(), RunState::paused);
-    QVERIFY(!w_->run_locks_edits());
+    QVERIFY(!w_->run_controller().locks_edits());
     QVERIFY(w_->config_header().widget()->isEnabled());
     QTest::qWait(400);  // beyond the pause key's echo guard
     press_pause();
     QTRY_VERIFY_WITH_TIMEOUT(!w_->engine()->paused(), 5000);
     QTRY_COMPARE(w_->run_controller().state(), RunState::running);
-    QVERIFY(w_->run_locks_edits());
+    QVERIFY(w_->run_controller().locks_edits());
     QVERIFY(!w_->config_header().widget()->isEnabled());
     QVERIFY(!w_->widgets().start_coord_entry->isEnabled());
     // A key typed into the grid now goes nowhere.
@@ -80,7 +80,7 @@ class TestRunPause : public QObject {
     QTest::keyClick(w_->grid(), Qt::Key_Delete);
     QCOMPARE(w_->grid()->cell_text(1, 0), before);
     w_->force_stop_automation();
-    QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(3000)));
+    QVERIFY(w_->run_controller().wait_for_worker(std::chrono::milliseconds(3000)));
     QTRY_COMPARE(w_->run_controller().state(), RunState::idle);
     QVERIFY(w_->config_header().widget()->isEnabled());
   }

@@ -19,6 +19,10 @@
 #include "app/ui/run_log.hpp"
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/run_records_keeper.hpp"
+#include "app/ui/run_controller.hpp"
+#include "app/ui/sheet_editor.hpp"
+#include "app/ui/start_action_tools.hpp"
+#include "app/ui/run_launcher.hpp"
 #include "support/temp_folder.hpp"
 
 using zendri::automation::RowState;
@@ -78,7 +82,7 @@ class TestRunRecords : public QObject {
     QTest::mouseClick(w_->run_control().execute_button(), Qt::LeftButton);
     QVERIFY(w_->automation_running());
     QTRY_VERIFY_WITH_TIMEOUT(!w_->automation_running(), 20000);
-    QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(2000)));
+    QVERIFY(w_->run_controller().wait_for_worker(std::chrono::milliseconds(2000)));
     QTRY_VERIFY_WITH_TIMEOUT(!records_->last_summary().isEmpty(), 5000);
   }
 
@@ -90,7 +94,7 @@ class TestRunRecords : public QObject {
   void cleanup() {
     if (w_ && w_->automation_running()) {
       w_->_request_automation_stop();
-      QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(3000)));
+      QVERIFY(w_->run_controller().wait_for_worker(std::chrono::milliseconds(3000)));
     }
     w_.reset();
     data_.reset();
@@ -105,12 +109,12 @@ class TestRunRecords : public QObject {
     QCOMPARE(box->currentText(), QStringLiteral("자동"));
     box->setCurrentIndex(2);
     QCOMPARE(w_->document().evidence_mode(), zendri::common::EvidenceMode::failed_rows);
-    w_->undo_last_edit();
+    w_->sheet_editor().undo();
     QCOMPARE(w_->document().evidence_mode(), std::nullopt);
     QCOMPARE(box->currentText(), QStringLiteral("자동"));
     // What a load shows.
     w_->document().set_evidence_mode(zendri::common::EvidenceMode::every_row);
-    w_->show_start_action();
+    w_->start_action_tools().show();
     QCOMPARE(box->currentText(), QStringLiteral("모든 행"));
     box->setCurrentIndex(2);
     QCOMPARE(w_->document().evidence_mode(), zendri::common::EvidenceMode::failed_rows);
@@ -147,10 +151,10 @@ class TestRunRecords : public QObject {
     // A run over the first row alone keeps the failed row's mark and its picture.
     w_->grid()->select_row(1);
     dialogs_->yes_no_answers = {true};
-    w_->run_selected_rows();
+    w_->run_launcher().run_selected_rows();
     QVERIFY(w_->automation_running());
     QTRY_VERIFY_WITH_TIMEOUT(!w_->automation_running(), 20000);
-    QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(2000)));
+    QVERIFY(w_->run_controller().wait_for_worker(std::chrono::milliseconds(2000)));
     QTRY_VERIFY_WITH_TIMEOUT(!records_->last_summary().isEmpty(), 5000);
     QCOMPARE(zendri::common::list_run_folders(data_->path() / "records").size(), size_t(2));
     QCOMPARE(w_->run_marks()->outcomes().state(3), RowState::failed);

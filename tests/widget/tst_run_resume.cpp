@@ -19,6 +19,9 @@
 #include "app/ui/run_log.hpp"
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/setting_spinbox.hpp"
+#include "app/ui/run_controller.hpp"
+#include "app/ui/sheet_editor.hpp"
+#include "app/ui/run_launcher.hpp"
 #include "support/temp_folder.hpp"
 
 using zendri::automation::RowOutcome;
@@ -49,7 +52,7 @@ class TestRunResume : public QObject {
   QString log() const { return w_->run_log().text_box()->toPlainText(); }
   void wait_for_run_end(int ms) {
     QTRY_VERIFY_WITH_TIMEOUT(!w_->automation_running(), ms);
-    QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(2000)));
+    QVERIFY(w_->run_controller().wait_for_worker(std::chrono::milliseconds(2000)));
   }
   // Column A pastes its cell at (10, 20) and waits `a_delay`; column B presses Enter.
   void set_up_rows(int n, double a_delay) {
@@ -81,7 +84,7 @@ class TestRunResume : public QObject {
   void cleanup() {
     if (w_ && w_->automation_running()) {
       w_->_request_automation_stop();
-      QVERIFY(w_->wait_for_worker(std::chrono::milliseconds(3000)));
+      QVERIFY(w_->run_controller().wait_for_worker(std::chrono::milliseconds(3000)));
     }
     w_.reset();
     folder_.reset();
@@ -131,7 +134,7 @@ class TestRunResume : public QObject {
     w_->on_escape_key();
     wait_for_run_end(5000);
     dialogs_->choice_answers = {2};
-    w_->run_remaining_rows();
+    w_->run_launcher().run_remaining_rows();
     QVERIFY(!w_->automation_running());
     QCOMPARE(outcomes().resume_rows(), (std::vector<int>{3, 4}));
   }
@@ -174,7 +177,7 @@ class TestRunResume : public QObject {
     QVERIFY(outcomes().empty());
     QVERIFY(!w_->run_control().resume_button()->isEnabled());
     QVERIFY(!w_->run_control().failed_rows_button()->isEnabled());
-    w_->run_remaining_rows();
+    w_->run_launcher().run_remaining_rows();
     QCOMPARE(dialogs_->shown.back().text, QStringLiteral("이어서 실행할 행이 없습니다."));
 
     mark_rows();
@@ -198,20 +201,20 @@ class TestRunResume : public QObject {
       QCOMPARE(outcomes().resume_rows(), (std::vector<int>{3, 4, 5}));
     };
     mark_rows();
-    w_->undo_last_edit();  // rows 2-3 show 옛1, 옛2 again
+    w_->sheet_editor().undo();  // rows 2-3 show 옛1, 옛2 again
     QCOMPARE(w_->grid()->cell_text(1, 0), std::string("옛1"));
     QCOMPARE(outcomes().state(2), RowState::none);
     QCOMPARE(outcomes().resume_rows(), (std::vector<int>{4, 5}));
     QVERIFY(!w_->run_control().resume_button()->toolTip().contains(QStringLiteral("B열")));
     mark_rows();
-    w_->redo_last_edit();
+    w_->sheet_editor().redo();
     QCOMPARE(outcomes().resume_rows(), (std::vector<int>{4, 5}));
     // A header setting's undo writes no cell: the marks stay.
     w_->config_header().delay_spinbox(1)->set_text_value(QStringLiteral("2.5"));
     w_->config_header().on_delay_change(1, QStringLiteral("2.5"));
     QCOMPARE(w_->document().column_configs()[1].delay, 2.5);
     mark_rows();
-    w_->undo_last_edit();  // the delay
+    w_->sheet_editor().undo();  // the delay
     QVERIFY(w_->document().column_configs()[1].delay != 2.5);
     QCOMPARE(outcomes().resume_rows(), (std::vector<int>{3, 4, 5}));
     mark_rows();
@@ -220,7 +223,7 @@ class TestRunResume : public QObject {
     dialogs_->yes_no_answers = {true};
     w_->clear_all();
     mark_rows();
-    w_->undo_last_edit();  // the whole sheet back
+    w_->sheet_editor().undo();  // the whole sheet back
     QVERIFY(outcomes().empty());
   }
 
@@ -236,7 +239,7 @@ class TestRunResume : public QObject {
     QVERIFY(w_->run_marks()->tooltip(3).contains(QStringLiteral("B열부터 이어서")));
     input_->clear();
     dialogs_->choice_answers = {0};
-    w_->run_failed_rows();
+    w_->run_launcher().run_failed_rows();
     QVERIFY2(dialogs_->shown.back().text.startsWith(QStringLiteral(
                  "오류가 난 1행을 다시 처리하시겠습니까?\n2행은 A열까지 입력되었습니다. 대상의 입력란을 비웠다면 "
                  "'2행 처음부터'를 누르세요.\n대상 행: 2\n")),
@@ -253,12 +256,12 @@ class TestRunResume : public QObject {
     dialogs_->yes_no_answers = {true};
     w_->execute_automation();
     QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("A1: 붙여넣기 'r1'")), 15000);
-    w_->toggle_pause_automation();
+    w_->run_launcher().toggle_pause();
     QTRY_VERIFY_WITH_TIMEOUT(w_->engine()->paused(), 5000);
-    QTRY_VERIFY(!w_->run_locks_edits());
+    QTRY_VERIFY(!w_->run_controller().locks_edits());
     w_->grid()->commit_edit(3, 0, QStringLiteral("고침3"));  // grid row 4, not entered yet
     QTest::qWait(400);  // a second press this soon would be the same press seen twice
-    w_->toggle_pause_automation();
+    w_->run_launcher().toggle_pause();
     wait_for_run_end(20000);
     QVERIFY2(log().contains(QStringLiteral("A3: 붙여넣기 '고침3'")), qPrintable(log()));
     QVERIFY(!log().contains(QStringLiteral("A3: 붙여넣기 'r3'")));
@@ -273,7 +276,7 @@ class TestRunResume : public QObject {
     const auto own = static_cast<zendri::platform::WindowHandle>(w_->winId());
     QVERIFY(own != 0);
     input_->set_focused_window(TARGET);
-    QTRY_COMPARE(w_->focus_before_us(), TARGET);
+    QTRY_COMPARE(w_->run_launcher().focus_before_us(), TARGET);
     input_->set_focused_window(own);
 
     // Column A: Ctrl+V in input mode, B: Enter, C: Tab; the cells hold data.
@@ -305,7 +308,7 @@ class TestRunResume : public QObject {
 
     dialogs_->yes_no_answers = {true};
     w_->execute_automation();
-    QVERIFY(w_->run_locks_edits());
+    QVERIFY(w_->run_controller().locks_edits());
     QVERIFY(!w_->config_header().widget()->isEnabled());
     QVERIFY(!w_->widgets().start_coord_entry->isEnabled());
     // Typing into the grid does nothing either.
@@ -323,7 +326,7 @@ class TestRunResume : public QObject {
     QVERIFY(log().contains(QStringLiteral("키보드 포커스를 이전 창으로 돌려줌")));
     QApplication::processEvents();
     QCOMPARE(w_->grid()->get_sheet_data(), before);
-    QVERIFY(!w_->run_locks_edits());
+    QVERIFY(!w_->run_controller().locks_edits());
     QVERIFY(w_->config_header().widget()->isEnabled());
     QVERIFY(w_->widgets().start_coord_entry->isEnabled());
     // Unlocked, the same key reaches the grid (the check above could fail).
@@ -338,7 +341,7 @@ class TestRunResume : public QObject {
     w_->execute_automation();
     QTRY_VERIFY_WITH_TIMEOUT(w_->engine()->paused(), 6000);
     QTRY_VERIFY(log().contains(QStringLiteral("키보드 포커스를 이전 창으로 돌려주지 못해 일시정지합니다")));
-    QTRY_VERIFY(!w_->run_locks_edits());
+    QTRY_VERIFY(!w_->run_controller().locks_edits());
     QCOMPARE(count_starting(input_->texts(), "key "), 0);
     w_->force_stop_automation();
     wait_for_run_end(5000);

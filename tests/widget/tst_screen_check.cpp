@@ -17,6 +17,7 @@
 #include "app/ui/config_header.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/screen_patch_grab.hpp"
+#include "app/ui/sheet_editor.hpp"
 
 using zendri::platform::FakeInput;
 using zendri::platform::FakeScreen;
@@ -106,13 +107,13 @@ class TestScreenCheck : public QObject {
     QTRY_COMPARE(patch_centre(2), 0x00A000u);
 
     // Undo gives back the first patch, then no check at all.
-    w_->undo_last_edit();
+    w_->sheet_editor().undo();
     QCOMPARE(patch_centre(2), 0x2040A0u);
-    w_->undo_last_edit();
+    w_->sheet_editor().undo();
     QVERIFY(record(2).screen_patch.empty());
     QVERIFY(!header.retake_button(2)->isEnabled());
     QVERIFY(!header.screen_button(2)->toolTip().contains(QStringLiteral("<img")));
-    w_->redo_last_edit();
+    w_->sheet_editor().redo();
     QCOMPARE(patch_centre(2), 0x2040A0u);
 
     // A second click turns it off.
@@ -140,9 +141,9 @@ class TestScreenCheck : public QObject {
     QTRY_COMPARE(patch_centre(2), 0x00A000u);
     QVERIFY(status().contains(QStringLiteral("B열 화면 확인")));
     // Undo: the old patch, then the old position with it.
-    w_->undo_last_edit();
+    w_->sheet_editor().undo();
     QCOMPARE(patch_centre(2), 0x2040A0u);
-    w_->undo_last_edit();
+    w_->sheet_editor().undo();
     QCOMPARE(record(2).coordinates, std::string("1500,900"));
   }
 
@@ -225,10 +226,10 @@ class TestScreenCheck : public QObject {
     QCOMPARE(spin->suffix(), QStringLiteral("초"));
     spin->setValue(4.0);
     QCOMPARE(w_->document().screen_check_timeout(), 4.0);
-    w_->undo_last_edit();
+    w_->sheet_editor().undo();
     QCOMPARE(w_->document().screen_check_timeout(), 10.0);
     QCOMPARE(spin->value(), 10.0);
-    w_->redo_last_edit();
+    w_->sheet_editor().redo();
     QCOMPARE(spin->value(), 4.0);
   }
 };

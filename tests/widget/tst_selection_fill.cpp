@@ -12,6 +12,7 @@
 #include "app/ui/run_log.hpp"
 #include "app/ui/profile_card.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/selection_keys.hpp"
 
 using namespace zendri::ui;
 
@@ -106,8 +107,8 @@ class TestSelectionFill : public QObject {
       QCOMPARE(bounds(), box);
       QCOMPARE(status(), text);
     }
-    QCOMPARE(window_->selection_anchor(), std::make_optional(std::make_pair(1, 1)));
-    QCOMPARE(window_->selection_focus(), std::make_optional(std::make_pair(100, 1)));
+    QCOMPARE(window_->selection_keys().anchor(), std::make_optional(std::make_pair(1, 1)));
+    QCOMPARE(window_->selection_keys().focus(), std::make_optional(std::make_pair(100, 1)));
     // Back up from the last row: to the end of the second run, the anchor kept.
     ctrl_shift(Qt::Key_Up);
     QCOMPARE(bounds(), (CellBounds{1, 1, 13, 2}));
@@ -117,13 +118,13 @@ class TestSelectionFill : public QObject {
     ctrl_shift(Qt::Key_Right);
     QCOMPARE(bounds(), (CellBounds{20, 3, 21, 10}));
     QCOMPARE(status(), QStringLiteral("단축키 범위 선택: D21:J21"));
-    QCOMPARE(window_->selection_anchor(), std::make_optional(std::make_pair(20, 3)));
+    QCOMPARE(window_->selection_keys().anchor(), std::make_optional(std::make_pair(20, 3)));
 
     // Ctrl+A's select-all forgets the corners.
     press(Qt::Key_A);
     press(Qt::Key_A);
     QCOMPARE(status(), QStringLiteral("전체 셀 선택"));
-    QVERIFY(!window_->selection_anchor() && !window_->selection_focus());
+    QVERIFY(!window_->selection_keys().anchor() && !window_->selection_keys().focus());
   }
 
   void ctrl_shift_up_in_the_note_row_stays_and_reports_again() {

@@ -15,6 +15,7 @@
 #include "app/ui/grid/sheet_header.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/setting_spinbox.hpp"
+#include "app/ui/sheet_editor.hpp"
 
 using namespace zendri;
 using namespace zendri::ui;
@@ -240,7 +241,7 @@ class TestShapeCommands : public QObject {
       grid()->selectionModel()->select(grid()->model()->index(r, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    QCOMPARE(menu_labels([&] { w_->_open_row_menu(row_index_point(2)); }),
+    QCOMPARE(menu_labels([&] { w_->sheet_editor().open_row_menu(row_index_point(2), w_->menu_hook); }),
              QStringList{QStringLiteral("선택한 행 삭제 (비고 제외 2개)")});
     dialogs_->yes_no_answers = {true};
     w_->delete_row(3);
@@ -330,7 +331,7 @@ class TestShapeCommands : public QObject {
     grid()->select_column(1);
     grid()->selectionModel()->select(grid()->model()->index(0, 4),
                                      QItemSelectionModel::Select | QItemSelectionModel::Columns);
-    QCOMPARE(menu_labels([&] { w_->_open_column_menu(std::nullopt, column_header_point(2)); }),
+    QCOMPARE(menu_labels([&] { w_->sheet_editor().open_column_menu(std::nullopt, column_header_point(2), w_->menu_hook); }),
              (QStringList{QStringLiteral("C열 앞에 열 추가"), QStringLiteral("C열 뒤에 열 추가"),
                           QStringLiteral("C열 삭제")}));
     QCOMPARE(grid()->selected_whole_columns(), std::vector<int>{2});
@@ -339,7 +340,7 @@ class TestShapeCommands : public QObject {
     grid()->select_column(1);
     grid()->selectionModel()->select(grid()->model()->index(0, 4),
                                      QItemSelectionModel::Select | QItemSelectionModel::Columns);
-    QCOMPARE(menu_labels([&] { w_->_open_column_menu(std::nullopt, column_header_point(1)); }),
+    QCOMPARE(menu_labels([&] { w_->sheet_editor().open_column_menu(std::nullopt, column_header_point(1), w_->menu_hook); }),
              QStringList{QStringLiteral("선택한 2개 열 삭제")});
 
     // The event box of column D.
@@ -351,13 +352,13 @@ class TestShapeCommands : public QObject {
 
     // Choosing an entry runs its command.
     w_->menu_hook = [](QMenu* menu) { menu->actions().at(1)->trigger(); };
-    w_->_open_column_menu(2, QPoint());
+    w_->sheet_editor().open_column_menu(2, QPoint(), w_->menu_hook);
     w_->menu_hook = nullptr;
     QCOMPARE(status(), QStringLiteral("B열 뒤에 열이 추가되었습니다. (총 11열)"));
 
     // During a run: every entry off, then the notice.
     w_->_set_automation_buttons_state(true);
-    QCOMPARE(menu_labels([&] { w_->_open_column_menu(3, QPoint()); }),
+    QCOMPARE(menu_labels([&] { w_->sheet_editor().open_column_menu(3, QPoint(), w_->menu_hook); }),
              (QStringList{QStringLiteral("(off) C열 앞에 열 추가"), QStringLiteral("(off) C열 뒤에 열 추가"),
                           QStringLiteral("(off) C열 삭제"), QStringLiteral("---"),
                           QStringLiteral("(off) 실행 중에는 열을 추가/삭제할 수 없습니다")}));
@@ -365,19 +366,19 @@ class TestShapeCommands : public QObject {
   }
 
   void row_menu_entries() {
-    QCOMPARE(menu_labels([&] { w_->_open_row_menu(row_index_point(0)); }),
+    QCOMPARE(menu_labels([&] { w_->sheet_editor().open_row_menu(row_index_point(0), w_->menu_hook); }),
              (QStringList{QStringLiteral("(off) 비고행 앞에 행 추가 (불가능)"), QStringLiteral("비고행 뒤에 행 추가"),
                           QStringLiteral("(off) 비고행 삭제 (불가능)")}));
-    QCOMPARE(menu_labels([&] { w_->_open_row_menu(row_index_point(3)); }),
+    QCOMPARE(menu_labels([&] { w_->sheet_editor().open_row_menu(row_index_point(3), w_->menu_hook); }),
              (QStringList{QStringLiteral("3번행 앞에 행 추가"), QStringLiteral("3번행 뒤에 행 추가"),
                           QStringLiteral("3번행 삭제")}));
     grid()->select_row(2);
     grid()->selectionModel()->select(grid()->model()->index(4, 0),
                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    QCOMPARE(menu_labels([&] { w_->_open_row_menu(row_index_point(4)); }),
+    QCOMPARE(menu_labels([&] { w_->sheet_editor().open_row_menu(row_index_point(4), w_->menu_hook); }),
              QStringList{QStringLiteral("선택한 2개 행 삭제")});
     w_->_set_automation_buttons_state(true);
-    QCOMPARE(menu_labels([&] { w_->_open_row_menu(row_index_point(3)); }).last(),
+    QCOMPARE(menu_labels([&] { w_->sheet_editor().open_row_menu(row_index_point(3), w_->menu_hook); }).last(),
              QStringLiteral("(off) 실행 중에는 행을 추가/삭제할 수 없습니다"));
     w_->_set_automation_buttons_state(false);
 

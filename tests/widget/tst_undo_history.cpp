@@ -19,6 +19,8 @@
 #include "app/ui/main_window.hpp"
 #include "app/ui/profile_card.hpp"
 #include "app/ui/setting_spinbox.hpp"
+#include "app/ui/sheet_editor.hpp"
+#include "app/ui/start_action_tools.hpp"
 #include "support/temp_folder.hpp"
 
 using namespace zendri;
@@ -65,7 +67,7 @@ class TestUndoHistory : public QObject {
         }
       }
     };
-    w_->_open_column_menu(column, QPoint(10, 10));
+    w_->sheet_editor().open_column_menu(column, QPoint(10, 10), w_->menu_hook);
     w_->menu_hook = nullptr;
     QVERIFY2(found, qPrintable(label));
   }
@@ -171,8 +173,8 @@ class TestUndoHistory : public QObject {
     QCOMPARE(grid()->columnWidth(0), 180);
     QCOMPARE(grid()->columnWidth(1), 180);  // the selected column took the width at the end of the drag
     QCOMPARE(doc().column_width(2), 180);
-    QCOMPARE(QString::fromStdString(w_->undo_history().undo_label()), QStringLiteral("열 너비"));
-    const size_t after_drag = w_->undo_history().index();
+    QCOMPARE(QString::fromStdString(w_->sheet_editor().history().undo_label()), QStringLiteral("열 너비"));
+    const size_t after_drag = w_->sheet_editor().history().index();
     grid()->select_cell(2, 0);
     w_->apply_text_alignment(QStringLiteral("left"));
     w_->insert_row_after(2);
@@ -188,7 +190,7 @@ class TestUndoHistory : public QObject {
     QCOMPARE(status(), QStringLiteral("실행 취소: 정렬: 왼쪽"));
     QVERIFY(doc().cell_alignments().empty());
     QCOMPARE(grid()->alignments().resolve(2, 0), CellAlignment::Center);
-    QCOMPARE(w_->undo_history().index(), after_drag);
+    QCOMPARE(w_->sheet_editor().history().index(), after_drag);
     ctrl_z();  // the drag: both columns at once
     QCOMPARE(grid()->columnWidth(0), editor::DEFAULT_COLUMN_WIDTH);
     QCOMPARE(grid()->columnWidth(1), editor::DEFAULT_COLUMN_WIDTH);
@@ -247,7 +249,7 @@ class TestUndoHistory : public QObject {
     grid()->paste_text("a\tb\tc\td\n1\t2\t3\t4\n", 1, 0);
     const editor::DocumentContent start = editor::content_of(doc());
     const SheetRows start_texts = grid()->get_sheet_data();
-    const size_t start_index = w_->undo_history().index();
+    const size_t start_index = w_->sheet_editor().history().index();
 
     header().toggle_mode(3);                               // C: input mode
     set_delay(3, QStringLiteral("30"));     // C: 30 s
@@ -263,7 +265,7 @@ class TestUndoHistory : public QObject {
     grid()->select_cell(1, 1);
     w_->apply_text_alignment(QStringLiteral("right"));
     grid()->column_header()->resizeSection(2, 77);
-    w_->on_start_event_change(QStringLiteral("클릭"));
+    w_->start_action_tools().on_event_change(QStringLiteral("클릭"));
     grid()->paste_text("x\ty", 4, 10);                      // past the right edge: the grid grows
     dialogs_->integer_answers = {3};
     w_->add_rows();
@@ -271,14 +273,14 @@ class TestUndoHistory : public QObject {
     const SheetRows end_texts = grid()->get_sheet_data();
     QCOMPARE(doc().column(1).mode, std::string("input"));  // C's settings at the front
     QCOMPARE(doc().column(1).delay, 30.0);
-    QVERIFY(w_->undo_history().index() - start_index >= 12);
+    QVERIFY(w_->sheet_editor().history().index() - start_index >= 12);
 
-    while (w_->undo_history().index() > start_index) ctrl_z();
+    while (w_->sheet_editor().history().index() > start_index) ctrl_z();
     QVERIFY(editor::content_of(doc()) == start);
     QCOMPARE(grid()->get_sheet_data(), start_texts);
     grid_shows_document();
     header_shows(3);
-    while (w_->undo_history().can_redo()) ctrl_y();
+    while (w_->sheet_editor().history().can_redo()) ctrl_y();
     QVERIFY(editor::content_of(doc()) == end);
     QCOMPARE(grid()->get_sheet_data(), end_texts);
     grid_shows_document();

@@ -2,7 +2,8 @@
 // scale (see tests/CMakeLists.txt). It opens wholly on the screen's free area, and
 // at every size from 1024 x 700 up to that area every control can be reached and
 // shows its whole text; the profile list stays four names tall; an event name too
-// long for its box shows its start and the whole name as tooltip.
+// long for its box shows its start and the whole name as tooltip. The window has
+// the run records card as the program attaches it.
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/ui/config_header.hpp"
@@ -18,7 +20,10 @@
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/profile_card.hpp"
+#include "app/ui/run_control_card.hpp"
+#include "app/ui/widgets.hpp"
 #include "app/ui/run_log.hpp"
+#include "app/ui/run_records_keeper.hpp"
 #include "support/temp_folder.hpp"
 
 using namespace zendri::ui;
@@ -77,6 +82,7 @@ class TestWindowFit : public QObject {
     options.data_dir = folder_->path();
     options.open_url = [](const QUrl&) { return true; };
     w_ = std::make_unique<SpreadsheetApp>(std::move(options));
+    attach_run_records(*w_, folder_->path(), [](const QUrl&) { return true; });
     QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
     settle();
   }
@@ -139,8 +145,9 @@ class TestWindowFit : public QObject {
   // What a user needs in view without scrolling, at the size the window opens
   // with and at the sizes a user gives it: the run log's last three lines, a
   // long status whole (it wraps), the toolbar on one line wherever the window is
-  // as wide as a 1366 pixel screen at 125 % allows or wider, and ten data rows at
-  // 1366 x 768 / 125 % and up.
+  // as wide as a 1366 pixel screen at 125 % allows or wider, and at 1366 x 768 /
+  // 125 % and up ten data rows, the run card whole and the profile list's first
+  // three names (a newcomer loads a profile without finding the column's bar).
   void the_essentials_show_without_scrolling() {
     const QSize logical = free_area().size();
     std::vector<QSize> window_sizes = sizes();
@@ -149,6 +156,10 @@ class TestWindowFit : public QObject {
     QVERIFY(toolbar != nullptr);
     QPlainTextEdit* log = w_->run_log().text_box();
     QLabel* status = w_->widgets().status_label;
+    QListWidget* list = w_->profile_card().profile_listbox();
+    for (int i = 0; i < 6; ++i) list->addItem(QStringLiteral("프로파일 %1").arg(i));
+    auto* right_scroll = w_->findChild<QScrollArea*>(QStringLiteral("right_scroll"));
+    QVERIFY(right_scroll != nullptr);
     const QString long_status =
         QStringLiteral("좌표 입력 모드: A열 - 원하는 위치를 왼쪽/오른쪽 클릭하세요, 또는 그 위치에 마우스를 두고 "
                        "캡처 키를 누르세요 (ESC로 취소). 위치가 없어 실행에서 빠진 열: A열, B열, C열, D열");
@@ -189,10 +200,31 @@ class TestWindowFit : public QObject {
       if (w_->width() >= 1366 * 4 / 5 - 16) {
         QVERIFY2(toolbar->height() <= tallest, qPrintable(QStringLiteral("the toolbar wraps") + at));
       }
+      // The status tools beside the text where the window is wide (1920 x 1080 at
+      // 150 % and up): level with its first line.
+      if (w_->width() >= 1920 * 2 / 3 - 16) {
+        QWidget* tools = w_->findChild<QWidget*>(QStringLiteral("window_tools"));
+        QVERIFY2(tools->mapTo(w_.get(), QPoint(0, 0)).y() < status->mapTo(w_.get(), QPoint(0, status->height())).y() &&
+                     tools->mapTo(w_.get(), QPoint(0, 0)).x() > status->mapTo(w_.get(), QPoint(0, 0)).x(),
+                 qPrintable(QStringLiteral("the status tools are not beside the text") + at));
+      }
       // 1366 x 768 at 125 % (no task bar, as under a plain window manager) and up.
       if (w_->height() >= 768 * 4 / 5 - 40 && w_->width() >= 1366 * 4 / 5 - 16) {
         const int rows = (w_->grid()->viewport()->height() - w_->grid()->rowHeight(0)) / w_->grid()->rowHeight(1);
         QVERIFY2(rows >= 10, qPrintable(QStringLiteral("%1 data rows in view").arg(rows) + at));
+        // The column as it opens, scrolled to its top.
+        QCOMPARE(right_scroll->verticalScrollBar()->value(), 0);
+        QWidget* view = right_scroll->viewport();
+        const auto in_column = [view](QWidget* widget, const QRect& rect) {
+          return view->rect().contains(QRect(widget->mapTo(view, rect.topLeft()), rect.size()));
+        };
+        QWidget* run_card = w_->run_control().card();
+        QVERIFY2(in_column(run_card, run_card->rect()), qPrintable(QStringLiteral("the run card is cut") + at));
+        for (int row = 0; row < 3; ++row) {
+          const QRect item = list->visualItemRect(list->item(row));
+          QVERIFY2(list->viewport()->rect().contains(item) && in_column(list->viewport(), item),
+                   qPrintable(QStringLiteral("profile %1 of the list is out of view").arg(row + 1) + at));
+        }
       }
     }
   }
