@@ -1,6 +1,8 @@
-// Configuration header figures: rebuilding the header for 200 columns, and how
-// long after a horizontal grid scroll of 500 px the header strip stands above the
-// grid's columns again.
+// Configuration header figures: the first build of the header for 200 columns
+// (until it shows: the cells out of view are made afterwards, while the window is
+// idle), how long until every cell is made, rebuilding it once all are made, and
+// how long after a horizontal grid scroll of 500 px the header strip stands above
+// the grid's columns again.
 #include <QApplication>
 #include <QScrollBar>
 
@@ -26,7 +28,7 @@ using bench::ms_since;
 using bench::settle;
 
 int main(int argc, char** argv) {
-  return bench::figures_main(argc, argv, {"header_build_ms", "header_first_build_ms", "header_scroll_lag_ms"}, [&] {
+  return bench::figures_main(argc, argv, {"header_build_ms", "header_first_build_ms", "header_fill_ms", "header_scroll_lag_ms"}, [&] {
     QApplication app(argc, argv);
     ui::WindowOptions options;
     options.dialogs = std::make_shared<ui::ScriptedDialogs>();
@@ -38,7 +40,14 @@ int main(int argc, char** argv) {
     settle();
     const double first_build = ms_since(first);
     if (window.document().max_cols() != 200 || window.config_header().cell_count() != 200) {
-      std::fprintf(stderr, "expected 200 header cells, have %zu\n", window.config_header().cell_count());
+      std::fprintf(stderr, "expected 200 header cells, have %d\n", window.config_header().cell_count());
+      return 1;
+    }
+    // The rest of the cells, made while the window is idle.
+    while (window.config_header().made_cell_count() < 200 && ms_since(first) < 10000) QApplication::processEvents();
+    const double fill = ms_since(first);
+    if (window.config_header().made_cell_count() != 200) {
+      std::fprintf(stderr, "only %d of 200 header cells made\n", window.config_header().made_cell_count());
       return 1;
     }
 
@@ -56,6 +65,7 @@ int main(int argc, char** argv) {
     }
     bench::print_figure("header_build_ms", bench::median(build));
     bench::print_figure("header_first_build_ms", first_build);
+    bench::print_figure("header_fill_ms", fill);
 
     // Scroll by 500 px, then run the event loop until the strip is in place.
     const auto until = Clock::now() + std::chrono::milliseconds(100);

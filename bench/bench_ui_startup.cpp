@@ -3,9 +3,14 @@
 // startup_ms: from just before the process is spawned until the main window has
 // painted its first frame (the program writes ZENDRI_FIRST_FRAME on standard
 // error when ZENDRI_FIRST_FRAME_MARK is set); median of several starts.
-// startup_floor_ms: the same for a minimal Qt window holding one label (this
-// program started again with --floor-window).
+// startup_floor_ms: the same for a minimal Qt window holding one label, with the
+// program's own toolkit set-up (its icon, the Korean translations of Qt's texts and
+// the application styles: style, palette, fonts, style sheet), which any window
+// of the program pays for before its first frame (this program started again with
+// --floor-window).
 // startup_ratio: startup_ms / startup_floor_ms, both measured in this run.
+// startup_bare_floor_ms: the minimal window without the program's set-up (Qt's
+// defaults), for comparison (--bare-floor-window).
 // idle_rss_mb: resident memory of the idle window one second after its first
 // frame; median of several starts.
 #include <QApplication>
@@ -27,7 +32,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/ui/app_icon.hpp"
 #include "app/ui/startup.hpp"
+#include "app/ui/theme.hpp"
 #include "bench/figures.hpp"
 
 extern char** environ;
@@ -114,8 +121,13 @@ std::optional<Start> start_once(const std::vector<std::string>& args, bool measu
   return Start{*startup, rss};
 }
 
-int floor_window(int argc, char** argv) {
+int floor_window(int argc, char** argv, bool program_setup) {
   QApplication app(argc, argv);
+  if (program_setup) {
+    zendri::ui::_set_app_icon(nullptr);
+    zendri::ui::install_korean_translations(app);
+    zendri::ui::setup_application_styles(app);
+  }
   QLabel label(QStringLiteral("Zendri"));
   zendri::ui::install_first_frame_mark(&label);
   label.resize(300, 100);
@@ -127,9 +139,10 @@ int floor_window(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--floor-window") == 0) return floor_window(argc, argv);
+    if (std::strcmp(argv[i], "--floor-window") == 0) return floor_window(argc, argv, true);
+    if (std::strcmp(argv[i], "--bare-floor-window") == 0) return floor_window(argc, argv, false);
   }
-  return zendri::bench::figures_main(argc, argv, {"startup_ms", "startup_floor_ms", "startup_ratio", "idle_rss_mb"}, [&] {
+  return zendri::bench::figures_main(argc, argv, {"startup_ms", "startup_floor_ms", "startup_ratio", "startup_bare_floor_ms", "idle_rss_mb"}, [&] {
     const fs::path self = fs::read_symlink("/proc/self/exe");
     fs::path program = self.parent_path().parent_path() / "bin" / "zendri";
     if (const char* given = std::getenv("ZENDRI_BIN")) program = given;
@@ -137,14 +150,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "zendri not found at %s\n", program.c_str());
       return 1;
     }
-    std::vector<double> startup, floor, rss;
+    std::vector<double> startup, floor, bare, rss;
     // One start first to warm the file cache, not counted.
     (void)start_once({program.string()}, false);
     (void)start_once({self.string(), "--floor-window"}, false);
     for (int i = 0; i < STARTS; ++i) {
       const auto app = start_once({program.string()}, i < 3);
       const auto minimal = start_once({self.string(), "--floor-window"}, false);
-      if (!app || !minimal) return 1;
+      const auto bare_window = start_once({self.string(), "--bare-floor-window"}, false);
+      if (!app || !minimal || !bare_window) return 1;
+      bare.push_back(bare_window->startup_ms);
       startup.push_back(app->startup_ms);
       floor.push_back(minimal->startup_ms);
       if (i < 3) rss.push_back(app->rss_mb);
@@ -153,6 +168,7 @@ int main(int argc, char** argv) {
     zendri::bench::print_figure("startup_floor_ms", zendri::bench::median(floor));
     // Both from this run, side by side: the machine's load cancels out.
     zendri::bench::print_figure("startup_ratio", zendri::bench::median(startup) / zendri::bench::median(floor));
+    zendri::bench::print_figure("startup_bare_floor_ms", zendri::bench::median(bare));
     zendri::bench::print_figure("idle_rss_mb", zendri::bench::median(rss));
     return 0;
   });

@@ -17,6 +17,8 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/common/app_settings.hpp"
@@ -172,19 +174,31 @@ int main(int argc, char** argv) {
 
   // The data folder, the safe console and the log file come before any window.
   zendri::common::init_paths();
-  // The program's settings first: how much of a cell's text the log may hold, from
-  // its first line on (what older log files hold of cells is masked before the
-  // log is opened).
-  const zendri::common::StartSettings start_settings = zendri::common::apply_settings_at_start(
-      zendri::common::app_settings_path(),
-      zendri::common::app_data_dir() / zendri::common::path_from_utf8(zendri::common::LOG_FOLDER_NAME));
-  zendri::common::init_logging();
-  for (const std::string& line : start_settings.log_lines) zendri::common::get_logger()->info(line);
-
   if (const std::string problem = toolkit_precheck(argc, argv); !problem.empty()) {
     report_toolkit_failure(problem);
     return start_failure_code();
   }
+  // The program's settings first: how much of a cell's text the log may hold, from
+  // its first line on (what older log files hold of cells is masked before the
+  // log is opened). Off the main thread while the toolkit starts (nothing logs
+  // before the window is built): masking reads every older log file.
+  std::exception_ptr log_failure;
+  std::thread log_start([&log_failure] {
+    try {
+      const zendri::common::StartSettings start_settings = zendri::common::apply_settings_at_start(
+          zendri::common::app_settings_path(),
+          zendri::common::app_data_dir() / zendri::common::path_from_utf8(zendri::common::LOG_FOLDER_NAME));
+      zendri::common::init_logging();
+      for (const std::string& line : start_settings.log_lines) zendri::common::get_logger()->info(line);
+    } catch (...) {
+      log_failure = std::current_exception();
+    }
+  });
+  // The log is open (or its failure known) before anything can write to it.
+  const auto log_ready = [&log_start, &log_failure] {
+    if (log_start.joinable()) log_start.join();
+    if (log_failure) std::rethrow_exception(std::exchange(log_failure, nullptr));
+  };
 
   std::unique_ptr<QApplication> app;
   try {
@@ -197,13 +211,16 @@ int main(int argc, char** argv) {
     zendri::ui::_dbg("Tk 초기화 완료");
   } catch (const std::exception& e) {
     qInstallMessageHandler(g_previous_handler);
+    log_ready();
     report_toolkit_failure(e.what());
     return start_failure_code();
   } catch (...) {
     qInstallMessageHandler(g_previous_handler);
+    log_ready();
     report_toolkit_failure(zendri::ui::UNKNOWN_ERROR_TEXT);
     return start_failure_code();
   }
+  log_ready();
 
   std::shared_ptr<zendri::ui::Dialogs> dialogs = std::make_shared<zendri::ui::QtDialogs>();
   std::shared_ptr<zendri::ui::CommandLineDialogs> unattended;
@@ -226,7 +243,8 @@ int main(int argc, char** argv) {
       command_run = new zendri::ui::CommandLineRun(*window, command_line, unattended);
       command_run->start_soon();
     } else if (keeper != nullptr) {
-      QTimer::singleShot(0, keeper, [keeper] { keeper->offer_at_start(); });
+      // Once the window shows: the box comes over a window already drawn.
+      zendri::ui::after_first_frame(window.get(), keeper, [keeper] { keeper->offer_at_start(); });
     }
     return window;
   };

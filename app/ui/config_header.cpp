@@ -36,9 +36,6 @@ namespace {
 std::string to_std(const QString& text) { return text.toStdString(); }
 QString to_q(const std::string& text) { return QString::fromStdString(text); }
 
-// How small the text of a header entry may get so that its whole value shows.
-constexpr double MIN_FITTED_POINT_SIZE = 6.0;
-
 // The look of the coordinate entries, set once on the header strip: the entries
 // only switch a property, which is far cheaper than a style sheet each.
 QString header_style_sheet() {
@@ -75,11 +72,6 @@ QString mode_tooltip(bool input_mode) {
                                      "누르면 좌표 모드로 바꿉니다.")
                     : QStringLiteral("좌표 모드: 잡아 둔 화면 위치에서 이벤트를 실행합니다.\n"
                                      "누르면 입력 모드(위치 없이 포커스가 있는 곳)로 바꿉니다.");
-}
-
-void mark(QWidget* widget, int column, const char* part) {
-  widget->setProperty(HEADER_COLUMN_PROPERTY, column);
-  widget->setProperty(HEADER_PART_PROPERTY, QLatin1String(part));
 }
 
 }  // namespace
@@ -133,6 +125,13 @@ ConfigHeader::~ConfigHeader() = default;
 QObject* ConfigHeader::input_filter() const { return input_; }
 
 const ConfigHeader::HeaderCell* ConfigHeader::cell_of(int column) const {
+  if (column < 1 || column > _built_columns || column > static_cast<int>(_header_cells.size())) return nullptr;
+  // A cell out of view gets its widgets the first time anything asks for them.
+  const_cast<ConfigHeader*>(this)->_ensure_cell(column);
+  return built_cell(column);
+}
+
+const ConfigHeader::HeaderCell* ConfigHeader::built_cell(int column) const {
   if (column < 1 || column > _built_columns || column > static_cast<int>(_header_cells.size())) return nullptr;
   const HeaderCell& h = _header_cells[static_cast<size_t>(column - 1)];
   return h.cell != nullptr ? &h : nullptr;
@@ -232,155 +231,35 @@ void ConfigHeader::_setup_config_headers(const std::vector<int>& widths, int ind
     }
     _header_cells.pop_back();
   }
+  //    Only the cells in view (and a little beyond) are made now; the others are
+  //    made a few at a time while the window is idle, or at once when anything
+  //    asks for them or they scroll into view.
+  _cell_widths.assign(static_cast<size_t>(document_.max_cols()), 0);
+  const auto [view_left, view_right] = _view_span();
   int x = 0;
   for (int col = 1; col <= document_.max_cols(); ++col) {
-    if (static_cast<int>(_header_cells.size()) < col) _header_cells.push_back(_create_header_cell(col));
+    if (static_cast<int>(_header_cells.size()) < col) _header_cells.emplace_back();
     const int width = col - 1 < static_cast<int>(widths.size()) ? widths[static_cast<size_t>(col - 1)]
                                                                  : document_.column_width(col);
-    const profiles::ColumnConfig* found = document_.column_configs().find(col);
-    _reset_header_cell(_header_cells[static_cast<size_t>(col - 1)], found != nullptr ? *found : profiles::ColumnConfig{},
-                       x, width);
+    _cell_widths[static_cast<size_t>(col - 1)] = width;
+    HeaderCell& h = _header_cells[static_cast<size_t>(col - 1)];
+    if (h.cell == nullptr && x < view_right && x + width > view_left) h = _create_header_cell(col);
+    if (h.cell != nullptr) {
+      const profiles::ColumnConfig* found = document_.column_configs().find(col);
+      _reset_header_cell(h, found != nullptr ? *found : profiles::ColumnConfig{}, x, width);
+    }
     x += width;
   }
 
   // 5. The strip holds every cell.
   header_frame->resize(x, HEIGHT);
+  _built_columns = document_.max_cols();
   _place_header_strip(_header_scroll_offset);
   header_frame->show();
-  _built_columns = document_.max_cols();
+  _build_cells_later(true);
 
   // 6. Widths again once the new cells are laid out.
   QTimer::singleShot(50, this, [this] { host_.sync_header_widths(); });
-}
-
-ConfigHeader::HeaderCell ConfigHeader::_create_header_cell(int col) {
-  const int row_height = ROW_HEIGHT;
-  const QFont toggle_font = ui_font(8);
-  const int toggle_width = QFontMetrics(toggle_font).horizontalAdvance(QLatin1Char('0')) * 4 + 8;
-  HeaderCell h;
-  auto* cell = new Panel(header_frame, Theme::WHITE);
-  h.cell = cell;
-  mark(cell, col, "cell");
-  cell->installEventFilter(input_);
-  auto* rows = new QVBoxLayout(cell);
-  rows->setContentsMargins(0, 0, 0, 0);
-  rows->setSpacing(0);
-  const auto make_row = [&](int left, int right) {
-    auto* row = new QWidget(cell);
-    mark(row, col, "row");
-    row->setFixedHeight(row_height);
-    row->installEventFilter(input_);
-    auto* box = new QHBoxLayout(row);
-    box->setContentsMargins(left, 1, right, 1);
-    box->setSpacing(0);
-    rows->addWidget(row);
-    return std::make_pair(row, box);
-  };
-  const auto make_toggle = [&](QWidget* parent, const char* part) {
-    auto* b = new QPushButton(parent);
-    mark(b, col, part);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFixedWidth(toggle_width);
-    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    b->installEventFilter(input_);
-    return b;
-  };
-
-  // Row 1: mode toggle, coordinate entry.
-  auto [row1, box1] = make_row(2, 2);
-  h.mode = make_toggle(row1, "mode");
-  connect(h.mode, &QPushButton::clicked, this, [this, col] { toggle_mode(col); });
-  auto* entry = new QLineEdit(row1);
-  h.entry = entry;
-  mark(entry, col, "coord");
-  entry->setProperty("normal_bg", QLatin1String(Theme::WHITE));
-  entry->setProperty(HIDE_CURSOR_PROPERTY, true);
-  entry->setFrame(false);
-  entry->setMinimumWidth(0);
-  entry->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-  entry->installEventFilter(input_);
-  keep_text_fitted(entry, MIN_FITTED_POINT_SIZE);
-  set_unbound_tooltip(entry, QStringLiteral("이 칸을 누른 다음 대상 프로그램에서 원하는 곳을 클릭하면 그 위치가 잡힙니다.\n"
-                                            "Delete 또는 BackSpace로 지웁니다."));
-  box1->addSpacing(2);
-  box1->addWidget(h.mode);
-  box1->addSpacing(2);
-  box1->addWidget(entry, 1);
-  box1->addSpacing(2);
-
-  // Row 2: event.
-  auto [row2, box2] = make_row(4, 4);
-  // Shows the start of a long event name with the whole name as tooltip.
-  auto* combo = new ElidingComboBox(row2);
-  h.combo = combo;
-  mark(combo, col, "event");
-  combo->setEditable(false);
-  // The catalogue's items live in one model shared by every combo box.
-  combo->setModel(_event_options_model);
-  combo->setMaxVisibleItems(static_cast<int>(event_option_texts().size()));
-  // Its width is the cell's (the policy below ignores the size hint), so no size
-  // adjust policy is set: changing one builds the box's list popup at once, the
-  // costliest part of a new cell, instead of when it first opens.
-  combo->setMinimumWidth(0);
-  combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-  // No focus by the wheel: a box changes by the wheel only once it has the
-  // focus, and the wheel over the header otherwise scrolls it.
-  combo->setFocusPolicy(Qt::StrongFocus);
-  connect(combo, &QComboBox::activated, this,
-          [this, col, combo](int index) { on_event_change(col, combo->itemText(index)); });
-  combo->installEventFilter(input_);
-  box2->addWidget(combo, 1);
-
-  // Row 3: repeat toggle, repeat count, increment toggle.
-  auto [row3, box3] = make_row(2, 2);
-  h.repeat = make_toggle(row3, "repeat");
-  h.repeat->setToolTip(QStringLiteral("반복: 켜면 행마다 이 열의 이벤트를 옆 칸의 횟수만큼 되풀이합니다 (증가와 함께 켤 수 없음)."));
-  connect(h.repeat, &QPushButton::clicked, this, [this, col] { toggle_repeat_mode(col); });
-  auto* count = new SettingSpinBox(row3, profiles::REPEAT_COUNT_MIN, profiles::REPEAT_COUNT_MAX, 1, 0);
-  h.count = count;
-  mark(count, col, "repeat_count");
-  count->setToolTip(QStringLiteral("반복 횟수 (1-9999)"));
-  count->setMinimumWidth(0);
-  count->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-  count->setFocusPolicy(Qt::StrongFocus);
-  connect(count, &SettingSpinBox::focus_lost, this, [this, col, count](bool within_window) {
-    on_repeat_count_change(col, count->text_value(), within_window);
-  });
-  count->installEventFilter(input_);
-  count->line_edit()->installEventFilter(input_);
-  mark(count->line_edit(), col, "repeat_count_text");
-  keep_text_fitted(count->line_edit(), MIN_FITTED_POINT_SIZE);
-  h.increment = make_toggle(row3, "increment");
-  h.increment->setToolTip(QStringLiteral("증가: 켜면 n행에서 이 열의 이벤트를 n번 실행합니다 (1행 1번, 5행 5번). "
-                                         "반복과 함께 켤 수 없음."));
-  connect(h.increment, &QPushButton::clicked, this, [this, col] { toggle_increment_mode(col); });
-  box3->addSpacing(2);
-  box3->addWidget(h.repeat);
-  box3->addSpacing(2);
-  box3->addWidget(count, 1);
-  box3->addSpacing(2);
-  box3->addWidget(h.increment);
-  box3->addSpacing(2);
-
-  // Row 4: delay.
-  auto [row4, box4] = make_row(4, 4);
-  auto* delay = new SettingSpinBox(row4, profiles::DELAY_MIN_SECONDS, profiles::DELAY_MAX_SECONDS, 0.1, 1);
-  h.delay = delay;
-  mark(delay, col, "delay");
-  delay->setToolTip(QStringLiteral("이 열의 이벤트 뒤에 기다릴 시간 (초)"));
-  delay->setMinimumWidth(0);
-  delay->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-  delay->setFocusPolicy(Qt::StrongFocus);
-  connect(delay, &SettingSpinBox::focus_lost, this,
-          [this, col, delay](bool within_window) { on_delay_change(col, delay->text_value(), within_window); });
-  delay->installEventFilter(input_);
-  delay->line_edit()->installEventFilter(input_);
-  mark(delay->line_edit(), col, "delay_text");
-  keep_text_fitted(delay->line_edit(), MIN_FITTED_POINT_SIZE);
-  _add_screen_check_widgets(h, col, row4, box4, toggle_width);
-  box4->addWidget(delay, 1);
-  return h;
 }
 
 void ConfigHeader::_reset_header_cell(HeaderCell& h, const profiles::ColumnConfig& config, int x, int width) {
@@ -440,7 +319,8 @@ void ConfigHeader::_fit_header_cells(const std::vector<int>& widths, int index_w
   for (size_t i = 0; i < widths.size(); ++i) {
     const int col = static_cast<int>(i) + 1;
     const int width = std::max(1, widths[i]);
-    if (const HeaderCell* h = cell_of(col); h != nullptr && h->cell != nullptr) {
+    if (i < _cell_widths.size()) _cell_widths[i] = width;
+    if (const HeaderCell* h = built_cell(col); h != nullptr && h->cell != nullptr) {
       QWidget* cell = h->cell;
       if (cell->width() != width) cell->setFixedSize(width, HEIGHT);
       if (cell->x() != x) cell->move(x, 0);
@@ -456,6 +336,7 @@ void ConfigHeader::_place_header_strip(int offset) {
   const int total = header_frame->width();
   _header_scroll_offset = std::clamp(offset, 0, std::max(0, total));
   header_frame->move(-_header_scroll_offset, 0);
+  _build_cells_in_view();
 }
 
 void ConfigHeader::style_toggle(QPushButton* button, bool on, const QString& text) {
@@ -763,7 +644,7 @@ void ConfigHeader::_sync_column_settings_from_widgets(bool strict) {
     std::map<int, profiles::ColumnWidgetTexts> texts;
     for (int col = 1; col <= document_.max_cols(); ++col) {
       profiles::ColumnWidgetTexts t;
-      if (const HeaderCell* h = cell_of(col)) {
+      if (const HeaderCell* h = built_cell(col)) {
         t.coordinate = to_std(h->entry->text());
         t.event = to_std(h->combo->currentText());
         t.repeat_count = to_std(h->count->text_value());

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "app/editor/document.hpp"
@@ -28,6 +29,7 @@ class QLineEdit;
 class QPoint;
 class QPushButton;
 class QStandardItemModel;
+class QTimer;
 class QWheelEvent;
 class QWidget;
 
@@ -132,6 +134,9 @@ class ConfigHeader : public QObject {
   QPushButton* retake_button(int column) const;
   QWidget* column_container(int column) const;
   int cell_count() const { return static_cast<int>(_header_cells.size()); }
+  // How many of the cells have their widgets yet (those out of view are made
+  // while the window is idle).
+  int made_cell_count() const;
   QWidget* index_strip() const;
   QWidget* strip() const;           // header_frame
   QWidget* clipping_area() const;   // header_scroll_container
@@ -155,7 +160,19 @@ class ConfigHeader : public QObject {
   };
   HeaderCell _create_header_cell(int col);
   void _reset_header_cell(HeaderCell& cell, const profiles::ColumnConfig& config, int x, int width);
+  // The column's cell, made first when it has none yet (config_header_cells.cpp).
   const HeaderCell* cell_of(int column) const;
+  // The column's cell only when it is made already.
+  const HeaderCell* built_cell(int column) const;
+  // What of the strip is in view, with some room either side: [left, right).
+  std::pair<int, int> _view_span() const;
+  int _cell_width(int column) const;
+  void _ensure_cell(int column);
+  void _build_cells_in_view();
+  // The cells still missing, a few per idle turn (`after_build`: beginning a
+  // while after the build).
+  void _build_cells_later(bool after_build);
+  void _build_some_cells();
   void _add_screen_check_widgets(HeaderCell& cell, int col, QWidget* row, QHBoxLayout* box, int toggle_width);
   void _show_screen_check(const HeaderCell& cell, const profiles::ColumnConfig& config);
   void _show_screen_check_of(int column);
@@ -180,8 +197,11 @@ class ConfigHeader : public QObject {
   Panel* header_frame = nullptr;
   QStandardItemModel* _event_options_model = nullptr;  // shared by the event combo boxes
 
-  std::vector<HeaderCell> _header_cells;  // column n at index n - 1; only the built ones
+  std::vector<HeaderCell> _header_cells;  // column n at index n - 1; cell is null until made
+  std::vector<int> _cell_widths;           // the widths the cells were last given
   int _built_columns = 0;
+  int _toggle_width = 0;                   // of the header toggles, once measured
+  QTimer* _cell_builder = nullptr;
   std::map<int, QString> _column_label_cache;
   int _header_index_width = INDEX_DEFAULT_WIDTH;
   int _header_scroll_offset = 0;

@@ -291,7 +291,7 @@ void SpreadsheetApp::_keep_on_screen() {
 
 void SpreadsheetApp::_bring_to_front() {
   show();
-  QTimer::singleShot(0, this, [this] { _keep_on_screen(); });
+  after_first_frame(this, this, [this] { _keep_on_screen(); });
   raise();
   activateWindow();
   // On top once, then an ordinary window again at the next idle moment.

@@ -8,12 +8,14 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWidget>
 
 #include <chrono>
 
 #include "app/common/durable_file.hpp"
 #include "app/common/run_records.hpp"
 #include "app/ui/dialogs.hpp"
+#include "app/ui/startup.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
 
@@ -60,7 +62,12 @@ RunRecordsKeeper::RunRecordsKeeper(std::unique_ptr<RunRecordsHost> host, fs::pat
   end_timer_ = new QTimer(this);
   end_timer_->setInterval(END_POLL_MS);
   connect(end_timer_, &QTimer::timeout, this, &RunRecordsKeeper::poll_end);
-  prune({});
+  // The runs past their days go once the window shows (a walk through every run
+  // folder has no place on the way to it); a run started before then has
+  // pruned already.
+  after_first_frame(qobject_cast<QWidget*>(parent), this, [this] {
+    if (!pruned_) prune({});
+  });
 }
 
 RunRecordsKeeper::~RunRecordsKeeper() = default;
@@ -133,6 +140,7 @@ void RunRecordsKeeper::show_choice() {
 }
 
 void RunRecordsKeeper::prune(const fs::path& keep) {
+  pruned_ = true;
   const common::AppSettings settings = host_->app_settings();
   const auto budget = static_cast<std::uintmax_t>(settings.records_budget_mb) * 1024u * 1024u;
   const common::PruneResult result =

@@ -115,6 +115,7 @@ class RunRecordsKeeper : public QObject {
   QStringList summary_;
   std::map<int, std::filesystem::path> earlier_pictures_;  // rows of earlier runs
   bool running_ = false;
+  bool pruned_ = false;  // the runs past their days are gone already
   int end_polls_ = 0;
   QTimer* end_timer_ = nullptr;
   QWidget* card_ = nullptr;

@@ -5,12 +5,14 @@
 #include <QTranslator>
 #include <QEvent>
 #include <QTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "app/ui/app_icon.hpp"
 #include "app/ui/dialogs.hpp"
@@ -53,6 +55,54 @@ class FirstFrameMark : public QObject {
 };
 
 }  // namespace
+
+namespace {
+
+// Waits for the first paint of a window, then runs its work on the next turn.
+class FirstFrameWork : public QObject {
+ public:
+  FirstFrameWork(QWidget* window, QObject* context, std::function<void()> work, int latest_ms)
+      : QObject(context), window_(window), work_(std::move(work)) {
+    window->installEventFilter(this);
+    QTimer::singleShot(latest_ms, this, [this] { run(); });
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !queued_) {
+      queued_ = true;
+      // Two turns on: the paint pass is flushed to the screen first, and what
+      // waits for the frame on the first turn (the frame mark) comes before.
+      QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { run(); }); });
+    }
+    return false;
+  }
+
+ private:
+  void run() {
+    if (done_) return;
+    done_ = true;
+    if (window_ != nullptr) window_->removeEventFilter(this);
+    const std::function<void()> work = std::move(work_);
+    deleteLater();
+    if (work) work();
+  }
+
+  QPointer<QWidget> window_;
+  std::function<void()> work_;
+  bool queued_ = false;
+  bool done_ = false;
+};
+
+}  // namespace
+
+void after_first_frame(QWidget* window, QObject* context, std::function<void()> work, int latest_ms) {
+  if (context == nullptr || !work) return;
+  if (window == nullptr) {
+    QTimer::singleShot(0, context, std::move(work));
+    return;
+  }
+  new FirstFrameWork(window, context, std::move(work), latest_ms);
+}
 
 void install_first_frame_mark(QWidget* window) {
   const char* wanted = std::getenv("ZENDRI_FIRST_FRAME_MARK");

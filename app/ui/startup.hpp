@@ -7,6 +7,7 @@
 #include <string_view>
 
 class QApplication;
+class QObject;
 class QWidget;
 
 namespace zendri::ui {
@@ -41,6 +42,13 @@ StartupResult run_main_window(QApplication& app, const StartupOptions& options, 
 // error once the window has painted its first frame (used by the start-up
 // benchmark).
 void install_first_frame_mark(QWidget* window);
+
+// Runs `work` once `window` has shown its first frame (on the event loop's turn
+// after its next paint: called while the window is being built, its first), so
+// that what can wait is off the path to it; at the latest after `latest_ms` when
+// the window paints nothing by then (hidden or minimised). Nothing runs once
+// `context` is destroyed.
+void after_first_frame(QWidget* window, QObject* context, std::function<void()> work, int latest_ms = 1000);
 
 // Qt's own texts (file chooser, standard buttons, edit menus) in Korean, from Qt's
 // translations folder or "translations" next to the executable; without them they

@@ -172,8 +172,9 @@ class TestRunRecords : public QObject {
     settings.records_keep_days = 7;
     zendri::common::save_app_settings(data_->path() / "settings.json", settings);
     start_window();
-    QVERIFY(!fs::exists(old));
-    QVERIFY(log().contains(QStringLiteral("오래된 실행 기록 1개를 지웠습니다 (보관 7일")));
+    // Once the window shows.
+    QTRY_VERIFY(!fs::exists(old));
+    QTRY_VERIFY(log().contains(QStringLiteral("오래된 실행 기록 1개를 지웠습니다 (보관 7일")));
 
     w_->document().set_evidence_mode(zendri::common::EvidenceMode::every_row);
     input_->refuse_cursor_moves({1});
