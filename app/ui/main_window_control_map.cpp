@@ -62,7 +62,11 @@ void attach_control_map(SpreadsheetApp& window) {
     const int columns = grid->column_count();
     if (window.has_config_header()) {
       ConfigHeader& header = window.config_header();
-      for (int c = 0; c < columns; ++c) {
+      // Only the columns in the grid's view: asking the header for a column's
+      // widgets makes them, and the map must not change what the header builds.
+      const int first_column = std::max(0, grid->columnAt(0));
+      const int last_column = grid->columnAt(grid->viewport()->width() - 1);
+      for (int c = first_column; c < (last_column < 0 ? columns : last_column + 1); ++c) {
         const QString letter = SheetModel::column_label(c);
         // The header counts its columns from 1.
         add_widget(out, QStringLiteral("coord_") + letter, header.coord_entry(c + 1));
