@@ -329,8 +329,6 @@ class SpreadsheetApp : public QMainWindow {
   // Bound positions and the position preview (main_window_windows.cpp)
   // "위치 보기": every position over the screens (position_preview).
   PositionPreview& position_preview() const { return *preview_; }
-  // The window a captured position binds to (none on our own windows).
-  std::optional<common::WindowBinding> _binding_at(int x, int y);
 
   // ---------------------------------------------------------------------------
   // Runs (main_window_run.cpp, main_window_resume.cpp)

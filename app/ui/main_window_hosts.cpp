@@ -12,6 +12,7 @@
 #include "app/ui/footer_links.hpp"
 #include "app/ui/header_host.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/run_launcher.hpp"
 #include "app/ui/profile_card.hpp"
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/sheet_editor.hpp"
@@ -152,7 +153,9 @@ class WindowCaptureHost final : public CaptureHost {
 
   void update_status(const QString& text) override { w_.update_status(text); }
   void add_debug_message(const QString& text) override { w_.add_debug_message(text); }
-  std::optional<common::WindowBinding> binding_at(int x, int y) override { return w_._binding_at(x, y); }
+  std::optional<common::WindowBinding> binding_at(int x, int y) override {
+    return w_.run_launcher().binding_at(x, y);
+  }
   void hide_position_preview() override { w_.position_preview().hide(); }
   void show_start_window_mark() override { w_.start_action_tools().show_window_mark(); }
   // Out of the way: minimised (a window manager hides it) and below every other

@@ -122,16 +122,6 @@ QWidget* SpreadsheetApp::_build_capture_tools(QWidget* group) {
   return capture_all;
 }
 
-std::optional<common::WindowBinding> SpreadsheetApp::_binding_at(int x, int y) {
-  platform::WindowSystem* windows = platform_.windows;
-  if (windows == nullptr) return std::nullopt;
-  // A position on one of our own windows stays a plain screen position.
-  const auto own = launcher_->own_windows();
-  const platform::WindowHandle at = windows->window_at({x, y});
-  if (at == 0 || std::find(own.begin(), own.end(), at) != own.end()) return std::nullopt;
-  return automation::binding_at(*windows, {x, y});
-}
-
 int SpreadsheetApp::pause_qt_key() const { return qt_key_of(automation::pause_key_of(app_settings_)); }
 
 void SpreadsheetApp::apply_app_settings(const common::AppSettings& settings) {
