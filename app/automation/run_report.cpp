@@ -1,10 +1,9 @@
 #include "app/automation/run_report.hpp"
 
 #include <algorithm>
-#include <cstdio>
-#include <ctime>
 
 #include "app/common/command_line.hpp"
+#include "app/common/local_time.hpp"
 #include "app/common/utils.hpp"
 
 namespace zendri::automation {
@@ -25,19 +24,7 @@ std::string_view report_outcome_text(RowState state) {
   return "실행 안 됨";
 }
 
-std::string report_time_text(common::WallTime t) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(t);
-  std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &seconds);
-#else
-  localtime_r(&seconds, &tm);
-#endif
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_hour, tm.tm_min, tm.tm_sec);
-  return buf;
-}
+std::string report_time_text(common::WallTime t) { return common::local_time_text(t, common::LOCAL_DATE_TIME); }
 
 std::string run_report_line(const ReportRow& row) {
   std::string out = std::to_string(row.row);

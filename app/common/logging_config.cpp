@@ -2,12 +2,12 @@
 
 #include <cctype>
 #include <cerrno>
-#include <ctime>
 #include <cstdlib>
 #include <map>
 #include <system_error>
 #include <utility>
 
+#include "app/common/local_time.hpp"
 #include "app/common/paths.hpp"
 #include "app/common/utils.hpp"
 
@@ -175,21 +175,13 @@ std::string RotatingLogSink::open_error() {
 }
 
 std::string RotatingLogSink::format_line(const spdlog::details::log_msg& msg) {
-  std::time_t seconds = spdlog::log_clock::to_time_t(msg.time);
-  std::tm local{};
-#if defined(_WIN32)
-  localtime_s(&local, &seconds);
-#else
-  localtime_r(&seconds, &local);
-#endif
-  char stamp[32];
-  size_t stamp_length = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  const std::string stamp = local_time_text(msg.time, LOCAL_DATE_TIME);
 
   auto level = spdlog::level::to_string_view(msg.level);
   std::string line;
   line.reserve(msg.payload.size() + 40);
   line += '[';
-  line.append(stamp, stamp_length);
+  line += stamp;
   line += "] [";
   for (char ch : level) line += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   line += "] ";

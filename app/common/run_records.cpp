@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
 
 #include "app/common/durable_file.hpp"
+#include "app/common/local_time.hpp"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -16,17 +16,6 @@ namespace fs = std::filesystem;
 namespace zendri::common {
 
 namespace {
-
-std::tm local_tm(WallTime t) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(t);
-  std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &seconds);
-#else
-  localtime_r(&seconds, &tm);
-#endif
-  return tm;
-}
 
 bool all_digits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -89,13 +78,7 @@ bool remove_run(const RunFolder& run, PruneResult& result) {
 
 fs::path records_root(const fs::path& data_dir) { return data_dir / RECORDS_FOLDER_NAME; }
 
-std::string run_folder_name(WallTime t) {
-  const std::tm tm = local_tm(t);
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_hour, tm.tm_min, tm.tm_sec);
-  return buf;
-}
+std::string run_folder_name(WallTime t) { return local_time_text(t, LOCAL_NAME_STAMP); }
 
 std::optional<WallTime> run_folder_time(std::string_view name) {
   if (name.size() < 15 || name[8] != '-') return std::nullopt;

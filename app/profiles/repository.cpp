@@ -8,13 +8,14 @@
 #include <simdjson.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <system_error>
 
 #include "app/common/constants.hpp"
 #include "app/common/durable_file.hpp"
+#include "app/common/local_time.hpp"
 #include "app/common/log_values.hpp"
 #include "app/common/logging_config.hpp"
 #include "app/common/utils.hpp"
@@ -43,19 +44,6 @@ bool ends_with_zip(const fs::path& p) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return tail == ".zip";
-}
-
-std::string local_time_text(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &now);
-#else
-  localtime_r(&now, &tm);
-#endif
-  char buf[64];
-  const size_t n = std::strftime(buf, sizeof buf, format, &tm);
-  return std::string(buf, n);
 }
 
 [[noreturn]] void throw_errno(const std::string& what, const fs::path& p, int err) {
@@ -112,7 +100,8 @@ bool store_needs_keeping(const fs::path& store) {
 
 // Moves an unreadable store aside under a name that is not taken; returns its path.
 fs::path keep_aside(const fs::path& store) {
-  const std::string base = path_text(store.filename()) + ".unreadable-" + local_time_text("%Y%m%d-%H%M%S");
+  const std::string base = path_text(store.filename()) + ".unreadable-" +
+                           common::local_time_text(std::chrono::system_clock::now(), common::LOCAL_NAME_STAMP);
   fs::path aside = store.parent_path() / path_from_text(base);
   for (int i = 2; fs::exists(aside); ++i) aside = store.parent_path() / path_from_text(base + "-" + std::to_string(i));
   common::rename_file(store, aside);

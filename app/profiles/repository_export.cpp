@@ -1,6 +1,7 @@
 // Exporting one profile to a file of its own, and the file name it is offered
 // under.
 #include "app/common/durable_file.hpp"
+#include "app/common/local_time.hpp"
 #include "app/profiles/repository_files.hpp"
 
 namespace zendri::profiles {
@@ -35,7 +36,7 @@ void export_profile_to_file(const ProfileStore& profiles, std::string_view profi
   Json document = Json::object();
   document["format"] = EXPORT_FORMAT;
   document["version"] = EXPORT_VERSION;
-  document["exported_at"] = repo_detail::local_time_text("%Y-%m-%d %H:%M:%S");
+  document["exported_at"] = common::local_time_text(std::chrono::system_clock::now(), common::LOCAL_DATE_TIME);
   document["profiles"] = Json::object();
   document["profiles"][name] = it->is_object() ? _normalize_profile_data(*it) : *it;
   try {

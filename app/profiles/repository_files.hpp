@@ -15,7 +15,6 @@ namespace zendri::profiles::repo_detail {
 std::filesystem::path path_from_text(const std::string& text);
 std::string path_text(const std::filesystem::path& p);
 bool ends_with_zip(const std::filesystem::path& p);
-std::string local_time_text(const char* format);
 [[noreturn]] void throw_errno(const std::string& what, const std::filesystem::path& p, int err);
 
 // The whole file; more than `limit` bytes raises the import size message.

@@ -4,8 +4,8 @@
 // a file name, that file holds one line per visible control, "name x y width
 // height" in screen pixels, and is replaced whole whenever the layout changes.
 // Names are the widgets' object names, plus the ones a provider adds (the
-// header's entries per column, the grid's cells, the profile list's rows). No
-// cell text is written, only places.
+// header's entries per column, the grid's cells and row numbers, the profile
+// list's rows). No cell text is written, only places.
 
 #include <QObject>
 #include <QRect>

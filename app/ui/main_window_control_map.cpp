@@ -22,7 +22,8 @@ namespace zendri::ui {
 
 namespace {
 
-// Rows of the grid named in the map: the note row and the first data rows in view.
+// Rows of the grid named in the map (cells and row numbers): the note row and the
+// first data rows in view.
 constexpr int MAPPED_ROWS = 40;
 
 void add_widget(std::vector<ControlMap::Entry>& out, const QString& name, const QWidget* widget) {
@@ -69,6 +70,7 @@ void attach_control_map(SpreadsheetApp& window) {
         add_widget(out, QStringLiteral("event_") + letter, header.event_combo(c + 1));
         add_widget(out, QStringLiteral("repeat_") + letter, header.repeat_button(c + 1));
         add_widget(out, QStringLiteral("delay_") + letter, header.delay_spinbox(c + 1));
+        add_widget(out, QStringLiteral("screen_") + letter, header.screen_button(c + 1));
       }
     }
     QWidget* viewport = grid->viewport();
@@ -77,7 +79,18 @@ void attach_control_map(SpreadsheetApp& window) {
     const QRect seen = viewport->visibleRegion().boundingRect();
     const int first_row = std::max(0, grid->rowAt(0));
     const int rows = std::min(grid->row_count(), first_row + MAPPED_ROWS);
+    const QHeaderView* numbers = grid->verticalHeader();
+    const bool numbers_seen = numbers->isVisible();
+    const QRect numbers_area = numbers->viewport()->visibleRegion().boundingRect();
+    const QPoint numbers_origin = numbers->viewport()->mapToGlobal(QPoint(0, 0));
     for (int r = first_row; r < rows; ++r) {
+      // The row's number at the left, "row_1".. as the cells count (not the note row).
+      if (numbers_seen && r > 0) {
+        const QRect number =
+            QRect(0, numbers->sectionViewportPosition(r), numbers->viewport()->width(), numbers->sectionSize(r))
+                .intersected(numbers_area);
+        if (!number.isEmpty()) out.push_back({QStringLiteral("row_%1").arg(r), number.translated(numbers_origin)});
+      }
       for (int c = 0; c < columns; ++c) {
         const QRect cell = grid->visualRect(grid->model()->index(r, c)).intersected(seen);
         if (cell.isEmpty()) continue;

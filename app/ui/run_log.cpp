@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "app/common/local_time.hpp"
 #include "app/ui/symbol_icons.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
@@ -155,16 +156,7 @@ void insert_with_signs(QTextCursor& at, const QString& text) {
 
 QString run_log_stamp(std::chrono::system_clock::time_point at) {
   // The seconds as the log file counts them (whole seconds, local time).
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &seconds);
-#else
-  localtime_r(&seconds, &local);
-#endif
-  char stamp[16];
-  const size_t n = std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
-  return QString::fromLatin1(stamp, static_cast<int>(n));
+  return QString::fromStdString(common::local_time_text(at, common::LOCAL_CLOCK));
 }
 
 void RunLog::append(const std::vector<QString>& lines) {

@@ -18,17 +18,11 @@
 #   (needs Xvfb, openbox, xdotool, xclip, xwininfo, import, python3 with tkinter)
 set -euo pipefail
 zendri="$1" screen="$2" scale="$3"
-for tool in Xvfb openbox xdotool xclip xwininfo xdpyinfo import python3; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 shots=${ZENDRI_E2E_SHOTS:-}
 
-source "$here/lib.sh"
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-unset LOCALAPPDATA APPDATA
-log="$XDG_DATA_HOME/Zendri/Zendri데이터/logs/app.log"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+need_tools --own-display Xvfb openbox xdotool xclip xwininfo xdpyinfo import python3
+own_folders
 records="$work/records.txt"
 fail() {
   echo "FAIL ($screen @ $scale): $*" >&2
@@ -40,34 +34,16 @@ fail() {
 step() { echo "$screen @ $scale: $*"; }
 
 # A screen of its own and a window manager on it.
-n=130
-while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=":$n"
-for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.05
-done
+own_display 130 "$screen"
+start_wm
 screen_w=${screen%x*} screen_h=${screen#*x}
 
-answer_box() { xdotool mousemove --window "$1" 20 20; sleep 0.2; xdotool key Return; sleep 0.3; }
 decline_box() { xdotool mousemove --window "$1" 20 20; sleep 0.2; xdotool key Escape; sleep 0.3; }
 gone() { ! xdotool getwindowname "$1" >/dev/null 2>&1 || ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 
 # The form, right of the middle, where Zendri's window will cover it.
-RECORD_FORM_EVENTS="$work/form-events.txt" python3 "$here/record_form.py" "$records" "$work/form.sh" \
-  $((screen_w * 3 / 5)) $((screen_h / 3)) >"$work/form.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 200); do [ -f "$work/form.sh" ] && break; sleep 0.05; done
-[ -f "$work/form.sh" ] || fail "the form did not open"
-# shellcheck disable=SC1091
-source "$work/form.sh"
-wait_window "RecordForm" 10 >/dev/null || fail "no form window"
+RECORD_FORM_EVENTS="$work/form-events.txt" start_form record_form.py RecordForm "$records" \
+  $((screen_w * 3 / 5)) $((screen_h / 3))
 
 zpid=""
 start_zendri() {

@@ -5,7 +5,8 @@ paste sent, or after one of the two before it (a paste the program had not
 received yet, or one it had not written yet).
 
 Usage: kill_recovery.py ZENDRI DATA_FOLDER KILLS [SHOTS_FOLDER]
-(needs DISPLAY, xdotool, xclip; the environment names the data folder)
+(needs DISPLAY, xdotool, xclip; the environment names the data folder, and in
+ZENDRI_CONTROL_MAP the file where Zendri tells where its controls are)
 """
 import glob
 import os
@@ -22,6 +23,7 @@ zendri, data, kills = sys.argv[1], sys.argv[2], int(sys.argv[3])
 shots = sys.argv[4] if len(sys.argv) > 4 else ""
 recovery = os.path.join(data, "recovery")
 rng = random.Random(int(os.environ.get("ZENDRI_KILL_SEED", "35")))
+controls = os.environ["ZENDRI_CONTROL_MAP"]
 
 
 proc = None
@@ -69,6 +71,26 @@ def window(name, bound):
     return None
 
 
+def control_map(origin, bound):
+    """Zendri's controls as {name: (x, y, width, height)}, once the map it writes
+    has its window where `origin` is; None when it has not within `bound` seconds."""
+    deadline = time.time() + bound
+    while time.time() < deadline:
+        try:
+            lines = open(controls, encoding="utf-8").read().splitlines()
+        except OSError:
+            lines = []
+        places = {}
+        for line in lines:
+            parts = line.split()
+            if len(parts) == 5:
+                places[parts[0]] = tuple(int(v) for v in parts[1:])
+        if places.get("window", (None, None))[:2] == origin:
+            return places
+        time.sleep(0.05)
+    return None
+
+
 def sessions():
     return set(p for p in glob.glob(os.path.join(recovery, "session-*")) if os.path.isdir(p))
 
@@ -105,6 +127,8 @@ offers = restored_ok = 0
 for kill in range(kills):
     before = sessions()
     left_whole = [read_work(os.path.join(s, "work.zrec")) for s in before]
+    if os.path.exists(controls):
+        os.remove(controls)
     proc = subprocess.Popen([zendri], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     main = window("Zendri", 30)
     if main is None:
@@ -160,6 +184,9 @@ for kill in range(kills):
         oy = int([l for l in geometry.splitlines() if "Absolute upper-left Y" in l][0].split()[-1])
         steady = steady + 1 if (ox, oy) == place else 0
         place = (ox, oy)
+    places = control_map(place, 10)
+    if places is None:
+        fail("start %d: the control map never showed the window at %d,%d" % (kill, ox, oy))
     last_cell = None
     for edit in range(rng.randint(1, 4)):
         # Never the cell clicked just before: a second click there opens its editor.
@@ -169,7 +196,8 @@ for kill in range(kills):
         last_cell = (row, col)
         text = "값%d-%d" % (kill, edit)
         set_clipboard(text)
-        xdo("mousemove", str(ox + 123 + 120 * col), str(oy + 238 + 28 * (row - 1)), "click", "1")
+        x, y, width, height = places["cell_%s%d" % ("ABCD"[col], row)]
+        xdo("mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
         time.sleep(0.05)
         xdo("key", "ctrl+v")
         new_state = dict(history[-1])

@@ -21,22 +21,14 @@
 set -euo pipefail
 mode="$1"
 zendri="$2"
-for tool in Xvfb xdotool xclip xwininfo xdpyinfo python3; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-[ "$mode" = bare ] || command -v openbox >/dev/null || { echo "missing openbox" >&2; exit 1; }
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 rows=9
 trials=${ZENDRI_E2E_TRIALS:-20}
 shots=${ZENDRI_E2E_SHOTS:-}
 
-source "$here/lib.sh"
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-unset LOCALAPPDATA APPDATA
-data="$XDG_DATA_HOME/Zendri/Zendri데이터"
-log="$data/logs/app.log"
-mkdir -p "$data"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+need_tools --own-display Xvfb xdotool xclip xwininfo xdpyinfo python3
+[ "$mode" = bare ] || need_tools --own-display openbox
+own_folders
 fail() {
   echo "FAIL ($mode): $*" >&2
   shot failure
@@ -46,33 +38,9 @@ fail() {
 }
 
 # --- a screen of its own, with or without a window manager -----------------------
-n=132
-while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=":$n"
-for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
-if [ "$mode" = wm ]; then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.05
-  done
-fi
+own_display 132
+[ "$mode" = wm ] && start_wm
 
-origin_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
-# The default answer of a box (yes; going on from the resume point). Without a
-# window manager the keyboard focus follows the pointer: the pointer goes there.
-answer_box() {
-  [ "$mode" = wm ] && { xdotool windowactivate --sync "$1" 2>/dev/null || true; }
-  xdotool mousemove --window "$1" 30 30
-  sleep 0.2
-  xdotool key Return
-  local deadline=$((SECONDS + 5))
-  while [ $SECONDS -lt $deadline ] && xdotool getwindowname "$1" >/dev/null 2>&1; do sleep 0.05; done
-}
 esc() { xdotool keydown Escape; sleep 0.05; xdotool keyup Escape; }
 stopped() {  # ESC, then the 중단됨 box
   esc
@@ -80,10 +48,10 @@ stopped() {  # ESC, then the 중단됨 box
   box=$(wait_window "중단됨" 5) || fail "no 중단됨 box after ESC ($1)"
   answer_box "$box"
 }
-ask_and_go() {  # a button that asks first: click it, answer the question
-  click "$@"
+ask_and_go() {  # a button that asks first (by name): click it, answer the question
+  click_control "$1" || fail "no control named $1"
   local box
-  box=$(wait_window "확인" 10) || fail "no question after a click at $*"
+  box=$(wait_window "확인" 10) || fail "no question after a click on $1"
   answer_box "$box"
 }
 finished() {
@@ -93,19 +61,13 @@ finished() {
 }
 
 # --- the form -----------------------------------------------------------------------
-python3 "$here/record_form.py" "$work/records.txt" "$work/form.sh" 1410 560 >"$work/form.log" 2>&1 &
-form_pid=$!
-pids+=($form_pid)
-for _ in $(seq 1 200); do [ -f "$work/form.sh" ] && break; sleep 0.05; done
-[ -f "$work/form.sh" ] || fail "the form did not open"
-# shellcheck disable=SC1091
-source "$work/form.sh"
-form=$(wait_window "RecordForm" 10) || fail "no form window"
+start_form record_form.py RecordForm "$work/records.txt" 1410 560
 read -r fx fy < <(origin_of "$form")
 
 # --- the profile ----------------------------------------------------------------------
 python3 - "$data/event_profiles.json" "$rows" "$fx" "$fy" "$SAVE_X" "$SAVE_Y" <<'PY'
-import json, sys
+import sys
+import profile_store
 path, rows, fx, fy, sx, sy = sys.argv[1], int(sys.argv[2]), *map(int, sys.argv[3:7])
 cols = 6
 paste, tab = "(셀)복사/붙여넣기", "Tab"
@@ -117,49 +79,33 @@ record = {
     "events": {"1": paste, "2": tab, "3": paste, "4": tab, "5": paste, "6": "클릭"},
     # After the last field a while, so that the form can go away before the save.
     "delays": {"1": 0.1, "2": 0.1, "3": 0.1, "4": 0.1, "5": 0.8, "6": 0.3},
-    "repeat_modes": {str(c): False for c in range(1, cols + 1)},
-    "repeat_counts": {str(c): 1 for c in range(1, cols + 1)},
-    "increment_modes": {str(c): False for c in range(1, cols + 1)},
     "modes": {str(c): "input" for c in range(1, cols)} | {"6": "coord"},
-    "headers": {}, "sheet_data": sheet, "alignments": {"rows": {}, "columns": {}, "cells": {}},
-    "column_widths": {str(c): 120 for c in range(1, cols + 1)},
-    "row_heights": {str(r): 24 for r in range(1, rows + 2)},
+    "sheet_data": sheet,
     "start_coordinate": "", "start_event": "",
     "window_bindings": {"6": {"program": "", "class": "Tk", "title": "RecordForm",
                               "offset_x": sx - fx, "offset_y": sy - fy}},
     "window_wait_seconds": 1.0,
 }
-json.dump({"폼": record}, open(path, "w", encoding="utf-8"), ensure_ascii=False)
+profile_store.write(path, "폼", record | profile_store.window_look(rows, cols))
 PY
 
 # --- Zendri -----------------------------------------------------------------------
-"$zendri" >"$work/zendri.log" 2>&1 &
-pids+=($!)
-win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
-xdotool windowmove "$win" 0 0
-sleep 1
-read -r ox oy < <(origin_of "$win")
-at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
-click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
-START=(1248 64); RESUME=(1161 103); FAILED=(1247 103); PROFILE_FIRST=(1200 437); GRID_A1=(122 237)
-
-at "${PROFILE_FIRST[@]}"; xdotool click --repeat 2 --delay 80 1
-box=$(wait_window "완료" 10) || fail "the profile did not load"
-answer_box "$box"
+start_zendri
+load_profile 0
 expect() {  # first last [name prefix]
   python3 -c "import sys; p=sys.argv[3]; print('\n'.join(f'{p}{r}|010-{r:04d}|메모 {r}' for r in range(int(sys.argv[1]), int(sys.argv[2]) + 1)))" "$1" "$2" "${3:-고객}"
 }
 saved_count() { if [ -f "$work/records.txt" ]; then wc -l <"$work/records.txt"; else echo 0; fi; }
 
 # --- 1. two stops per resume --------------------------------------------------------
-click "$FIELD1_X" "$FIELD1_Y"
-ask_and_go "${START[@]}"
+click_screen "$FIELD1_X" "$FIELD1_Y"
+ask_and_go execute_button
 stops=0
 for cycle in $(seq 1 "$trials"); do
   m=$(log_lines)
   wait_log_after "$m" "[A-F][0-9]+: (붙여넣기 '|키 Tab|클릭)" 30 || fail "no action sent in trial $cycle"
   stopped "trial $cycle, first stop"
-  ask_and_go "${RESUME[@]}"
+  ask_and_go resume_button
   case $((cycle % 3)) in
     1) sleep 0.5; kind="ESC in the lead-in" ;;
     2)
@@ -176,7 +122,7 @@ for cycle in $(seq 1 "$trials"); do
       ;;
   esac
   stopped "trial $cycle, second stop ($kind)"
-  ask_and_go "${RESUME[@]}"
+  ask_and_go resume_button
   stops=$((stops + 2))
   echo "trial $cycle: stopped twice ($kind), resumed"
 done
@@ -196,9 +142,9 @@ sleep 1.5
 xdotool windowmove "$form" "$fx" "$fy"
 sleep 0.5
 stopped "in the pause after the failure"
-ask_and_go "${FAILED[@]}"  # goes on at the save click
+ask_and_go failed_rows_button  # goes on at the save click
 finished 30
-ask_and_go "${RESUME[@]}"
+ask_and_go resume_button
 finished 90
 
 got=$(cat "$work/records.txt")
@@ -207,21 +153,21 @@ echo "parts 1-2: $rows records, each once and whole"
 
 # --- 3. undo after a stop ---------------------------------------------------------------
 printf '새1\t-\t010-0001\t-\t메모 1\t-\n새2\t-\t010-0002\t-\t메모 2\t-\n' | xclip -selection clipboard
-click "${GRID_A1[@]}"
+click_control cell_A1
 xdotool key ctrl+v
 sleep 0.5
-click "$FIELD1_X" "$FIELD1_Y"
+click_screen "$FIELD1_X" "$FIELD1_Y"
 : >"$work/records.txt"
-ask_and_go "${START[@]}"
+ask_and_go execute_button
 m=$(log_lines)
 wait_log_after "$m" "C2: 붙여넣기 '" 30 || fail "row 2 was not reached"
 stopped "inside the pasted block's second row"
-click "${GRID_A1[@]}"
+click_control cell_A1
 xdotool key ctrl+z
 sleep 0.5
 kill -USR1 "$form_pid"  # the user empties the half-entered record
 sleep 0.3
-ask_and_go "${RESUME[@]}"
+ask_and_go resume_button
 finished 60
 got=$(cat "$work/records.txt")
 want=$(printf '새1|010-0001|메모 1\n%s' "$(expect 3 "$rows")")

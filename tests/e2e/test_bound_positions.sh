@@ -15,58 +15,24 @@
 # python3 with tkinter, openbox, x11-utils)
 set -euo pipefail
 zendri="$1"
-for tool in xdotool xprop xwininfo python3 openbox; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 shots=${ZENDRI_E2E_SHOTS:-}
 rows=5
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-unset LOCALAPPDATA APPDATA
-data="$XDG_DATA_HOME/Zendri/Zendri데이터"
-log="$data/logs/app.log"
-mkdir -p "$data"
+need_tools xdotool xprop xwininfo python3 openbox
+own_folders
 fail() { echo "FAIL: $*" >&2; shot failure; [ -f "$log" ] && tail -n 40 "$log" >&2; [ -f "$work/records.txt" ] && cat "$work/records.txt" >&2; exit 1; }
 
-answer_box() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || true
-  sleep 0.2
-  xdotool key Return
-  local deadline=$((SECONDS + 5))
-  while [ $SECONDS -lt $deadline ] && xdotool getwindowname "$1" >/dev/null 2>&1; do sleep 0.05; done
-}
-origin_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
-
 # --- a desktop with a window manager ---------------------------------------------
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.05
-  done
-fi
+start_wm
 read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
 
 # --- the form, where a move of 300 x 200 still keeps it on the screen --------------
 form_x=$((screen_w - 180 - 300 - 40)); form_y=$((screen_h - 255 - 200 - 300))
-RECORD_FORM_EVENTS="$work/form-events.txt" python3 "$here/record_form.py" "$work/records.txt" "$work/form.sh" "$form_x" "$form_y" >"$work/form.log" 2>&1 &
-pids+=($!)
-form_pid=$!
-for _ in $(seq 1 200); do [ -f "$work/form.sh" ] && break; sleep 0.05; done
-[ -f "$work/form.sh" ] || fail "the form did not open"
-# shellcheck disable=SC1091
-source "$work/form.sh"
-form=$(wait_window "RecordForm" 10) || fail "no form window"
+RECORD_FORM_EVENTS="$work/form-events.txt" start_form record_form.py RecordForm "$work/records.txt" "$form_x" "$form_y"
 read -r cx cy < <(origin_of "$form")
 # The program as the window system names it: the executable of _NET_WM_PID, if set.
-program=""
-pid=$(xprop -id "$form" _NET_WM_PID 2>/dev/null | awk '/= / {print $3}')
-if [ -n "$pid" ] && [ -e "/proc/$pid/exe" ]; then program=$(basename "$(readlink "/proc/$pid/exe")"); fi
+program=$(program_of "$form")
 
 # --- the profile: four bound columns, five rows -------------------------------------
 python3 - "$data/event_profiles.json" "$rows" "$program" "$cx" "$cy" \
@@ -92,28 +58,11 @@ json.dump({"창고정": record}, open(path, "w", encoding="utf-8"), ensure_ascii
 PY
 
 # --- Zendri -----------------------------------------------------------------------
-"$zendri" >"$work/zendri.log" 2>&1 &
-pids+=($!)
-win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
-xdotool windowmove "$win" 0 0
-sleep 1
-read -r ox oy < <(origin_of "$win")
-at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
-click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
-START=(1248 64); PAUSE=(1248 188); PROFILE_FIRST=(1200 437); D_COORD=(500 67)
-
-at "${PROFILE_FIRST[@]}"; xdotool click --repeat 2 --delay 80 1
-box=$(wait_window "완료" 10) || { shot profile; fail "the profile did not load"; }
-answer_box "$box"
+start_zendri
+load_profile 0
 
 expected_rows() {  # first last
   python3 -c "import sys; print('\n'.join(f'고객{r}|010-{r:04d}|메모 {r}' for r in range(int(sys.argv[1]), int(sys.argv[2]) + 1)))" "$1" "$2"
-}
-start_run() {
-  click "${START[@]}"
-  local b
-  b=$(wait_window "확인" 10) || fail "no confirmation question"
-  answer_box "$b"
 }
 finish_run() {
   local b
@@ -137,7 +86,7 @@ check_records() {  # what, first, last
 #    on its save button, the capture key (`). The position is taken and bound; the form
 #    gets neither the key nor a click (a click would have saved an empty record).
 n=$(log_lines)
-click "${D_COORD[@]}"
+click_control coord_D
 wait_log_after "$n" "상태: 좌표 입력 모드: D열" 10 || fail "column D's capture did not arm"
 xdotool windowactivate --sync "$form" 2>/dev/null || true
 sleep 0.3
@@ -166,14 +115,14 @@ echo "capture key: the save button's position captured and bound, nothing reache
 # 1. Moved.
 xdotool windowmove "$form" $((form_x + 300)) $((form_y + 200))
 sleep 0.5
-start_run
+press_start
 finish_run 60 moved
 check_records "moved" 1 "$rows"
 
 # 2. Minimised.
 xdotool windowminimize "$form"
 sleep 0.5
-start_run
+press_start
 finish_run 60 minimised
 check_records "minimised" 1 "$rows"
 
@@ -204,7 +153,7 @@ read -r fx fy < <(origin_of "$form")
 xdotool windowmove "$cover" $((fx - 20)) $((fy - 20))
 sleep 0.5
 n=$(log_lines)
-start_run
+press_start
 wait_log_after "$n" "일시정지합니다" 60 || fail "the run did not pause after three covered rows"
 wait_log_after "$n" "일시정지$" 10 || true
 shot covered
@@ -216,7 +165,7 @@ echo "covered: three rows failed with the error, nothing typed into the cover, t
 xdotool windowclose "$cover" 2>/dev/null || xdotool windowunmap "$cover"
 sleep 0.5
 p=$(log_lines)
-click "${PAUSE[@]}"
+click_control pause_button
 wait_log_after "$p" "다시 시작" 15 || fail "the pause button did not go on"
 finish_run 60 uncovered
 check_records "uncovered" 4 "$rows"

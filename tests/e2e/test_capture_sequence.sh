@@ -17,30 +17,13 @@
 # python3 with tkinter, openbox, x11-utils)
 set -euo pipefail
 zendri="$1"
-for tool in xdotool xprop xwininfo python3 openbox; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 shots=${ZENDRI_E2E_SHOTS:-}
 rows=4
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-unset LOCALAPPDATA APPDATA
-data="$XDG_DATA_HOME/Zendri/Zendri데이터"
-log="$data/logs/app.log"
-mkdir -p "$data"
+need_tools xdotool xprop xwininfo python3 openbox
+own_folders
 fail() { echo "FAIL: $*" >&2; shot failure; [ -f "$log" ] && tail -n 30 "$log" >&2; [ -f "$work/records.txt" ] && cat "$work/records.txt" >&2; exit 1; }
-answer_box() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || true
-  sleep 0.2
-  xdotool key Return
-  local deadline=$((SECONDS + 5))
-  while [ $SECONDS -lt $deadline ] && xdotool getwindowname "$1" >/dev/null 2>&1; do sleep 0.05; done
-}
-origin_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
 # Whether Zendri's main window shows (looked up by its name every time). Without a
 # window manager it steps aside below the other windows instead (nothing hides a
 # window there): "shows" then always holds, and the captures bound to the form
@@ -50,25 +33,11 @@ zendri_shows() {
   [ -n "$(xdotool search --onlyvisible --name '^Zendri$' 2>/dev/null | head -n 1)" ]
 }
 zendri_back() { [ -n "$(xdotool search --onlyvisible --name '^Zendri$' 2>/dev/null | head -n 1)" ]; }
-visible() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 
-if [ -z "${ZENDRI_E2E_BARE:-}" ] && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.05
-  done
-fi
+[ -n "${ZENDRI_E2E_BARE:-}" ] || start_wm
 
 # The form where Zendri's window will cover it.
-RECORD_FORM_EVENTS="$work/form-events.txt" python3 "$here/record_form.py" "$work/records.txt" "$work/form.sh" 700 300 >"$work/form.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 200); do [ -f "$work/form.sh" ] && break; sleep 0.05; done
-[ -f "$work/form.sh" ] || fail "the form did not open"
-# shellcheck disable=SC1091
-source "$work/form.sh"
-form=$(wait_window "RecordForm" 10) || fail "no form window"
+RECORD_FORM_EVENTS="$work/form-events.txt" start_form record_form.py RecordForm "$work/records.txt" 700 300
 
 # The profile: events set, no positions.
 python3 - "$data/event_profiles.json" "$rows" <<'PY'
@@ -87,17 +56,11 @@ record = {
 json.dump({"첫 양식": record}, open(path, "w", encoding="utf-8"), ensure_ascii=False)
 PY
 
-ZENDRI_CONTROL_MAP="$controls" "$zendri" >"$work/zendri.log" 2>&1 &
-pids+=($!)
-win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
-xdotool windowmove "$win" 0 0
-sleep 1
+start_zendri
 xdotool windowactivate --sync "$win" 2>/dev/null || true
 read -r ox oy < <(origin_of "$win")
 
-click_control profile_0 2 || fail "no profile in the list"
-box=$(wait_window "완료" 10) || { shot profile; fail "the profile did not load"; }
-answer_box "$box"
+load_profile 0
 shot covered
 
 # --- 위치 잡기: one click in Zendri, then only the form --------------------------

@@ -10,20 +10,11 @@
 # python3 with tkinter, openbox, iconv)
 set -euo pipefail
 zendri="$1"
-for tool in xdotool python3 openbox iconv xprop; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 shots=${ZENDRI_E2E_SHOTS:-}
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-unset LOCALAPPDATA APPDATA
-data="$XDG_DATA_HOME/Zendri/Zendri데이터"
-log="$data/logs/app.log"
-mkdir -p "$data"
+need_tools xdotool python3 openbox iconv xprop
+own_folders
 fail() {
   echo "FAIL: $*" >&2
   shot failure
@@ -34,39 +25,11 @@ fail() {
 }
 
 # --- a desktop with a window manager ---------------------------------------------
-# The root's check property outlives a window manager that has ended (an earlier
-# test's): one runs only when the window it names is still there.
-wm_running() {
-  local id
-  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
-  [ -n "$id" ] && xprop -id "$id" >/dev/null 2>&1
-}
-if ! wm_running; then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 1 100); do
-    wm_running && break
-    sleep 0.05
-  done
-fi
+start_wm
 
-start_form() {
-  rm -f "$work/form.sh"
-  python3 "$here/record_form.py" "$work/records.txt" "$work/form.sh" 1410 560 >"$work/form.log" 2>&1 &
-  form_pid=$!
-  pids+=($form_pid)
-  for _ in $(seq 1 200); do [ -f "$work/form.sh" ] && break; sleep 0.05; done
-  [ -f "$work/form.sh" ] || fail "the form did not open"
-  # shellcheck disable=SC1091
-  source "$work/form.sh"
-  form=$(wait_window "RecordForm" 10) || fail "no form window"
-}
-start_form
-cx=$(xwininfo -id "$form" | awk '/Absolute upper-left X/ {print $4}')
-cy=$(xwininfo -id "$form" | awk '/Absolute upper-left Y/ {print $4}')
-program=""
-pid=$(xprop -id "$form" _NET_WM_PID 2>/dev/null | awk '/= / {print $3}')
-if [ -n "$pid" ] && [ -e "/proc/$pid/exe" ]; then program=$(basename "$(readlink "/proc/$pid/exe")"); fi
+start_form record_form.py RecordForm "$work/records.txt" 1410 560
+read -r cx cy < <(origin_of "$form")
+program=$(program_of "$form")
 
 # --- the profile: three fields pasted, the save button clicked, bound to the form --
 python3 - "$data/event_profiles.json" "$program" "$cx" "$cy" \

@@ -11,55 +11,25 @@
 # python3 with tkinter, openbox). ZENDRI_FAST_ROWS sets the rows (100).
 set -euo pipefail
 zendri="$1"
-for tool in xdotool xclip python3 openbox; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 rows=${ZENDRI_FAST_ROWS:-100}
 blocked=$((rows - 3))  # the row whose second field takes no paste
 shots=${ZENDRI_E2E_SHOTS:-}
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-unset LOCALAPPDATA APPDATA
-data="$XDG_DATA_HOME/Zendri/Zendri데이터"
-log="$data/logs/app.log"
-mkdir -p "$data"
+need_tools xdotool xclip python3 openbox
+own_folders
 fail() { echo "FAIL: $*" >&2; [ -f "$log" ] && tail -n 40 "$log" >&2; [ -f "$work/records.txt" ] && tail -n 20 "$work/records.txt" >&2; exit 1; }
 
-answer_box() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || true
-  sleep 0.2
-  xdotool key Return
-  local deadline=$((SECONDS + 5))
-  while [ $SECONDS -lt $deadline ] && xdotool getwindowname "$1" >/dev/null 2>&1; do sleep 0.05; done
-}
-
-# --- a desktop with a window manager ---------------------------------------------
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.05
-  done
-fi
+start_wm
 
 # --- the form -----------------------------------------------------------------------
-RECORD_FORM_NO_PASTE_AT=$blocked python3 "$here/record_form.py" "$work/records.txt" "$work/form.sh" 1410 560 \
-  >"$work/form.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 200); do [ -f "$work/form.sh" ] && break; sleep 0.05; done
-[ -f "$work/form.sh" ] || fail "the form did not open"
-# shellcheck disable=SC1091
-source "$work/form.sh"
+RECORD_FORM_NO_PASTE_AT=$blocked start_form record_form.py RecordForm "$work/records.txt" 1410 560
 
 # --- the profile -----------------------------------------------------------------------
 python3 - "$data/event_profiles.json" "$rows" "$FIELD1_X,$FIELD1_Y" "$FIELD2_X,$FIELD2_Y" "$FIELD3_X,$FIELD3_Y" \
   "$SAVE_X,$SAVE_Y" <<'PY'
-import json, sys
+import sys
+import profile_store
 path, rows = sys.argv[1], int(sys.argv[2])
 at = sys.argv[3:7]
 cols = 4
@@ -70,34 +40,17 @@ record = {
     "coordinates": {str(c): at[c - 1] for c in range(1, cols + 1)},
     "events": {"1": paste, "2": paste, "3": paste, "4": "클릭"},
     "delays": {str(c): 0 for c in range(1, cols + 1)},
-    "repeat_modes": {str(c): False for c in range(1, cols + 1)},
-    "repeat_counts": {str(c): 1 for c in range(1, cols + 1)},
-    "increment_modes": {str(c): False for c in range(1, cols + 1)},
     "modes": {str(c): "coord" for c in range(1, cols + 1)},
-    "headers": {}, "sheet_data": sheet, "alignments": {"rows": {}, "columns": {}, "cells": {}},
-    "column_widths": {str(c): 120 for c in range(1, cols + 1)},
-    "row_heights": {str(r): 24 for r in range(1, rows + 2)},
+    "sheet_data": sheet,
     "start_coordinate": "", "start_event": "",
     "pace": "빠르게",
 }
-json.dump({"폼": record}, open(path, "w", encoding="utf-8"), ensure_ascii=False)
+profile_store.write(path, "폼", record | profile_store.window_look(rows, cols))
 PY
 
 # --- Zendri -----------------------------------------------------------------------
-"$zendri" >"$work/zendri.log" 2>&1 &
-pids+=($!)
-win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
-xdotool windowmove "$win" 0 0
-sleep 1
-ox=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print $4}')
-oy=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ {print $4}')
-at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
-click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
-START=(1248 64); PROFILE_FIRST=(1200 437)
-
-at "${PROFILE_FIRST[@]}"; xdotool click --repeat 2 --delay 80 1
-box=$(wait_window "완료" 10) || { shot profile; fail "the profile did not load"; }
-answer_box "$box"
+start_zendri
+load_profile 0
 
 # What the clipboard holds before the run, served by another program.
 printf '이전 클립보드' | xclip -selection clipboard -i >/dev/null 2>&1 &
@@ -111,11 +64,9 @@ manager=$!
 pids+=($manager)
 
 # The user works in the form, then starts the run from Zendri.
-click "$FIELD1_X" "$FIELD1_Y"
+click_screen "$FIELD1_X" "$FIELD1_Y"
 lines_before=$(log_lines)
-click "${START[@]}"
-box=$(wait_window "확인" 10) || fail "no confirmation question"
-answer_box "$box"
+press_start
 started=$SECONDS
 
 wait_log_text_after "$lines_before" "붙여넣기가 대상에 전달되지 않았습니다: B$blocked" 120 ||

@@ -7,51 +7,21 @@
 # python3 with tkinter, openbox)
 set -euo pipefail
 zendri="$1"
-for tool in xdotool xclip python3 openbox xwininfo; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 rows=${ZENDRI_FORM_ROWS:-12}
 shots=${ZENDRI_E2E_SHOTS:-}
 
-source "$here/lib.sh"
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-unset LOCALAPPDATA APPDATA
-data="$XDG_DATA_HOME/Zendri/Zendri데이터"
-log="$data/logs/app.log"
-mkdir -p "$data"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+need_tools xdotool xclip python3 openbox xwininfo
+own_folders
 fail() { echo "FAIL: $*" >&2; [ -n "$shots" ] && [ -f "$log" ] && { mkdir -p "$shots"; cp "$log" "$shots/app.log"; }; [ -f "$log" ] && tail -n 40 "$log" >&2; [ -f "$work/records.txt" ] && cat "$work/records.txt" >&2; exit 1; }
-answer_box() {  # the default answer of a box
-  xdotool windowactivate --sync "$1" 2>/dev/null || true
-  sleep 0.2
-  xdotool key Return
-  local deadline=$((SECONDS + 5))
-  while [ $SECONDS -lt $deadline ] && xdotool getwindowname "$1" >/dev/null 2>&1; do sleep 0.05; done
-}
-
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.05
-  done
-fi
-
-python3 "$here/record_form.py" "$work/records.txt" "$work/form.sh" 1410 560 >"$work/form.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 200); do [ -f "$work/form.sh" ] && break; sleep 0.05; done
-[ -f "$work/form.sh" ] || fail "the form did not open"
-# shellcheck disable=SC1091
-source "$work/form.sh"
-form=$(wait_window "RecordForm" 10) || fail "no form window"
+start_wm
+start_form record_form.py RecordForm "$work/records.txt" 1410 560
 
 # The profile: A, C and E paste the row's cells where the focus is, B and D press
 # Tab, F clicks the form's save button.
 python3 - "$data/event_profiles.json" "$rows" "$SAVE_X" "$SAVE_Y" <<'PY'
-import json, sys
+import sys
+import profile_store
 path, rows, sx, sy = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 cols = 6
 paste, tab = "(셀)복사/붙여넣기", "Tab"
@@ -62,42 +32,19 @@ record = {
     "coordinates": {str(c): "" for c in range(1, cols)} | {"6": f"{sx},{sy}"},
     "events": {"1": paste, "2": tab, "3": paste, "4": tab, "5": paste, "6": "클릭"},
     "delays": {"1": 0.1, "2": 0.1, "3": 0.1, "4": 0.1, "5": 0.1, "6": 0.4},
-    "repeat_modes": {str(c): False for c in range(1, cols + 1)},
-    "repeat_counts": {str(c): 1 for c in range(1, cols + 1)},
-    "increment_modes": {str(c): False for c in range(1, cols + 1)},
     "modes": {str(c): "input" for c in range(1, cols)} | {"6": "coord"},
-    "headers": {}, "sheet_data": sheet, "alignments": {"rows": {}, "columns": {}, "cells": {}},
-    "column_widths": {str(c): 120 for c in range(1, cols + 1)},
-    "row_heights": {str(r): 24 for r in range(1, rows + 2)},
+    "sheet_data": sheet,
     "start_coordinate": "", "start_event": "",
 }
-json.dump({"폼": record}, open(path, "w", encoding="utf-8"), ensure_ascii=False)
+profile_store.write(path, "폼", record | profile_store.window_look(rows, cols))
 PY
 store_before=$(md5sum "$data/event_profiles.json")
 
-START=(1248 64); RESUME=(1161 103); PROFILE_FIRST=(1200 437)
-open_zendri() {
-  "$zendri" >>"$work/zendri.log" 2>&1 &
-  zpid=$!
-  pids+=($zpid)
-  win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
-  xdotool windowmove "$win" 0 0
-  sleep 1
-  ox=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print $4}')
-  oy=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ {print $4}')
-}
-at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
-click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
-
 # --- the first run, cut off ------------------------------------------------------
-open_zendri
-at "${PROFILE_FIRST[@]}"; xdotool click --repeat 2 --delay 80 1
-box=$(wait_window "완료" 10) || { shot profile; fail "the profile did not load"; }
-answer_box "$box"
-click "$FIELD1_X" "$FIELD1_Y"
-click "${START[@]}"
-box=$(wait_window "확인" 10) || fail "no confirmation question"
-answer_box "$box"
+start_zendri
+load_profile 0
+click_screen "$FIELD1_X" "$FIELD1_Y"
+press_start
 kill_after=$((3 + RANDOM % 4))
 for _ in $(seq 1 600); do
   [ -f "$work/records.txt" ] && [ "$(wc -l <"$work/records.txt")" -ge "$kill_after" ] && break
@@ -114,7 +61,7 @@ echo "killed after $saved_at_kill saved records"
 
 # --- the start after it: the offer -----------------------------------------------
 lines_before=$(log_lines)
-open_zendri
+start_zendri
 box=$(wait_window "이전 작업 복구" 15) || { shot no-offer; fail "no offer after the kill"; }
 shot offer
 answer_box "$box"  # "복구"
@@ -126,7 +73,7 @@ shot restored
 # The user looks at the form once (its caret stays where it was), then goes on.
 xdotool windowactivate --sync "$form"; sleep 0.3
 xdotool windowactivate --sync "$win"; sleep 0.3
-click "${RESUME[@]}"
+click_control resume_button || fail "no 이어서 실행 button"
 box=$(wait_window "확인" 10) || fail "이어서 실행 asked no question"
 answer_box "$box"
 # The resumed run ends, or it pauses on a paste the form did not take (where the

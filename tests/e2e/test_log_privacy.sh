@@ -13,20 +13,12 @@
 # python3 with tkinter)
 set -euo pipefail
 zendri="$1"
-for tool in xdotool xprop xwininfo openbox python3 stat find; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 shots=${ZENDRI_E2E_SHOTS:-}
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$work/tmp"
-unset LOCALAPPDATA APPDATA
-data="$XDG_DATA_HOME/Zendri/Zendri데이터"
-log="$data/logs/app.log"
-mkdir -p "$data"
+need_tools xdotool xprop xwininfo openbox python3 stat find
+own_folders
+mkdir -p "$work/tmp"
 started="$work/started"
 : >"$started"
 fail() {
@@ -38,33 +30,12 @@ fail() {
 }
 
 # --- a desktop with a window manager (the run hands the focus back to the form) ---
-wm_running() {
-  local id
-  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
-  [ -n "$id" ] && xprop -id "$id" >/dev/null 2>&1
-}
-if ! wm_running; then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 1 100); do
-    wm_running && break
-    sleep 0.05
-  done
-fi
+start_wm
 
 # --- the form and a profile that fills it: name, mobile number, registration number --
-python3 "$here/record_form.py" "$work/records.txt" "$work/form.sh" 1360 540 >"$work/form.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 200); do [ -f "$work/form.sh" ] && break; sleep 0.05; done
-[ -f "$work/form.sh" ] || fail "the form did not open"
-# shellcheck disable=SC1091
-source "$work/form.sh"
-form=$(wait_window "RecordForm" 10) || fail "no form window"
-cx=$(xwininfo -id "$form" | awk '/Absolute upper-left X/ {print $4}')
-cy=$(xwininfo -id "$form" | awk '/Absolute upper-left Y/ {print $4}')
-program=""
-pid=$(xprop -id "$form" _NET_WM_PID 2>/dev/null | awk '/= / {print $3}')
-if [ -n "$pid" ] && [ -e "/proc/$pid/exe" ]; then program=$(basename "$(readlink "/proc/$pid/exe")"); fi
+start_form record_form.py RecordForm "$work/records.txt" 1360 540
+read -r cx cy < <(origin_of "$form")
+program=$(program_of "$form")
 
 # Groups of four from 7000 on never look like a screen position or this year.
 group() { echo $((7000 + RANDOM % 3000)); }

@@ -14,22 +14,11 @@
 # python3 with tkinter, openbox, ImageMagick)
 set -euo pipefail
 zendri="$1"
-for tool in xdotool python3 openbox import convert xprop xwininfo; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 shots=${ZENDRI_E2E_SHOTS:-}
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-zpid=""
-trap '[ -n "$zpid" ] && kill "$zpid" 2>/dev/null; e2e_cleanup' EXIT
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-unset LOCALAPPDATA APPDATA
-data="$XDG_DATA_HOME/Zendri/Zendri데이터"
-log="$data/logs/app.log"
-mkdir -p "$data"
+need_tools xdotool python3 openbox import convert xprop xwininfo
+own_folders
 records="$work/records.txt" refusals="$work/refusals.txt" box_input="$work/refusals.txt.box-input"
 fail() {
   echo "FAIL: $*" >&2
@@ -39,47 +28,16 @@ fail() {
   exit 1
 }
 
-answer_box() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || true
-  sleep 0.2
-  xdotool key Return
-  local deadline=$((SECONDS + 5))
-  while [ $SECONDS -lt $deadline ] && xdotool getwindowname "$1" >/dev/null 2>&1; do sleep 0.05; done
-}
-
-# --- a desktop with a window manager ----------------------------------------------
-wm_running() {
-  local id
-  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
-  [ -n "$id" ] && xprop -id "$id" >/dev/null 2>&1
-}
-if ! wm_running; then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 1 100); do
-    wm_running && break
-    sleep 0.05
-  done
-fi
+start_wm
 
 # --- the form ----------------------------------------------------------------------
-python3 "$here/refusing_form.py" "$records" "$work/form.sh" "$refusals" 1338 560 >"$work/form.log" 2>&1 &
-form_pid=$!
-pids+=($form_pid)
-for _ in $(seq 1 200); do [ -f "$work/form.sh" ] && break; sleep 0.05; done
-[ -f "$work/form.sh" ] || fail "the form did not open"
-# shellcheck disable=SC1091
-source "$work/form.sh"
-sleep 0.5
-form_win=$(wait_window "RefusingForm" 10) || fail "no form window"
+start_form refusing_form.py RefusingForm "$records" "$refusals" 1338 560
+form_win=$form
 
 # Column A's "화면 확인" patch, as the toggle takes it: the 48 x 48 square around
 # where A clicks into the first field of the ready form (near its left edge, where
 # a name shows), the form in front with the focus.
-xdotool windowactivate --sync "$form_win" 2>/dev/null || true
-sleep 0.5
-import -window root "$work/screen.png"
-convert "$work/screen.png" -crop "48x48+$((FIELD1_X - 24))+$((FIELD1_Y - 24))" +repage -strip "png24:$work/patch.png"
+screen_patch "$form_win" "$FIELD1_X" "$FIELD1_Y" "$work/patch.png"
 
 # Rows: 3 repeats row 1's name, 6 has a malformed phone.
 rows=8
@@ -110,36 +68,16 @@ PY
 expected=$(printf '%s\n' "고객1|010-1001-2001|메모 1" "고객2|010-1002-2002|메모 2" "고객4|010-1004-2004|메모 4" \
   "고객5|010-1005-2005|메모 5" "고객7|010-1007-2007|메모 7" "고객8|010-1008-2008|메모 8")
 
-START=(1248 64); PROFILE_FIRST=(1200 437)
-start_zendri() {
-  "$zendri" >"$work/zendri.log" 2>&1 &
-  zpid=$!
-  win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
-  if offer=$(wait_window "이전 작업 복구" 3); then
-    xdotool windowactivate --sync "$offer" 2>/dev/null || true; sleep 0.2; xdotool key Escape; sleep 0.3
-  fi
-  xdotool windowmove "$win" 0 0
-  sleep 1
-  ox=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print $4}')
-  oy=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ {print $4}')
-  xdotool mousemove $((ox + PROFILE_FIRST[0])) $((oy + PROFILE_FIRST[1])); sleep 0.1
-  xdotool click --repeat 2 --delay 80 1
-  box=$(wait_window "완료" 10) || { shot profile; fail "the profile did not load"; }
-  answer_box "$box"
-}
-stop_zendri() { kill "$zpid" 2>/dev/null || true; wait "$zpid" 2>/dev/null || true; zpid=""; sleep 0.5; }
 start_run() {
   : >"$records"; : >"$refusals"; : >"$box_input"
-  xdotool mousemove "$FIELD1_X" "$FIELD1_Y"; sleep 0.1; xdotool click 1; sleep 0.3
-  xdotool mousemove $((ox + START[0])) $((oy + START[1])); sleep 0.1; xdotool click 1
-  box=$(wait_window "확인" 10) || fail "no confirmation question"
-  answer_box "$box"
+  click_screen "$FIELD1_X" "$FIELD1_Y"
+  press_start
 }
 saved() { wc -l <"$records"; }
 
 # --- 1. check on ---------------------------------------------------------------------
 write_store 1
-start_zendri
+open_profile
 n=$(log_lines)
 start_run
 wait_log_text_after "$n" "행 3 오류: 행 확인 실패: A열 위치 화면이 3초 안에 돌아오지 않았습니다" 40 ||
@@ -187,7 +125,7 @@ stop_zendri
 
 # --- 2. check off -------------------------------------------------------------------
 write_store 0
-start_zendri
+open_profile
 n=$(log_lines)
 start_run
 box=$(wait_window "완료" 60) || fail "the run without the check did not finish"

@@ -25,21 +25,15 @@ else
 fi
 tools=(xdotool xclip python3)
 [ -n "$wine_dist" ] || tools+=(mousepad)
-for tool in "${tools[@]}"; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
 # A Korean Windows under Wine (code page 949).
 wine() { env LANG=ko_KR.UTF-8 LC_ALL=ko_KR.UTF-8 "$wine_loader" "$@"; }
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+need_tools "${tools[@]}"
 if [ -n "$wine_dist" ]; then
   log="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Zendri/Zendri데이터/logs/app.log"
 else
-  export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-  mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-  unset LOCALAPPDATA APPDATA
-  log="$XDG_DATA_HOME/Zendri/Zendri데이터/logs/app.log"
+  own_folders
 fi
 # Every failure keeps what shows its cause: a screenshot of the whole screen, the
 # program's log and its standard output, in ZENDRI_E2E_ARTIFACTS (or a new folder
@@ -58,7 +52,8 @@ fail() {
   exit 1
 }
 
-# Presses Return in a message box: keyboard focus follows the pointer here.
+# Presses Return in a message box: keyboard focus follows the pointer here (under
+# Wine too, where lib.sh's answer_box has not been tried).
 answer_box() {
   local id="$1"
   xdotool mousemove --window "$id" 20 20
@@ -143,10 +138,11 @@ done
 [ "$placed" -eq 1 ] || fail "$target_name did not take its place and size"
 
 # --- Zendri ---------------------------------------------------------------------
+# The control map's file by the name the program knows it (Wine's Z: is /).
 if [ -n "$wine_dist" ]; then
-  (cd "$wine_dist" && wine zendri.exe) >"$work/zendri.log" 2>&1 &
+  (cd "$wine_dist" && ZENDRI_CONTROL_MAP="Z:${controls//\//\\}" wine zendri.exe) >"$work/zendri.log" 2>&1 &
 else
-  "$zendri" >"$work/zendri.log" 2>&1 &
+  ZENDRI_CONTROL_MAP="$controls" "$zendri" >"$work/zendri.log" 2>&1 &
 fi
 pids+=($!)
 win=$(wait_window "Zendri" 60) || fail "Zendri did not open"
@@ -165,16 +161,6 @@ done
 # The editor stays on top of Zendri's right column below the run buttons, clear of
 # everything used here.
 xdotool windowraise "$pad"
-ox=0; oy=0
-at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
-click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
-
-# Layout of the window at its start size (1400x850): the header cell of column A
-# starts 62 px from the left, every column is 120 px wide; a delay entry sits
-# right of its column's screen-check toggle.
-A_COORD=(140 67); A_EVENT=(122 94); A_DELAY=(140 152)
-B_MODE=(203 67); B_EVENT=(242 94); B_DELAY=(262 152)
-GRID_A1=(122 237); START=(1248 64)
 
 # 1. 20 rows of two columns through the clipboard and Ctrl+V on the grid.
 long25="ABCDEFGHIJKLMNOPQRSTUVWXY"
@@ -196,7 +182,7 @@ printf '%s' "$tsv" | xclip -selection clipboard
 ready=0
 for _ in $(seq 1 15); do
   mark=$(log_lines)
-  click "${GRID_A1[@]}"
+  click_control cell_A1
   xdotool key ctrl+a
   if wait_log_text_after "$mark" "상태: 현재 셀이 비어 있어" 2; then ready=1; break; fi
 done
@@ -206,14 +192,14 @@ done
 step "20행 × 2열을 붙여넣었습니다" "pasting the rows" xdotool key ctrl+v
 
 # 2. Column A: cell copy-paste at a position captured by a real click on the editor.
-pick_event() {  # the event box's position, then how many entries down
-  click "$1" "$2"
+pick_event() {  # the event box's name, then how many entries down
+  click_control "$1"
   sleep 0.3
-  for _ in $(seq 1 "$3"); do xdotool key Down; done
+  for _ in $(seq 1 "$2"); do xdotool key Down; done
   xdotool key Return
 }
-step "A열 이벤트: (셀)복사/붙여넣기" "column A's event" pick_event "${A_EVENT[@]}" 1
-step "좌표 입력 모드: A열" "arming column A's capture" click "${A_COORD[@]}"  # never captured itself
+step "A열 이벤트: (셀)복사/붙여넣기" "column A's event" pick_event event_A 1
+step "좌표 입력 모드: A열" "arming column A's capture" click_control coord_A  # never captured itself
 capture_press() {
   xdotool mousemove "$pad_x" "$pad_y"
   sleep 0.1
@@ -221,16 +207,16 @@ capture_press() {
 }
 step "좌표 입력 완료: A열 = (x:$pad_x, y:$pad_y) - 창에 고정" "the captured press (bound to the editor)" capture_press
 # Column B: Enter, in input mode.
-step "B열: 입력 모드로 변경" "column B's mode" click "${B_MODE[@]}"
-step "B열 이벤트: Enter" "column B's event" pick_event "${B_EVENT[@]}" 8
+step "B열: 입력 모드로 변경" "column B's mode" click_control mode_B
+step "B열 이벤트: Enter" "column B's event" pick_event event_B 8
 # Short delays for both columns.
 # The entry commits when the focus leaves it.
-set_delay() { click "$1" "$2"; xdotool key ctrl+a; xdotool type "0.1"; xdotool key Tab; }
-step "A열 대기시간: 0.1초" "column A's delay" set_delay "${A_DELAY[@]}"
-step "B열 대기시간: 0.1초" "column B's delay" set_delay "${B_DELAY[@]}"
+set_delay() { click_control "$1"; xdotool key ctrl+a; xdotool type "0.1"; xdotool key Tab; }
+step "A열 대기시간: 0.1초" "column A's delay" set_delay delay_A
+step "B열 대기시간: 0.1초" "column B's delay" set_delay delay_B
 
 # 3. Run, confirm, wait for the end, compare.
-click "${START[@]}"
+click_control execute_button
 box=$(wait_window "확인" 10) || fail "no confirmation question"
 answer_box "$box"
 box=$(wait_window "완료" 120) || fail "the run did not finish"
@@ -249,7 +235,7 @@ echo "first run: $target_name received all 20 rows exactly"
 xdotool key ctrl+a Delete
 sleep 0.2
 lines_before=$(wc -l <"$log")
-click "${START[@]}"
+click_control execute_button
 box=$(wait_window "확인" 10) || fail "no confirmation question (second run)"
 answer_box "$box"
 wait_log_text_after "$lines_before" "행 6 완료" 60 || fail "the second run did not get half-way"
@@ -284,7 +270,7 @@ done
 [ "$placed" -eq 1 ] || fail "$target_name did not move to 700,80"
 pad_x=$((pad_x - 300)); pad_y=$((pad_y - 100))
 lines_before=$(wc -l <"$log")
-click "${START[@]}"
+click_control execute_button
 box=$(wait_window "확인" 10) || fail "no confirmation question (third run)"
 answer_box "$box"
 box=$(wait_window "완료" 120) || fail "the run after the move did not finish"

@@ -9,20 +9,11 @@
 # python3 with tkinter, openbox, xprop, xwininfo, ImageMagick's identify and convert)
 set -euo pipefail
 zendri="$1"
-for tool in xdotool python3 openbox xprop xwininfo identify convert; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 shots=${ZENDRI_E2E_SHOTS:-}
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-unset LOCALAPPDATA APPDATA
-data="$XDG_DATA_HOME/Zendri/Zendri데이터"
-log="$data/logs/app.log"
-mkdir -p "$data"
+need_tools xdotool python3 openbox xprop xwininfo identify convert
+own_folders
 fail() {
   echo "FAIL: $*" >&2
   shot failure
@@ -31,39 +22,15 @@ fail() {
   exit 1
 }
 
-wm_running() {
-  local id
-  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
-  [ -n "$id" ] && xprop -id "$id" >/dev/null 2>&1
-}
-if ! wm_running; then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 1 100); do
-    wm_running && break
-    sleep 0.05
-  done
-fi
+start_wm
 
-form_pid=""
-start_form() {
-  [ -n "$form_pid" ] && { kill "$form_pid" 2>/dev/null || true; wait "$form_pid" 2>/dev/null || true; }
-  rm -f "$work/form.sh"
+# The form anew, with no record saved yet.
+open_form() {
+  [ -n "${form_pid:-}" ] && { kill "$form_pid" 2>/dev/null || true; wait "$form_pid" 2>/dev/null || true; }
   : >"$work/records.txt"
-  python3 "$here/record_form.py" "$work/records.txt" "$work/form.sh" 400 300 >"$work/form.log" 2>&1 &
-  form_pid=$!
-  pids+=($form_pid)
-  for _ in $(seq 1 200); do [ -f "$work/form.sh" ] && break; sleep 0.05; done
-  [ -f "$work/form.sh" ] || fail "the form did not open"
-  # shellcheck disable=SC1091
-  source "$work/form.sh"
-  form=$(wait_window "RecordForm" 10) || fail "no form window"
-  cx=$(xwininfo -id "$form" | awk '/Absolute upper-left X/ {print $4}')
-  cy=$(xwininfo -id "$form" | awk '/Absolute upper-left Y/ {print $4}')
-  program=""
-  local pid
-  pid=$(xprop -id "$form" _NET_WM_PID 2>/dev/null | awk '/= / {print $3}')
-  if [ -n "$pid" ] && [ -e "/proc/$pid/exe" ]; then program=$(basename "$(readlink "/proc/$pid/exe")"); fi
+  start_form record_form.py RecordForm "$work/records.txt" 400 300
+  read -r cx cy < <(origin_of "$form")
+  program=$(program_of "$form")
 }
 
 # A profile of three pasted fields and the save button, bound to the form, with its
@@ -106,7 +73,7 @@ report_summary() { tail -n +2 "$1" | tr -d '\r' | awk -F, '{printf "%s%s:%s:%s",
 pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info: 2>/dev/null | cut -c1-6; }
 
 # --- after every row ----------------------------------------------------------------
-start_form
+open_form
 write_profile every_row
 run
 [ "$code" -eq 0 ] || fail "the run gave exit code $code"
@@ -141,7 +108,7 @@ kill "$form_pid" 2>/dev/null || true
 wait "$form_pid" 2>/dev/null || true
 form_pid=""
 export RECORD_FORM_NO_PASTE_AT=2
-start_form
+open_form
 unset RECORD_FORM_NO_PASTE_AT
 write_profile failed_rows
 run

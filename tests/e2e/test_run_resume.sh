@@ -7,23 +7,11 @@
 # Usage: test_run_resume.sh /path/to/zendri   (needs DISPLAY, xdotool, xclip, mousepad)
 set -euo pipefail
 zendri="$1"
-for tool in xdotool xclip mousepad; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-unset LOCALAPPDATA APPDATA
-log="$XDG_DATA_HOME/Zendri/Zendri데이터/logs/app.log"
+need_tools xdotool xclip mousepad
+own_folders
 fail() { echo "FAIL: $*" >&2; [ -f "$log" ] && tail -n 30 "$log" >&2; exit 1; }
-
-answer_box() {
-  xdotool mousemove --window "$1" 20 20
-  sleep 0.2
-  xdotool key Return
-}
 
 # --- the target program -------------------------------------------------------
 mousepad "$work/target.txt" >"$work/mousepad.log" 2>&1 &
@@ -34,54 +22,39 @@ xdotool windowsize "$pad" 590 800
 pad_x=1200; pad_y=900
 
 # --- Zendri ---------------------------------------------------------------------
-"$zendri" >"$work/zendri.log" 2>&1 &
-pids+=($!)
-win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
-xdotool windowmove "$win" 0 0
+start_zendri
 xdotool windowraise "$pad"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$win")"
-ox=$X; oy=$Y
-at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
-click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
-
-# Layout at the start size (1400x850).
-A_COORD=(140 67); A_EVENT=(122 94); A_DELAY=(140 152)
-B_MODE=(203 67); B_EVENT=(242 94); B_DELAY=(262 152)
-GRID_A1=(122 237); START=(1248 64); RESUME=(1161 103)
 
 rows=()
 for i in $(seq 1 8); do rows+=("줄 $i 데이터"); done
 tsv=""
 for r in "${rows[@]}"; do tsv+="$r"$'\n'; done
 printf '%s' "$tsv" | xclip -selection clipboard
-click "${GRID_A1[@]}"
+click_control cell_A1
 xdotool key ctrl+v
 sleep 0.5
-click "${A_EVENT[@]}"
+click_control event_A
 sleep 0.3
 xdotool key Down Return
 sleep 0.2
-click "${A_COORD[@]}"
+click_control coord_A
 xdotool mousemove "$pad_x" "$pad_y"
 sleep 0.1
 xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
 sleep 0.3
-click "${B_MODE[@]}"
-click "${B_EVENT[@]}"
+click_control mode_B
+click_control event_B
 sleep 0.3
 xdotool key Down Down Down Down Down Down Down Down Return
 sleep 0.2
 # Enter waits 1.5 s, long enough to stop in that wait every time.
-click "${A_DELAY[@]}"; xdotool key ctrl+a; xdotool type "0.1"
-click "${B_DELAY[@]}"; xdotool key ctrl+a; xdotool type "1.5"
+click_control delay_A; xdotool key ctrl+a; xdotool type "0.1"
+click_control delay_B; xdotool key ctrl+a; xdotool type "1.5"
 
 # 1. Run; pause with one tap of the pause key (press and release at once, as keyboards
 #    send it) while Mousepad has the focus; nothing is typed while paused.
 lines_before=$(wc -l <"$log")
-click "${START[@]}"
-box=$(wait_window "확인" 10) || fail "no confirmation question"
-answer_box "$box"
+press_start
 wait_log_text_after "$lines_before" "행 2 완료" 60 || fail "the run did not reach row 2"
 xdotool key grave
 wait_log_text_after "$lines_before" "일시정지" 5 || fail "the pause key did not pause the run"
@@ -106,7 +79,7 @@ grep -q "A7: " <<<"$first" && fail "the stop came too late: row 7 started"
 # 3. "이어서 실행": rows 7 to 8.
 sleep 0.5
 lines_before=$(wc -l <"$log")
-click "${RESUME[@]}"
+click_control resume_button
 box=$(wait_window "확인" 10) || fail "이어서 실행 asked no question"
 answer_box "$box"
 box=$(wait_window "완료" 90) || fail "the resumed run did not finish"

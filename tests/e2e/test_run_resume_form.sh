@@ -13,53 +13,24 @@
 # python3 with tkinter, openbox)
 set -euo pipefail
 zendri="$1"
-for tool in xdotool xclip python3 openbox; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 rows=${ZENDRI_FORM_ROWS:-20}
 trials=${ZENDRI_FORM_TRIALS:-22}
 shots=${ZENDRI_E2E_SHOTS:-}
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-unset LOCALAPPDATA APPDATA
-data="$XDG_DATA_HOME/Zendri/Zendri데이터"
-log="$data/logs/app.log"
-mkdir -p "$data"
+need_tools xdotool xclip python3 openbox
+own_folders
 fail() { echo "FAIL: $*" >&2; [ -n "$shots" ] && [ -f "$log" ] && { mkdir -p "$shots"; cp "$log" "$shots/app.log"; }; [ -f "$log" ] && tail -n 40 "$log" >&2; [ -f "$work/records.txt" ] && cat "$work/records.txt" >&2; exit 1; }
 
-answer_box() {  # the default answer of a box: yes, or going on from the resume point
-  xdotool windowactivate --sync "$1" 2>/dev/null || true
-  sleep 0.2
-  xdotool key Return
-  local deadline=$((SECONDS + 5))
-  while [ $SECONDS -lt $deadline ] && xdotool getwindowname "$1" >/dev/null 2>&1; do sleep 0.05; done
-}
-
-# --- a desktop with a window manager ---------------------------------------------
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.05
-  done
-fi
+start_wm
 
 # --- the form -----------------------------------------------------------------------
-python3 "$here/record_form.py" "$work/records.txt" "$work/form.sh" 1410 560 >"$work/form.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 200); do [ -f "$work/form.sh" ] && break; sleep 0.05; done
-[ -f "$work/form.sh" ] || fail "the form did not open"
-# shellcheck disable=SC1091
-source "$work/form.sh"
+start_form record_form.py RecordForm "$work/records.txt" 1410 560
 
 # --- the profile: the sheet and the six columns -----------------------------------
 python3 - "$data/event_profiles.json" "$rows" "$SAVE_X" "$SAVE_Y" <<'EOF'
-import json, sys
+import sys
+import profile_store
 path, rows, sx, sy = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 cols = 6
 paste, tab = "(셀)복사/붙여넣기", "Tab"
@@ -72,46 +43,24 @@ record = {
     "coordinates": {str(c): "" for c in range(1, cols)} | {"6": f"{sx},{sy}"},
     "events": events,
     "delays": {"1": 0.1, "2": 0.1, "3": 0.1, "4": 0.1, "5": 0.1, "6": 0.4},
-    "repeat_modes": {str(c): False for c in range(1, cols + 1)},
-    "repeat_counts": {str(c): 1 for c in range(1, cols + 1)},
-    "increment_modes": {str(c): False for c in range(1, cols + 1)},
     "modes": {str(c): "input" for c in range(1, cols)} | {"6": "coord"},
-    "headers": {}, "sheet_data": sheet, "alignments": {"rows": {}, "columns": {}, "cells": {}},
-    "column_widths": {str(c): 120 for c in range(1, cols + 1)},
-    "row_heights": {str(r): 24 for r in range(1, rows + 2)},
+    "sheet_data": sheet,
     "start_coordinate": "", "start_event": "",
 }
-json.dump({"폼": record}, open(path, "w", encoding="utf-8"), ensure_ascii=False)
+profile_store.write(path, "폼", record | profile_store.window_look(rows, cols))
 EOF
 
 # --- Zendri -----------------------------------------------------------------------
-"$zendri" >"$work/zendri.log" 2>&1 &
-pids+=($!)
-win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
-xdotool windowmove "$win" 0 0
-sleep 1
-# Where the window's content is on the screen (xdotool's geometry counts the
-# window manager's frame in).
-ox=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print $4}')
-oy=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ {print $4}')
-at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
-click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
-START=(1248 64); RESUME=(1161 103); PAUSE=(1248 188); PROFILE_FIRST=(1200 437); GRID_A1=(122 237)
-
-# Load the profile (a double click on its entry).
-at "${PROFILE_FIRST[@]}"; xdotool click --repeat 2 --delay 80 1
-box=$(wait_window "완료" 10) || { shot profile; fail "the profile did not load"; }
-answer_box "$box"
+start_zendri
+load_profile 0
 expected_tsv=$(python3 -c "
 rows=$rows
 print('\n'.join('\t'.join([f'고객{r}','-',f'010-{r:04d}','-',f'메모 {r}','-']) for r in range(1,rows+1)))")
 
 # The user works in the form, then starts the run from Zendri.
-click "$FIELD1_X" "$FIELD1_Y"
+click_screen "$FIELD1_X" "$FIELD1_Y"
 lines_before=$(log_lines)
-click "${START[@]}"
-box=$(wait_window "확인" 10) || fail "no confirmation question"
-answer_box "$box"
+press_start
 shot start
 
 finished=0
@@ -128,12 +77,12 @@ for trial in $(seq 1 "$trials"); do
     # Pause with the button right after a save click: the keyboard focus comes to
     # Zendri; "계속" by the button too, and the next action pastes where the focus is.
     wait_log_after "$(log_lines)" "F[0-9]+: 클릭" 30 || fail "no save click to pause after"
-    click "${PAUSE[@]}"
+    click_control pause_button
     wait_log_after "$n" "일시정지" 10 || fail "the pause button did not pause the run"
     shot paused
     sleep 1
     p=$(log_lines)
-    click "${PAUSE[@]}"
+    click_control pause_button
     wait_log_after "$p" "다시 시작" 10 || fail "the pause button did not go on"
     wait_log_after "$p" "A[0-9]+: 붙여넣기 '" 15 || fail "no paste after going on"
     echo "trial $trial: paused and continued by the button"
@@ -151,7 +100,7 @@ for trial in $(seq 1 "$trials"); do
   shot "stopped-$trial"
   sleep 0.3
   lines_before=$(log_lines)
-  click "${RESUME[@]}"
+  click_control resume_button
   box=$(wait_window "확인" 10) || fail "이어서 실행 asked no question in trial $trial"
   answer_box "$box"
   echo "trial $trial: stopped and resumed"
@@ -175,7 +124,7 @@ fi
 echo "the form saved $rows records, each once, no doubled field"
 
 # --- Zendri's grid is what it was ------------------------------------------------------
-click "${GRID_A1[@]}"
+click_control cell_A1
 xdotool key ctrl+a ctrl+c
 sleep 0.5
 grid=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r')

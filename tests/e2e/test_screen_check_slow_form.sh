@@ -12,60 +12,23 @@
 # python3 with tkinter, openbox, ImageMagick)
 set -euo pipefail
 zendri="$1"
-for tool in xdotool python3 openbox import convert; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 rows=${ZENDRI_SLOW_ROWS:-6}
 shots=${ZENDRI_E2E_SHOTS:-}
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-zpid=""
-trap '[ -n "$zpid" ] && kill "$zpid" 2>/dev/null; e2e_cleanup' EXIT
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-unset LOCALAPPDATA APPDATA
-data="$XDG_DATA_HOME/Zendri/Zendri데이터"
-log="$data/logs/app.log"
-mkdir -p "$data"
+need_tools xdotool python3 openbox import convert
+own_folders
 fail() { echo "FAIL: $*" >&2; [ -f "$log" ] && tail -n 30 "$log" >&2; [ -f "$work/records.txt" ] && cat "$work/records.txt" >&2; exit 1; }
-
-answer_box() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || true
-  sleep 0.2
-  xdotool key Return
-  local deadline=$((SECONDS + 5))
-  while [ $SECONDS -lt $deadline ] && xdotool getwindowname "$1" >/dev/null 2>&1; do sleep 0.05; done
-}
-
-# --- a desktop with a window manager ----------------------------------------------
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.05
-  done
-fi
+start_wm
 
 # --- the slow form -------------------------------------------------------------------
 export SLOW_FORM_HOLD="$work/hold"
-python3 "$here/slow_form.py" "$work/records.txt" "$work/form.sh" 1340 600 25 "$work/busy.txt" >"$work/form.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 200); do [ -f "$work/form.sh" ] && break; sleep 0.05; done
-[ -f "$work/form.sh" ] || fail "the form did not open"
-# shellcheck disable=SC1091
-source "$work/form.sh"
-sleep 0.5
-form_win=$(wait_window "SlowForm" 10) || fail "no form window"
+start_form slow_form.py SlowForm "$work/records.txt" 1340 600 25 "$work/busy.txt"
+form_win=$form
 
 # The patch of column A, as "화면 확인" takes it: the 48 x 48 square around the
 # first field of the ready form.
-xdotool windowactivate --sync "$form_win" 2>/dev/null || true
-sleep 0.5
-import -window root "$work/screen.png"
-convert "$work/screen.png" -crop "48x48+$((FIELD1_X - 24))+$((FIELD1_Y - 24))" +repage -strip "png24:$work/patch.png"
+screen_patch "$form_win" "$FIELD1_X" "$FIELD1_Y" "$work/patch.png"
 
 write_store() {  # checks on (1) or off (0)
   python3 - "$data/event_profiles.json" "$rows" "$FIELD1_X" "$FIELD1_Y" "$work/patch.png" "$1" <<'PY'
@@ -88,38 +51,16 @@ json.dump({"폼": record}, open(path, "w", encoding="utf-8"), ensure_ascii=False
 PY
 }
 
-START=(1248 64); PROFILE_FIRST=(1200 437)
-start_zendri() {
-  "$zendri" >"$work/zendri.log" 2>&1 &
-  zpid=$!
-  win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
-  # The Zendri stopped by a signal before left its work to be offered back; not
-  # wanted here ("복구하지 않음", Escape).
-  if offer=$(wait_window "이전 작업 복구" 3); then
-    xdotool windowactivate --sync "$offer" 2>/dev/null || true; sleep 0.2; xdotool key Escape; sleep 0.3
-  fi
-  xdotool windowmove "$win" 0 0
-  sleep 1
-  ox=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print $4}')
-  oy=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ {print $4}')
-  xdotool mousemove $((ox + PROFILE_FIRST[0])) $((oy + PROFILE_FIRST[1])); sleep 0.1
-  xdotool click --repeat 2 --delay 80 1
-  box=$(wait_window "완료" 10) || { shot profile; fail "the profile did not load"; }
-  answer_box "$box"
-}
-stop_zendri() { kill "$zpid" 2>/dev/null || true; wait "$zpid" 2>/dev/null || true; zpid=""; sleep 0.5; }
 start_run() {
   # The user works in the form, then starts the run from Zendri.
-  xdotool mousemove "$FIELD1_X" "$FIELD1_Y"; sleep 0.1; xdotool click 1; sleep 0.3
-  xdotool mousemove $((ox + START[0])) $((oy + START[1])); sleep 0.1; xdotool click 1
-  box=$(wait_window "확인" 10) || fail "no confirmation question"
-  answer_box "$box"
+  click_screen "$FIELD1_X" "$FIELD1_Y"
+  press_start
 }
 expected=$(python3 -c "print('\n'.join(f'고객{r}|010-{r:04d}' for r in range(1, $rows + 1)))")
 
 # --- 1. checks on, delays 0: every row exact --------------------------------------------
 write_store 1
-start_zendri
+open_profile
 : >"$work/records.txt"
 started=$SECONDS
 start_run
@@ -141,7 +82,7 @@ sleep 2.5  # the last save's busy time
 # there; ESC ends it. Input that went nowhere otherwise (a Tab, an Enter) leaves
 # records wrong all the same.
 write_store 0
-start_zendri
+open_profile
 : >"$work/records.txt"
 n=$(log_lines)
 start_run
@@ -171,7 +112,7 @@ sleep 2.5
 
 # --- 3. ESC while a check waits -------------------------------------------------------------
 write_store 1
-start_zendri
+open_profile
 : >"$work/records.txt"
 touch "$SLOW_FORM_HOLD"  # busy for good after the first save
 n=$(log_lines)

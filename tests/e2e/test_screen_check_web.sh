@@ -10,41 +10,21 @@
 # xwininfo, python3, chromium, openbox, ImageMagick)
 set -euo pipefail
 zendri="$1"
-for tool in xdotool xwininfo python3 openbox convert; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-browser=$(command -v chromium || command -v chromium-browser || true)
-[ -n "$browser" ] || { echo "SKIP: no chromium"; exit 0; }
-[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 rows=${ZENDRI_WEB_ROWS:-8}
 shots=${ZENDRI_E2E_SHOTS:-}
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-unset LOCALAPPDATA APPDATA
-data="$XDG_DATA_HOME/Zendri/Zendri데이터"
-log="$data/logs/app.log"
-mkdir -p "$data"
+need_tools xdotool xwininfo python3 openbox convert
+browser=$(command -v chromium || command -v chromium-browser || true)
+[ -n "$browser" ] || { echo "SKIP: no chromium"; exit 0; }
+own_folders
 fail() { echo "FAIL: $*" >&2; shot failure; [ -f "$log" ] && tail -n 30 "$log" >&2; [ -f "$work/records.txt" ] && cat "$work/records.txt" >&2; exit 1; }
 
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 if wm_running; then
   echo "SKIP: a window manager already runs on $DISPLAY; this test starts on a bare server"
   exit 0
 fi
-origin_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
-answer_box() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || true
-  read -r bx by < <(origin_of "$1")
-  xdotool mousemove $((bx + 20)) $((by + 20))
-  sleep 0.3
-  xdotool key Return
-  local deadline=$((SECONDS + 5))
-  while [ $SECONDS -lt $deadline ] && xdotool getwindowname "$1" >/dev/null 2>&1; do sleep 0.05; done
-  ! xdotool getwindowname "$1" >/dev/null 2>&1 || fail "a message box did not close"
-}
+boxes_must_close=1
 
 # --- the page's server ----------------------------------------------------------------
 python3 "$here/web_form.py" "$work/records.txt" "$work/url" >"$work/server.log" 2>&1 &
@@ -102,36 +82,22 @@ json.dump({"웹": record}, open(path, "w", encoding="utf-8"), ensure_ascii=False
 PY
 }
 
-zendri_pid=""
-START=(1248 64); PROFILE_FIRST=(1200 437); SCREEN_A=(83 151)
-at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
-click() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
-start_zendri() {
+open_zendri() {
   # Each start is a fresh one: the work of the Zendri ended by a signal before is
   # not offered back.
   rm -rf "$data/recovery"
-  "$zendri" >"$work/zendri.log" 2>&1 &
-  zendri_pid=$!
-  pids+=("$zendri_pid")
-  win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
-  xdotool windowmove "$win" 0 0
-  sleep 1
-  read -r ox oy < <(origin_of "$win")
-  at "${PROFILE_FIRST[@]}"
-  xdotool click --repeat 2 --delay 80 1
-  local b
-  b=$(wait_window "완료" 10) || fail "the profile did not load"
-  answer_box "$b"
+  start_zendri
+  load_profile 0
 }
 expected=$(python3 -c "print('\n'.join(f'고객{r}|010-{r:04d}' for r in range(1, $rows + 1)))")
 
 desktop() {  # name
   open_browser "$1"
   write_store
-  start_zendri
+  open_zendri
   # The check turned on while Zendri has the focus and the pointer is on its toggle.
   n=$(log_lines)
-  click "${SCREEN_A[@]}"
+  click_control screen_A || fail "$1: no 화면 button in column A"
   wait_log_text_after "$n" "A열 화면 확인: 지금 좌표 주변 화면을 기억했습니다" 15 || fail "$1: the check was not turned on"
   sleep 0.5
   shot "taken-$1"
@@ -139,10 +105,8 @@ desktop() {  # name
   n=$(log_lines)
   # The user works in the page, then starts the run from Zendri.
   xdotool mousemove "$field_x" "$field_y"; sleep 0.1; xdotool click 1; sleep 0.3
-  click "${START[@]}"
+  press_start
   local b
-  b=$(wait_window "확인" 10) || fail "$1: no confirmation question"
-  answer_box "$b"
   b=$(wait_window "완료" $((rows * 12 + 20))) || fail "$1: the run did not finish"
   shot "done-$1"
   answer_box "$b"
@@ -155,14 +119,13 @@ desktop() {  # name
   timeouts=$(count_log_after "$n" "화면이 준비되지 않았습니다")
   [ "$timeouts" -eq 0 ] || fail "$1: $timeouts rows waited out the check"
   echo "$1: $rows records exact, no row waited out the check"
-  kill "$zendri_pid" "$browser_pid" 2>/dev/null || true
-  wait "$zendri_pid" "$browser_pid" 2>/dev/null || true
+  stop_zendri
+  kill "$browser_pid" 2>/dev/null || true
+  wait "$browser_pid" 2>/dev/null || true
 }
 
 desktop bare
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do wm_running && break; sleep 0.05; done
+start_wm
 wm_running || fail "openbox did not start"
 desktop openbox
 echo "PASS"

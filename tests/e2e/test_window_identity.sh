@@ -16,56 +16,25 @@
 # xwininfo, python3 with tkinter, openbox)
 set -euo pipefail
 zendri="$1"
-for tool in xdotool xprop xwininfo python3 openbox; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 shots=${ZENDRI_E2E_SHOTS:-}
 rows=2
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-unset LOCALAPPDATA APPDATA
-data="$XDG_DATA_HOME/Zendri/Zendri데이터"
-log="$data/logs/app.log"
-mkdir -p "$data"
+need_tools xdotool xprop xwininfo python3 openbox
+own_folders
 fail() { echo "FAIL: $*" >&2; shot failure; [ -f "$log" ] && tail -n 40 "$log" >&2; exit 1; }
 
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 if wm_running; then
   echo "SKIP: a window manager already runs on $DISPLAY; this test starts on a bare server"
   exit 0
 fi
-origin_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
 map_state_of() { xwininfo -id "$1" 2>/dev/null | awk '/Map State:/ {print $3}'; }
-# Answers a message box with Enter; without a window manager the keyboard focus
-# follows the pointer, so the pointer goes onto the box first.
-answer_box() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || true
-  read -r bx by < <(origin_of "$1")
-  xdotool mousemove $((bx + 20)) $((by + 20))
-  sleep 0.3
-  xdotool key Return
-  local deadline=$((SECONDS + 5))
-  while [ $SECONDS -lt $deadline ] && xdotool getwindowname "$1" >/dev/null 2>&1; do sleep 0.05; done
-  ! xdotool getwindowname "$1" >/dev/null 2>&1 || fail "a message box did not close"
-}
+boxes_must_close=1
 read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
 form_x=$((screen_w - 400)); form_y=$((screen_h - 500))
 
-form_pid=""
 open_form() {
-  rm -f "$work/form.sh"
-  python3 "$here/record_form.py" "$work/records.txt" "$work/form.sh" "$form_x" "$form_y" >"$work/form.log" 2>&1 &
-  form_pid=$!
-  pids+=("$form_pid")
-  for _ in $(seq 1 200); do [ -f "$work/form.sh" ] && break; sleep 0.05; done
-  [ -f "$work/form.sh" ] || fail "the form did not open"
-  # shellcheck disable=SC1091
-  source "$work/form.sh"
-  form=$(wait_window "RecordForm" 10) || fail "no form window"
+  start_form record_form.py RecordForm "$work/records.txt" "$form_x" "$form_y"
   read -r cx cy < <(origin_of "$form")
 }
 
@@ -90,35 +59,19 @@ json.dump({"창확인": record}, open(path, "w", encoding="utf-8"), ensure_ascii
 PY
 }
 
-zendri_pid=""
-START=(1248 64); PROFILE_FIRST=(1200 437)
-start_zendri() {
+open_zendri() {
   # Each start is a fresh one: the work of the Zendri ended by a signal before is
   # not offered back.
   rm -rf "$data/recovery"
-  "$zendri" >"$work/zendri.log" 2>&1 &
-  zendri_pid=$!
-  pids+=("$zendri_pid")
-  win=$(wait_window "Zendri" 30) || fail "Zendri did not open"
-  xdotool windowmove "$win" 0 0
-  sleep 1
-  read -r ox oy < <(origin_of "$win")
-  click "${PROFILE_FIRST[@]}" 0
-  xdotool click --repeat 2 --delay 80 1
-  local b
-  b=$(wait_window "완료" 10) || { shot profile; fail "the profile did not load"; }
-  answer_box "$b"
+  start_zendri
+  load_profile 0
 }
-at() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1; }
-click() { at "$1" "$2"; [ "${3:-1}" = 0 ] || { xdotool click 1; sleep 0.2; }; }
 
 run_rows() {  # what; prints nothing, leaves the log
   n=$(log_lines)
   sleep 0.5  # the last box's window gone, Zendri idle again
-  click "${START[@]}"
+  press_start
   local b
-  b=$(wait_window "확인" 10) || fail "$1: no confirmation question"
-  answer_box "$b"
   b=$(wait_window "완료" 60) || fail "$1: the run did not finish"
   shot "done-$1"
   answer_box "$b"
@@ -200,19 +153,16 @@ PY
 # --- a bare X server: the binding names no program ----------------------------------
 open_form
 write_profile ""
-start_zendri
+open_zendri
 desktop "bare"
-kill "$zendri_pid"
-wait "$zendri_pid" 2>/dev/null || true
+stop_zendri
 
 # --- openbox: the binding names the program as Zendri tells it -----------------------
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do wm_running && break; sleep 0.05; done
+start_wm
 wm_running || fail "openbox did not start"
 open_form
 exe=$(basename "$(readlink "/proc/$form_pid/exe")")
 write_profile "$exe record_form.py"
-start_zendri
+open_zendri
 desktop "openbox"
 echo "PASS"

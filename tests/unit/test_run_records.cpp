@@ -14,11 +14,13 @@
 #include "app/common/run_records.hpp"
 #include "app/platform/fake_screen.hpp"
 #include "support/automation_harness.hpp"
+#include "support/local_calendar.hpp"
 
 using namespace zendri;
 using automation::ReportRow;
 using automation::RowState;
 namespace fs = std::filesystem;
+using zendri::test_support::local_time;
 
 namespace {
 
@@ -82,18 +84,6 @@ struct TempFolder {
     fs::remove_all(path, ec);
   }
 };
-
-common::WallTime local_time(int y, int mo, int d, int h, int mi, int s) {
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  tm.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
-}
 
 }  // namespace
 

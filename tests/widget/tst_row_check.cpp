@@ -12,45 +12,17 @@
 
 #include "app/automation/app_keys.hpp"
 #include "app/common/pixel_image.hpp"
-#include "app/platform/fake_input.hpp"
-#include "app/platform/fake_screen.hpp"
-#include "app/platform/fake_windows.hpp"
 #include "app/ui/config_header.hpp"
-#include "app/ui/main_window.hpp"
 #include "app/ui/run_control_card.hpp"
 #include "app/ui/row_check_control.hpp"
 #include "app/ui/sheet_editor.hpp"
+#include "widget/screen_window_fixture.hpp"
 
 using zendri::common::RowCheckSetting;
-using zendri::platform::FakeInput;
 using zendri::platform::FakeScreen;
-using zendri::ui::ScriptedDialogs;
-using zendri::ui::SpreadsheetApp;
-using zendri::ui::WindowOptions;
 
-namespace {
-
-class LentScreen final : public zendri::platform::ScreenReader {
- public:
-  explicit LentScreen(FakeScreen& screen) : screen_(screen) {}
-  std::optional<zendri::common::PixelImage> grab(int32_t x, int32_t y, int32_t width, int32_t height) override {
-    return screen_.grab(x, y, width, height);
-  }
-
- private:
-  FakeScreen& screen_;
-};
-
-}  // namespace
-
-class TestRowCheck : public QObject {
+class TestRowCheck : public QObject, zendri::test::ScreenWindowFixture {
   Q_OBJECT
-
-  std::shared_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<SpreadsheetApp> w_;
-  std::unique_ptr<FakeScreen> screen_;
-  FakeInput* input_ = nullptr;
-  zendri::platform::FakeWindows* desk_ = nullptr;
 
   QString status() const { return w_->widgets().status_label->text(); }
   const RowCheckSetting& setting() const { return w_->document().row_check(); }
@@ -70,29 +42,12 @@ class TestRowCheck : public QObject {
 
  private slots:
   void init() {
-    input_ = nullptr;
-    screen_ = std::make_unique<FakeScreen>(1920, 1080, 0xFFFFFF);
-    screen_->fill(1490, 890, 20, 20, 0x2040A0);
-    screen_->fill(1690, 690, 20, 20, 0x00A000);  // a "저장되었습니다" label, say
-    dialogs_ = std::make_shared<ScriptedDialogs>();
-    WindowOptions options;
-    options.dialogs = dialogs_;
-    options.make_backend = [this] {
-      auto fake = std::make_unique<FakeInput>();
-      input_ = fake.get();
-      desk_ = &fake->enable_windows();  // before the window looks for its window system
-      return fake;
-    };
-    options.make_screen = [this] { return std::make_unique<LentScreen>(*screen_); };
-    w_ = std::make_unique<SpreadsheetApp>(std::move(options));
-    w_->move(0, 0);
-    w_->resize(1200, 800);
-    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    FakeScreen& screen = new_screen();
+    screen.fill(1490, 890, 20, 20, 0x2040A0);
+    screen.fill(1690, 690, 20, 20, 0x00A000);  // a "저장되었습니다" label, say
+    QVERIFY(open_window(true));
   }
-  void cleanup() {
-    w_.reset();
-    screen_.reset();
-  }
+  void cleanup() { close_window(); }
 
   void turns_on_with_the_first_checked_column_and_undoes() {
     QToolButton* toggle = control().toggle_button();

@@ -11,43 +11,15 @@
 #include <algorithm>
 
 #include "app/common/pixel_image.hpp"
-#include "app/platform/fake_input.hpp"
-#include "app/platform/fake_screen.hpp"
-#include "app/platform/fake_windows.hpp"
 #include "app/ui/config_header.hpp"
-#include "app/ui/main_window.hpp"
 #include "app/ui/screen_patch_grab.hpp"
 #include "app/ui/sheet_editor.hpp"
+#include "widget/screen_window_fixture.hpp"
 
-using zendri::platform::FakeInput;
 using zendri::platform::FakeScreen;
-using zendri::ui::ScriptedDialogs;
-using zendri::ui::SpreadsheetApp;
-using zendri::ui::WindowOptions;
 
-namespace {
-
-// A reader over a fake screen the test keeps.
-class LentScreen final : public zendri::platform::ScreenReader {
- public:
-  explicit LentScreen(FakeScreen& screen) : screen_(screen) {}
-  std::optional<zendri::common::PixelImage> grab(int32_t x, int32_t y, int32_t width, int32_t height) override {
-    return screen_.grab(x, y, width, height);
-  }
-
- private:
-  FakeScreen& screen_;
-};
-
-}  // namespace
-
-class TestScreenCheck : public QObject {
+class TestScreenCheck : public QObject, zendri::test::ScreenWindowFixture {
   Q_OBJECT
-
-  std::shared_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<SpreadsheetApp> w_;
-  std::unique_ptr<FakeScreen> screen_;
-  FakeInput* input_ = nullptr;
 
   QString status() const { return w_->widgets().status_label->text(); }
   zendri::profiles::ColumnConfig record(int column) const { return w_->document().column(column); }
@@ -59,29 +31,11 @@ class TestScreenCheck : public QObject {
 
  private slots:
   void init() {
-    input_ = nullptr;
     // The screen: white, a blue block around (1500, 900), far from the window.
-    screen_ = std::make_unique<FakeScreen>(1920, 1080, 0xFFFFFF);
-    screen_->fill(1490, 890, 20, 20, 0x2040A0);
-    dialogs_ = std::make_shared<ScriptedDialogs>();
-    WindowOptions options;
-    options.dialogs = dialogs_;
-    options.make_backend = [this] {
-      auto fake = std::make_unique<FakeInput>();
-      input_ = fake.get();
-      return fake;
-    };
-    // The fake screen is read through a reader that only lends it: the test keeps it.
-    options.make_screen = [this] { return std::make_unique<LentScreen>(*screen_); };
-    w_ = std::make_unique<SpreadsheetApp>(std::move(options));
-    w_->move(0, 0);
-    w_->resize(1200, 800);
-    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    new_screen().fill(1490, 890, 20, 20, 0x2040A0);
+    QVERIFY(open_window(false));
   }
-  void cleanup() {
-    w_.reset();
-    screen_.reset();
-  }
+  void cleanup() { close_window(); }
 
   void turning_on_takes_the_spot_and_shows_it() {
     auto& header = w_->config_header();
