@@ -12,6 +12,8 @@
 #include "app/ui/position_preview.hpp"
 #include "app/ui/selection_keys.hpp"
 #include "app/ui/start_action_tools.hpp"
+#include "app/ui/wheel_scroll.hpp"
+#include "app/ui/footer_links.hpp"
 
 #include <QApplication>
 #include <QComboBox>
@@ -359,8 +361,7 @@ void SpreadsheetApp::create_widgets() {
   profile_commands_ = new ProfileCard(right_side, *profile_host_, profiles_file_);
   right->addWidget(profile_commands_->card(), 1);
   QListWidget* profile_list = profile_commands_->profile_listbox();
-  profile_list->viewport()->installEventFilter(this);
-  wheel_targets_[profile_list->viewport()] = profile_list;
+  scroll_by_whole_notches(profile_list->viewport(), profile_list);
 
   right_scroll->setWidget(right_side);
   // The scroll bar, when there is one, goes beside the column, not into it: the
@@ -373,8 +374,7 @@ void SpreadsheetApp::create_widgets() {
   run_log_ = std::make_unique<RunLog>(right_column);
   run_log_->card()->setFixedWidth(RIGHT_COLUMN_WIDTH);
   right_outer->addWidget(run_log_->card(), 0, Qt::AlignLeft);
-  run_log_->text_box()->viewport()->installEventFilter(this);
-  wheel_targets_[run_log_->text_box()->viewport()] = run_log_->text_box();
+  scroll_by_whole_notches(run_log_->text_box()->viewport(), run_log_->text_box());
   right_outer->addSpacing(2);
   auto* footer = new QWidget(right_column);
   footer->setFixedWidth(RIGHT_COLUMN_WIDTH);
@@ -454,7 +454,7 @@ void SpreadsheetApp::_build_toolbar(QWidget* parent, QVBoxLayout* column) {
                                  .arg(QLatin1String(Theme::BORDER), QLatin1String(where)));
     set_button_colours(b, {QLatin1String(Theme::SURFACE_ALT), QLatin1String(Theme::TEXT_MUTED),
                            QLatin1String(Theme::ACCENT_SOFT), QLatin1String(Theme::ACCENT_ACTIVE), {}});
-    _add_hover(b, Theme::SURFACE_ALT, Theme::ACCENT_FAINT);
+    add_hover_colours(b, QLatin1String(Theme::SURFACE_ALT), QLatin1String(Theme::ACCENT_FAINT));
     w_.alignment_buttons.push_back(b);
     align_row->addWidget(b);
   }
@@ -556,12 +556,12 @@ void SpreadsheetApp::_build_footer(QWidget* parent, QVBoxLayout* column) {
   auto* dot = make_label(parent, QStringLiteral("·"), 8, false, Theme::TEXT_FAINT);
   dot->setContentsMargins(6, 0, 6, 0);
   auto* licences = new LinkLabel(parent, QStringLiteral("오픈소스 라이선스"), 8, Theme::TEXT_MUTED);
-  connect(contact, &LinkLabel::clicked, this, &SpreadsheetApp::open_support_chat);
-  connect(licences, &LinkLabel::clicked, this, &SpreadsheetApp::open_license_document);
+  connect(contact, &LinkLabel::clicked, footer_, &FooterLinks::open_support_chat);
+  connect(licences, &LinkLabel::clicked, footer_, &FooterLinks::open_license_document);
   w_.contact_link = contact;
   w_.license_link = licences;
   row->addStretch(1);
-  row->addWidget(_build_settings_link(parent));
+  row->addWidget(w_.settings_link = footer_->make_settings_link(parent));
   auto* settings_dot = make_label(parent, QStringLiteral("·"), 8, false, Theme::TEXT_FAINT);
   settings_dot->setContentsMargins(6, 0, 6, 0);
   row->addWidget(settings_dot);
@@ -570,27 +570,6 @@ void SpreadsheetApp::_build_footer(QWidget* parent, QVBoxLayout* column) {
   row->addWidget(licences);
   row->addStretch(1);
   column->addLayout(row);
-}
-
-void SpreadsheetApp::open_support_chat() {
-  // The address is a build setting; without one nothing is opened.
-  if (support_chat_url_.isEmpty()) {
-    update_status(QStringLiteral("문의 주소가 설정되지 않았습니다."));
-    return;
-  }
-  const QUrl url(support_chat_url_, QUrl::StrictMode);
-  // Only a web address is ever handed to the browser.
-  const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
-    update_status(QStringLiteral("문의 주소가 올바른 웹 주소가 아닙니다: %1").arg(support_chat_url_));
-    return;
-  }
-  open_url_(url);
-}
-
-void SpreadsheetApp::open_license_document() {
-  _open_bundled_document(this, QStringLiteral("THIRD_PARTY_LICENSES.md"), QStringLiteral("오픈소스 라이선스"),
-                         *dialogs_);
 }
 
 }  // namespace zendri::ui

@@ -5,7 +5,6 @@
 // the commands that need more than one of them. One source file per concern:
 //   main_window.cpp           construction and the layout
 //   main_window_shape.cpp     inserting and deleting columns and rows, context menus
-//   main_window_builders.cpp  card, action button, hover colours, wheel, toggle look
 //   main_window_icon.cpp      the window icon procedure
 //   main_window_feedback.cpp  UI queue drain, status bar, progress bar, run log, buttons
 //   main_window_run.cpp       the launch's names (run_launcher), stop requests, ESC, closing
@@ -85,6 +84,8 @@ class CaptureController;
 class CaptureHost;
 class ConfigHeader;
 class ConfigHeaderHost;
+class FooterLinks;
+class FooterLinksHost;
 class PaceControl;
 class PositionPreview;
 class PositionPreviewHost;
@@ -217,12 +218,11 @@ class SpreadsheetApp : public QMainWindow {
   std::shared_ptr<automation::AutomationEngine> engine() const { return automation_engine_; }
   // The program's settings (keys, log detail, run records): applied to every
   // part at once (at start-up from the data folder's settings file, and after
-  // "설정" saved them); "설정" opens their dialog (settings_dialog).
+  // "설정" saved them); the footer's "설정" opens their dialog (footer_links).
   void apply_app_settings(const common::AppSettings& settings);
   const common::AppSettings& app_settings() const { return app_settings_; }
   // The Qt key of the pause key (the window's own shortcut).
   int pause_qt_key() const;
-  void open_settings();
   // The run records (report, pictures) when attached (attach_run_records): told
   // of each run before its worker starts and of the run settings shown again.
   RunRecordsKeeper* run_records = nullptr;
@@ -233,19 +233,6 @@ class SpreadsheetApp : public QMainWindow {
   bool has_logger() const { return logger_ != nullptr; }
   // Whether a coordinate capture is polling the mouse buttons.
   bool capture_polling() const;
-  const QIcon& window_icon_photo() const { return _window_icon_photo; }
-
-  // ---------------------------------------------------------------------------
-  // Widget builders shared by the components (main_window_builders.cpp)
-  std::pair<Panel*, Panel*> _create_card(QWidget* parent, const QString& title, int inset = 12);
-  QPushButton* _make_action_button(QWidget* parent, const QString& text, std::function<void()> command,
-                                   const char* background, const char* active_background);
-  void _add_hover(QPushButton* button, const char* normal_background, const char* hover_background);
-  // Scrolls `target` by the event's whole notches and consumes the event.
-  bool _on_mousewheel(QWheelEvent* event, QAbstractScrollArea* target);
-  // Lines one wheel delta scrolls: minus delta / 120, truncated toward zero.
-  static int wheel_lines(int delta);
-  void _style_toggle_button(QPushButton* button, bool on, std::optional<QString> text = std::nullopt);
 
   // ---------------------------------------------------------------------------
   // Run feedback (main_window_feedback.cpp). Callable from any thread: off the
@@ -342,8 +329,6 @@ class SpreadsheetApp : public QMainWindow {
   // Bound positions and the position preview (main_window_windows.cpp)
   // "위치 보기": every position over the screens (position_preview).
   PositionPreview& position_preview() const { return *preview_; }
-  // The window a captured position binds to (none on our own windows).
-  std::optional<common::WindowBinding> _binding_at(int x, int y);
 
   // ---------------------------------------------------------------------------
   // Runs (main_window_run.cpp, main_window_resume.cpp)
@@ -363,7 +348,6 @@ class SpreadsheetApp : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Construction and layout (main_window.cpp)
@@ -379,8 +363,6 @@ class SpreadsheetApp : public QMainWindow {
   // the window opens on, centred; once shown, wholly on that area.
   void _place_on_screen();
   void _keep_on_screen();
-  void open_support_chat();
-  void open_license_document();
   void _set_window_icon();
   void setup_keyboard_shortcuts();
   void create_grid();
@@ -439,9 +421,8 @@ class SpreadsheetApp : public QMainWindow {
 
   // Bound positions and the preview.
   QWidget* _build_window_tools(QWidget* parent);
-  // "위치 잡기", a group of the toolbar; the footer's "설정".
+  // "위치 잡기", a group of the toolbar.
   QWidget* _build_capture_tools(QWidget* group);  // the "위치 잡기" button, in the given group
-  QLabel* _build_settings_link(QWidget* parent);
   StartActionTools* start_tools_ = nullptr;
   std::unique_ptr<StartActionHost> start_host_;
   PositionPreview* preview_ = nullptr;
@@ -451,6 +432,9 @@ class SpreadsheetApp : public QMainWindow {
   common::AppSettings app_settings_;
   std::filesystem::path settings_file_;
   QShortcut* pause_shortcut_ = nullptr;
+  // The footer's links: "설정", the contact address, the licence text.
+  FooterLinks* footer_ = nullptr;
+  std::unique_ptr<FooterLinksHost> footer_host_;
 
   // Coordinate capture.
   CaptureController* capture_ = nullptr;
@@ -473,7 +457,6 @@ class SpreadsheetApp : public QMainWindow {
   std::filesystem::path _window_icon_handles_path;
   void* _window_icon_handles[2] = {nullptr, nullptr};  // native big and small icons (Win32)
 
-  std::map<QObject*, QAbstractScrollArea*> wheel_targets_;
   bool closing_ = false;
 };
 

@@ -9,8 +9,10 @@
 #include "app/editor/undo_history.hpp"
 #include "app/ui/capture_controller.hpp"
 #include "app/ui/config_header.hpp"
+#include "app/ui/footer_links.hpp"
 #include "app/ui/header_host.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/run_launcher.hpp"
 #include "app/ui/profile_card.hpp"
 #include "app/ui/run_outcomes.hpp"
 #include "app/ui/sheet_editor.hpp"
@@ -151,7 +153,9 @@ class WindowCaptureHost final : public CaptureHost {
 
   void update_status(const QString& text) override { w_.update_status(text); }
   void add_debug_message(const QString& text) override { w_.add_debug_message(text); }
-  std::optional<common::WindowBinding> binding_at(int x, int y) override { return w_._binding_at(x, y); }
+  std::optional<common::WindowBinding> binding_at(int x, int y) override {
+    return w_.run_launcher().binding_at(x, y);
+  }
   void hide_position_preview() override { w_.position_preview().hide(); }
   void show_start_window_mark() override { w_.start_action_tools().show_window_mark(); }
   // Out of the way: minimised (a window manager hides it) and below every other
@@ -177,9 +181,27 @@ class WindowCaptureHost final : public CaptureHost {
   bool aside_ = false;
 };
 
+class WindowFooterHost final : public FooterLinksHost {
+ public:
+  WindowFooterHost(SpreadsheetApp& window, const std::filesystem::path& settings_file)
+      : w_(window), settings_file_(settings_file) {}
+
+  void update_status(const QString& text) override { w_.update_status(text); }
+  bool run_active() const override { return w_.run_controller().active(); }
+  const common::AppSettings& app_settings() const override { return w_.app_settings(); }
+  void apply_app_settings(const common::AppSettings& settings) override { w_.apply_app_settings(settings); }
+  std::filesystem::path settings_file() const override { return settings_file_; }
+
+ private:
+  SpreadsheetApp& w_;
+  const std::filesystem::path& settings_file_;  // the window's, set once its folder is known
+};
+
 }  // namespace
 
 void SpreadsheetApp::_init_hosts() {
+  footer_host_ = std::make_unique<WindowFooterHost>(*this, settings_file_);
+  footer_ = new FooterLinks(this, *footer_host_, *dialogs_, open_url_, support_chat_url_);
   sheet_host_ = std::make_unique<WindowSheetHost>(*this);
   editor_ = std::make_unique<SheetEditor>(document_, *sheet_host_);
   sizes_host_ = std::make_unique<WindowSizesHost>(*this);

@@ -13,6 +13,7 @@
 #include "app/editor/row_check_step.hpp"
 #include "app/editor/screen_wait_step.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/run_launcher.hpp"
 #include "app/ui/row_check_control.hpp"
 #include "app/ui/theme.hpp"
 #include "app/ui/widgets.hpp"
@@ -52,7 +53,9 @@ void SpreadsheetApp::_build_row_check_box(QWidget* group, QHBoxLayout* row) {
     }
     platform::ScreenReader* screen_reader() override { return w.ui_platform().screen; }
     platform::InputBackend* input_backend() override { return w.ui_platform().input; }
-    std::optional<common::WindowBinding> binding_at(int x, int y) override { return w._binding_at(x, y); }
+    std::optional<common::WindowBinding> binding_at(int x, int y) override {
+      return w.run_launcher().binding_at(x, y);
+    }
     uint8_t capture_key() const override { return automation::capture_key_of(w.app_settings()); }
     SpreadsheetApp& w;
   };

@@ -122,25 +122,6 @@ QWidget* SpreadsheetApp::_build_capture_tools(QWidget* group) {
   return capture_all;
 }
 
-QLabel* SpreadsheetApp::_build_settings_link(QWidget* parent) {
-  auto* link = new LinkLabel(parent, QStringLiteral("설정"), 8, Theme::ACCENT);
-  link->setObjectName(QStringLiteral("settings"));
-  link->setToolTip(QStringLiteral("위치 잡기 키, 일시정지 키, 로그 기록, 실행 기록 보관을 정합니다."));
-  connect(link, &LinkLabel::clicked, this, &SpreadsheetApp::open_settings);
-  w_.settings_link = link;
-  return link;
-}
-
-std::optional<common::WindowBinding> SpreadsheetApp::_binding_at(int x, int y) {
-  platform::WindowSystem* windows = platform_.windows;
-  if (windows == nullptr) return std::nullopt;
-  // A position on one of our own windows stays a plain screen position.
-  const auto own = launcher_->own_windows();
-  const platform::WindowHandle at = windows->window_at({x, y});
-  if (at == 0 || std::find(own.begin(), own.end(), at) != own.end()) return std::nullopt;
-  return automation::binding_at(*windows, {x, y});
-}
-
 int SpreadsheetApp::pause_qt_key() const { return qt_key_of(automation::pause_key_of(app_settings_)); }
 
 void SpreadsheetApp::apply_app_settings(const common::AppSettings& settings) {
@@ -155,24 +136,6 @@ void SpreadsheetApp::apply_app_settings(const common::AppSettings& settings) {
   }
   if (pause_shortcut_ != nullptr) pause_shortcut_->setKey(QKeySequence(qt_key_of(pause_key)));
   if (run_control_) run_control_->set_pause_key_name(pause_name);
-}
-
-void SpreadsheetApp::open_settings() {
-  if (run_->active()) {
-    update_status(QStringLiteral("실행 중에는 설정을 바꿀 수 없습니다."));
-    return;
-  }
-  const std::filesystem::path file = settings_file_;
-  SettingsDialog dialog(
-      this, app_settings_, *dialogs_, [file](const common::AppSettings& s) { common::save_app_settings(file, s); },
-      [this](const common::AppSettings& s) {
-        apply_app_settings(s);
-        common::set_log_values_in_full(s.log_values_in_full);  // from the next line on
-        update_status(QStringLiteral("설정 저장됨: 위치 잡기 키 %1, 일시정지 키 %2")
-                          .arg(to_q(automation::key_name(automation::capture_key_of(s))),
-                               to_q(automation::key_name(automation::pause_key_of(s)))));
-      });
-  dialog.exec();
 }
 
 }  // namespace zendri::ui

@@ -13,6 +13,7 @@
 #include "app/automation/launch_notes.hpp"
 #include "app/automation/row_check.hpp"
 #include "app/automation/run_launch.hpp"
+#include "app/automation/window_target.hpp"
 #include "app/platform/input_backend.hpp"
 #include "app/platform/window_system.hpp"
 #include "app/profiles/column_settings.hpp"
@@ -336,6 +337,15 @@ std::vector<platform::WindowHandle> RunLauncher::own_windows() {
     }
   }
   return own_windows_seen_;
+}
+
+std::optional<common::WindowBinding> RunLauncher::binding_at(int x, int y) {
+  platform::WindowSystem* windows = platform_.windows;
+  if (windows == nullptr) return std::nullopt;
+  const auto own = own_windows();
+  const platform::WindowHandle at = windows->window_at({x, y});
+  if (at == 0 || std::find(own.begin(), own.end(), at) != own.end()) return std::nullopt;
+  return automation::binding_at(*windows, {x, y});
 }
 
 void RunLauncher::sample_focus() {

@@ -21,6 +21,7 @@
 
 #include "app/automation/engine.hpp"
 #include "app/automation/run_outcomes.hpp"
+#include "app/common/window_binding.hpp"
 #include "app/editor/document.hpp"
 #include "app/ui/automation_runtime.hpp"
 
@@ -103,6 +104,9 @@ class RunLauncher : public QObject {
   void start_focus_sampling();
   platform::WindowHandle focus_before_us() const { return focus_before_us_; }
   std::vector<platform::WindowHandle> own_windows();
+  // The window a captured position binds to: none on our own windows (a position
+  // on one of them stays a plain screen position) nor where no window is.
+  std::optional<common::WindowBinding> binding_at(int x, int y);
   void sample_focus();
   // The run learns where to hand the focus back (at each lead-in's end).
   void arm_focus_guard();

@@ -30,6 +30,7 @@
 #include "app/ui/grid/sheet_grid.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/theme.hpp"
+#include "app/ui/wheel_scroll.hpp"
 #include "app/ui/widgets.hpp"
 
 using zendri::ui::ScriptedDialogs;
@@ -126,7 +127,7 @@ class TestMainWindow : public QObject {
       int lines;
     };
     for (const Case c : {Case{120, -1}, Case{-240, 2}, Case{60, 0}, Case{-119, 0}, Case{-121, 1}, Case{360, -3}}) {
-      QCOMPARE(SpreadsheetApp::wheel_lines(c.delta), c.lines);
+      QCOMPARE(zendri::ui::wheel_lines(c.delta), c.lines);
     }
 
     for (int i = 0; i < 80; ++i) window_->profile_card().profile_listbox()->addItem(QStringLiteral("프로파일 %1").arg(i));
@@ -257,13 +258,13 @@ class TestMainWindow : public QObject {
 
   void toggle_look_switches_colours_and_text() {
     QPushButton toggle(QStringLiteral("좌표"));
-    window_->_style_toggle_button(&toggle, true, QStringLiteral("입력"));
+    zendri::ui::style_toggle_button(&toggle, true, QStringLiteral("입력"));
     auto c = zendri::ui::button_colours(&toggle);
     QCOMPARE(c.background, QLatin1String(Theme::TOGGLE_ON_BG));
     QCOMPARE(c.foreground, QLatin1String(Theme::TOGGLE_ON_FG));
     QCOMPARE(c.pressed_background, QLatin1String(Theme::ACCENT_HOVER));
     QCOMPARE(toggle.text(), QStringLiteral("입력"));
-    window_->_style_toggle_button(&toggle, false);
+    zendri::ui::style_toggle_button(&toggle, false);
     c = zendri::ui::button_colours(&toggle);
     QCOMPARE(c.background, QLatin1String(Theme::TOGGLE_OFF_BG));
     QCOMPARE(c.foreground, QLatin1String(Theme::TOGGLE_OFF_FG));
@@ -272,7 +273,7 @@ class TestMainWindow : public QObject {
   }
 
   void cards_have_accent_bar_and_title() {
-    auto [card, body] = window_->_create_card(window_.get(), QStringLiteral("카드"), 12);
+    auto [card, body] = zendri::ui::make_card(window_.get(), QStringLiteral("카드"), 12);
     card->resize(260, 200);
     card->show();
     settle();
@@ -382,7 +383,7 @@ class TestMainWindow : public QObject {
     auto window = make_window(false);
     QFile::remove(target);
     QVERIFY(!window->windowIcon().isNull());
-    QCOMPARE(window->window_icon_photo().availableSizes().value(0), QSize(256, 256));
+    QCOMPARE(window->windowIcon().availableSizes().value(0), QSize(256, 256));
     const auto sizes = QIcon(source).availableSizes();
     for (const QSize s : {QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(256, 256)}) QVERIFY(sizes.contains(s));
   }

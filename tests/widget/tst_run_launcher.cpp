@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/automation/run_launch.hpp"
+#include "app/platform/fake_windows.hpp"
 #include "app/profiles/column_settings.hpp"
 #include "app/ui/dialogs.hpp"
 #include "app/ui/grid/sheet_grid.hpp"
@@ -218,6 +219,37 @@ class TestRunLauncher : public QObject {
     QCOMPARE(f.launcher.focus_before_us(), platform::WindowHandle{0x2A});
     const auto own = f.launcher.own_windows();
     QVERIFY(std::find(own.begin(), own.end(), ours) != own.end());
+  }
+
+  // A captured position binds to the program's window under it, with the offset
+  // from its client area; over one of our own windows or over no window it stays
+  // a plain screen position.
+  void a_capture_binds_to_a_foreign_window_only() {
+    Fixture f(1);
+    QCOMPARE(f.launcher.binding_at(650, 320), std::nullopt);  // no window system
+    platform::FakeWindows desk;
+    f.platform.windows = &desk;
+    platform::WindowInfo form;
+    form.program = "form.exe";
+    form.window_class = "Form";
+    form.title = "입력";
+    form.client = {600, 300, 400, 300};
+    desk.open(form);
+    f.card_parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.card_parent));
+    platform::WindowInfo ours;
+    ours.handle = static_cast<platform::WindowHandle>(f.card_parent.winId());
+    ours.program = "zendri";
+    ours.client = {100, 100, 300, 200};
+    desk.open(ours);
+
+    const auto bound = f.launcher.binding_at(650, 320);
+    QVERIFY(bound.has_value());
+    QCOMPARE(bound->program, std::string("form.exe"));
+    QCOMPARE(bound->offset_x, 50);
+    QCOMPARE(bound->offset_y, 20);
+    QCOMPARE(f.launcher.binding_at(150, 150), std::nullopt);  // our own window
+    QCOMPARE(f.launcher.binding_at(1500, 900), std::nullopt);  // no window there
   }
 };
 
